@@ -1,0 +1,115 @@
+#pragma once
+// The headless backend: platform services, audio and the debug log that record what the screens
+// ask of them, for tests and the automation console.
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "ui/Services.h"
+
+namespace platform {
+
+class RecordingPlatform : public ui::Platform {
+public:
+    explicit RecordingPlatform(std::string appVersion) : _mAppVersion(std::move(appVersion)) {}
+    void OpenUrl(const std::string& url) override { opened.push_back(url); }
+    void SetClipboard(const std::string& text) override { clipboard = text; }
+    std::string Clipboard() override { return clipboard; }
+    std::string AppVersion() override { return _mAppVersion; }
+    void SetTargetFrameRate(int fps) override { targetFrameRate = fps; }
+    int TargetFrameRate() override { return targetFrameRate; }
+    void Quit() override { quitRequested = true; }
+    bool QuitRequested() override { return quitRequested; }
+
+    std::vector<std::string> opened;
+    std::string clipboard;
+    int targetFrameRate = 30;
+    bool quitRequested = false;
+
+private:
+    std::string _mAppVersion;
+};
+
+struct AudioPlay {
+    std::string clip;
+    float volume;
+    bool loop;
+    bool atPoint;
+};
+
+class RecordingAudio : public ui::Audio {
+public:
+    // A headless source plays until it is stopped.
+    void Play(const void* source, const std::string& clip, float volume, bool loop) override;
+    void Stop(const void* source) override { _mPlaying.erase(source); }
+    bool IsPlaying(const void* source) override { return _mPlaying.count(source) > 0; }
+    void PlayClipAtPoint(const std::string& clip, ui::Vec3 point, float volume) override;
+
+    std::vector<AudioPlay> plays;
+
+private:
+    std::map<const void*, std::string> _mPlaying;
+};
+
+// Keeps every line; lines may come from the network thread.
+class RecordingLog : public ui::DebugLog {
+public:
+    explicit RecordingLog(bool echoToStderr = false) : _mEcho(echoToStderr) {}
+    void Write(const std::string& line) override;
+    std::vector<std::string> Lines() const;
+    // The lines written since the last call.
+    std::vector<std::string> TakeNew();
+
+private:
+    mutable std::mutex _mMutex;
+    std::vector<std::string> _mLines;
+    size_t _mTaken = 0;
+    bool _mEcho;
+};
+
+// A device clock that moves only when told.
+class ManualClock : public ui::DeviceClock {
+public:
+    explicit ManualClock(int64_t unixMillis = 1'700'000'000'000) : _mNanos(unixMillis * 1'000'000) {}
+    int64_t UnixMillis() override { return _mNanos / 1'000'000; }
+    void AdvanceNanos(int64_t nanos) { _mNanos += nanos; }
+    void SetUnixMillis(int64_t millis) { _mNanos = millis * 1'000'000; }
+
+private:
+    int64_t _mNanos;
+};
+
+class SystemClock : public ui::DeviceClock {
+public:
+    int64_t UnixMillis() override;
+};
+
+// Settings in memory, for tests.
+class MemorySettingsStore : public ui::SettingsStore {
+public:
+    std::string GetString(const std::string& key) override;
+    int64_t GetInt(const std::string& key) override;
+    double GetFloat(const std::string& key) override;
+    void SetString(const std::string& key, const std::string& value) override { _mValues[key] = value; }
+    void SetInt(const std::string& key, int64_t value) override { _mValues[key] = value; }
+    void SetFloat(const std::string& key, double value) override { _mValues[key] = value; }
+    bool HasKey(const std::string& key) override { return _mValues.count(key) > 0; }
+    void DeleteKey(const std::string& key) override { _mValues.erase(key); }
+
+private:
+    struct Value {
+        Value() = default;
+        Value(std::string s) : kind(0), text(std::move(s)) {}
+        Value(int64_t i) : kind(1), integer(i) {}
+        Value(double d) : kind(2), decimal(d) {}
+        int kind = 0;
+        std::string text;
+        int64_t integer = 0;
+        double decimal = 0;
+    };
+    std::map<std::string, Value> _mValues;
+};
+
+}  // namespace platform

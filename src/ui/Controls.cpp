@@ -1,0 +1,79 @@
+#include "ui/Controls.h"
+
+#include <algorithm>
+
+#include "ui/Engine.h"
+
+namespace ui {
+
+namespace {
+
+// Cuts UTF-8 text after `limit` code points.
+std::string CutToCodePoints(const std::string& text, size_t limit) {
+    if (limit == 0) return text;
+    size_t count = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+            if (count == limit) return text.substr(0, i);
+            ++count;
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
+void Input::SetText(const std::string& text) {
+    std::string cut = CutToCodePoints(text, characterLimit);
+    if (cut == _mText) return;
+    _mText = std::move(cut);
+    onValueChanged.Invoke(_mText);
+}
+
+void Input::SetTextWithoutNotify(const std::string& text) { _mText = CutToCodePoints(text, characterLimit); }
+
+void Dropdown::SetValue(int value) {
+    int before = _mValue;
+    SetValueWithoutNotify(value);
+    if (_mValue != before) onValueChanged.Invoke(_mValue);
+}
+
+void Dropdown::SetValueWithoutNotify(int value) {
+    int last = static_cast<int>(options.size()) - 1;
+    _mValue = std::clamp(value, 0, std::max(0, last));
+}
+
+void Dropdown::ClearOptions() {
+    options.clear();
+    _mValue = 0;
+}
+
+void Dropdown::AddOptions(const std::vector<std::string>& more) { options.insert(options.end(), more.begin(), more.end()); }
+
+void Slider::SetValue(float value) {
+    float before = _mValue;
+    SetValueWithoutNotify(value);
+    if (_mValue != before) onValueChanged.Invoke(_mValue);
+}
+
+void Slider::SetValueWithoutNotify(float value) { _mValue = std::clamp(value, 0.0f, 1.0f); }
+
+void Animator::SetEnabled(bool on) {
+    if (on && !enabled && element().engine()) enabledAt = element().engine()->Time();
+    enabled = on;
+}
+
+void AudioSource::Play() {
+    if (Engine* e = element().engine()) e->audio().Play(this, clip, volume, loop);
+}
+
+void AudioSource::Stop() {
+    if (Engine* e = element().engine()) e->audio().Stop(this);
+}
+
+bool AudioSource::isPlaying() const {
+    Engine* e = element().engine();
+    return e && e->audio().IsPlaying(this);
+}
+
+}  // namespace ui

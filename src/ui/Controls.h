@@ -1,0 +1,125 @@
+#pragma once
+// The built-in controls. Each is a component on an element; a layout names which one an element
+// carries by its "type".
+#include <string>
+#include <vector>
+
+#include "ui/Element.h"
+#include "ui/Event.h"
+#include "ui/Object.h"
+#include "ui/Vec.h"
+
+namespace ui {
+
+class Image : public Component {
+public:
+    const char* TypeName() const override { return "Image"; }
+    std::string sprite;
+    Color color;
+};
+
+// A text label. Markup (<color=...>, <size=N>, <b>) is kept in `text` as written; the drawing
+// backend interprets it.
+class Text : public Component {
+public:
+    const char* TypeName() const override { return "Text"; }
+    std::string text;
+    int fontSize = 24;
+    Color color{0.1f, 0.1f, 0.1f, 1};
+    std::string align = "center";  // left, center, right
+};
+
+class Button : public Component {
+public:
+    const char* TypeName() const override { return "Button"; }
+    bool interactable = true;
+    Event<> onClick;
+    // The button's caption and background, if it has them.
+    Text* Label() const { return element().GetInChildren<Text>(); }
+    Image* Graphic() const { return element().Get<Image>(); }
+};
+
+class Input : public Component {
+public:
+    const char* TypeName() const override { return "Input"; }
+    bool interactable = true;
+    std::string placeholder;
+    bool password = false;
+    size_t characterLimit = 0;  // 0: no limit, counted in code points
+    int fontSize = 24;
+    Color textColor{0.1f, 0.1f, 0.1f, 1};
+    Event<const std::string&> onValueChanged;
+    Event<const std::string&> onEndEdit;
+
+    const std::string& text() const { return _mText; }
+    // Replaces the text (cut to the limit) and fires onValueChanged when it changed.
+    void SetText(const std::string& text);
+    void SetTextWithoutNotify(const std::string& text);
+
+private:
+    std::string _mText;
+};
+
+class Dropdown : public Component {
+public:
+    const char* TypeName() const override { return "Dropdown"; }
+    bool interactable = true;
+    std::vector<std::string> options;
+    Event<int> onValueChanged;
+
+    int value() const { return _mValue; }
+    // Selects an option (clamped into range) and fires onValueChanged when the value changed.
+    void SetValue(int value);
+    void SetValueWithoutNotify(int value);
+    void ClearOptions();
+    void AddOptions(const std::vector<std::string>& more);
+
+private:
+    int _mValue = 0;
+};
+
+class Slider : public Component {
+public:
+    const char* TypeName() const override { return "Slider"; }
+    bool interactable = true;
+    Event<float> onValueChanged;
+
+    float value() const { return _mValue; }
+    void SetValue(float value);  // clamped to 0..1; fires onValueChanged when it changed
+    void SetValueWithoutNotify(float value);
+
+private:
+    float _mValue = 0;
+};
+
+class ScrollList : public Component {
+public:
+    const char* TypeName() const override { return "ScrollList"; }
+    Ref<Element> content;
+    float verticalPosition = 1;  // 1 is the top, 0 the bottom
+};
+
+// An element's animation player; the code only switches it on and off. `clip` tells a drawing
+// backend what to show (a pulse, a fade).
+class Animator : public Component {
+public:
+    const char* TypeName() const override { return "Animator"; }
+    bool enabled = false;
+    std::string clip = "pulse";
+    double enabledAt = 0;  // engine time when last switched on
+    void SetEnabled(bool on);
+};
+
+class AudioSource : public Component {
+public:
+    const char* TypeName() const override { return "AudioSource"; }
+    std::string clip;
+    float volume = 1;
+    bool loop = false;
+    bool playOnAwake = false;
+    void Play();
+    void Stop();
+    bool isPlaying() const;
+};
+
+}  // namespace ui

@@ -1,0 +1,111 @@
+#pragma once
+// The engine: owns the current scene's tree, runs frames, loads scenes and templates.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/Assets.h"
+#include "ui/Dispatcher.h"
+#include "ui/Element.h"
+#include "ui/Localization.h"
+#include "ui/Registry.h"
+#include "ui/Scheduler.h"
+#include "ui/Services.h"
+
+namespace ui {
+
+class Behaviour;
+
+class Engine {
+public:
+    static constexpr float kCanvasWidth = 1280;
+    static constexpr float kCanvasHeight = 720;
+
+    Engine(Services services, std::string assetFolder, const BehaviourRegistry& registry);
+    ~Engine();
+
+    // Loads a scene by name. Inside a frame the switch happens at the frame's end; outside a
+    // frame at once. The old scene goes with everything it owns. Throws AssetError when called
+    // outside a frame; inside a frame an error is logged and the old scene stays.
+    void LoadScene(const std::string& name);
+    const std::string& SceneName() const { return _mSceneName; }
+    Element* SceneRoot() const { return _mSceneRoot.get(); }
+
+    // Instantiates a template as the last child of `parent`; its behaviours bind and, when
+    // active, wake at once. Throws AssetError.
+    Element* Instantiate(const std::string& templateName, Element* parent);
+
+    // Hides the element at once and frees it (with its subtree) at the end of the frame.
+    void Destroy(Element* element);
+    // Disables the behaviour at once and frees it at the end of the frame.
+    void Destroy(Behaviour* behaviour);
+
+    // One frame: input, dispatcher, updates, delayed calls, destroys (and a pending scene load).
+    void RunFrame(double deltaSeconds);
+    double Time() const { return _mTime; }
+    double DeltaTime() const { return _mDeltaTime; }
+    uint64_t FrameCount() const { return _mFrameCount; }
+    bool InFrame() const { return _mInFrame; }
+
+    // Input from a backend, delivered at the start of the next frame.
+    void PostInput(std::function<void()> event);
+    // The back key: true during the one frame after it was pressed.
+    void PressBackKey() { _mBackKeyPressed = true; }
+    bool BackKeyDown() const { return _mBackKeyDown; }
+
+    // Runs `call`, containing any exception: it is logged with `what` and counted.
+    void Guarded(const std::string& what, const std::function<void()>& call);
+    int ErrorCount() const { return _mErrorCount; }
+
+    Scheduler& scheduler() { return _mScheduler; }
+    Dispatcher& dispatcher() { return _mDispatcher; }
+    AssetLibrary& assets() { return _mAssets; }
+    Localization& localization() { return _mLocalization; }
+    const Services& services() const { return _mServices; }
+    SettingsStore& settings() const { return *_mServices.settings; }
+    DeviceClock& clock() const { return *_mServices.clock; }
+    Audio& audio() const { return *_mServices.audio; }
+    Platform& platform() const { return *_mServices.platform; }
+    void Log(const std::string& line) const;
+
+    // Called by Element when its activity in the hierarchy changes.
+    void OnActivationChanged(Element& element, bool nowActive);
+    // Called by Behaviour when its enabled flag changes.
+    void OnEnabledChanged(Behaviour& behaviour);
+
+private:
+    std::unique_ptr<Element> Build(const AssetSpec& asset);
+    void BuildInto(Element& element, const ElementSpec& spec, std::vector<std::pair<Behaviour*, const BehaviourSpec*>>& made);
+    void BindAll(Element& scope, const std::string& assetName,
+                 const std::vector<std::pair<Behaviour*, const BehaviourSpec*>>& made);
+    void WakeTree(Element& root);
+    void SwitchScene(const std::string& name);
+    void FlushDestroys();
+    void FreeElement(Element* element);
+    void CallOnDestroy(Element& element);
+    void CollectBehaviours(Element& element, std::vector<Ref<Behaviour>>& out);
+
+    Services _mServices;
+    AssetLibrary _mAssets;
+    Localization _mLocalization;
+    const BehaviourRegistry& _mRegistry;
+    Scheduler _mScheduler;
+    Dispatcher _mDispatcher;
+    std::unique_ptr<Element> _mSceneRoot;
+    std::string _mSceneName;
+    std::string _mPendingScene;
+    std::vector<Ref<Element>> _mDestroyElements;
+    std::vector<Ref<Behaviour>> _mDestroyBehaviours;
+    std::vector<std::function<void()>> _mInput;
+    std::vector<Ref<Behaviour>> _mUpdateList;
+    double _mTime = 0;
+    double _mDeltaTime = 0;
+    uint64_t _mFrameCount = 0;
+    bool _mInFrame = false;
+    bool _mBackKeyPressed = false;
+    bool _mBackKeyDown = false;
+    int _mErrorCount = 0;
+};
+
+}  // namespace ui

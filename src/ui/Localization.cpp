@@ -1,0 +1,47 @@
+#include "ui/Localization.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "ui/Assets.h"
+#include "ui/Controls.h"
+#include "ui/Element.h"
+
+namespace ui {
+
+Localization::Localization(std::string folder) : _mFolder(std::move(folder)) {}
+
+const std::map<std::string, std::string>* Localization::Table(const std::string& language) {
+    if (language.empty() || language == "English") return nullptr;
+    if (auto it = _mTables.find(language); it != _mTables.end()) return &it->second;
+    auto& table = _mTables[language];
+    if (language.find('/') != std::string::npos || language.find('.') != std::string::npos) return &table;
+    std::ifstream in(_mFolder + "/" + language + ".json", std::ios::binary);
+    if (!in) return &table;
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    auto j = nlohmann::json::parse(buffer.str(), nullptr, false);
+    if (!j.is_object()) throw AssetError("i18n/" + language + ".json: must be a JSON object of texts");
+    for (auto& [key, value] : j.items())
+        if (value.is_string()) table[key] = value.get<std::string>();
+    return &table;
+}
+
+std::string Localization::Translate(const std::string& text, const std::string& language) {
+    const auto* table = Table(language);
+    if (!table) return text;
+    auto it = table->find(text);
+    return it == table->end() ? text : it->second;
+}
+
+void Localization::Apply(Element& root, const std::string& language) {
+    if (!Table(language)) return;
+    if (auto* t = root.Get<Text>()) t->text = Translate(t->text, language);
+    if (auto* in = root.Get<Input>()) in->placeholder = Translate(in->placeholder, language);
+    if (auto* d = root.Get<Dropdown>())
+        for (auto& option : d->options) option = Translate(option, language);
+    for (auto& child : root.children()) Apply(*child, language);
+}
+
+}  // namespace ui

@@ -1,0 +1,70 @@
+#pragma once
+// What the engine layer needs from the platform. Backends (headless, window) implement these.
+#include <cstdint>
+#include <string>
+
+#include "ui/Vec.h"
+
+namespace ui {
+
+// Key-value settings that survive restarts. Absent keys read "", 0 and 0.0.
+class SettingsStore {
+public:
+    virtual ~SettingsStore() = default;
+    virtual std::string GetString(const std::string& key) = 0;
+    virtual int64_t GetInt(const std::string& key) = 0;
+    virtual double GetFloat(const std::string& key) = 0;
+    virtual void SetString(const std::string& key, const std::string& value) = 0;
+    virtual void SetInt(const std::string& key, int64_t value) = 0;
+    virtual void SetFloat(const std::string& key, double value) = 0;
+    virtual bool HasKey(const std::string& key) = 0;
+    virtual void DeleteKey(const std::string& key) = 0;
+};
+
+// The device clock: Unix time. Engine time is the sum of frame deltas and lives in Engine.
+class DeviceClock {
+public:
+    virtual ~DeviceClock() = default;
+    virtual int64_t UnixMillis() = 0;
+};
+
+class Audio {
+public:
+    virtual ~Audio() = default;
+    // `source` identifies the playing source so that it can be stopped; null for one-shots.
+    virtual void Play(const void* source, const std::string& clip, float volume, bool loop) = 0;
+    virtual void Stop(const void* source) = 0;
+    virtual bool IsPlaying(const void* source) = 0;
+    virtual void PlayClipAtPoint(const std::string& clip, Vec3 point, float volume) = 0;
+};
+
+// Operating-system services the screens use.
+class Platform {
+public:
+    virtual ~Platform() = default;
+    virtual void OpenUrl(const std::string& url) = 0;
+    virtual void SetClipboard(const std::string& text) = 0;
+    virtual std::string Clipboard() = 0;
+    virtual std::string AppVersion() = 0;
+    virtual void SetTargetFrameRate(int framesPerSecond) = 0;
+    virtual int TargetFrameRate() = 0;
+    virtual void Quit() = 0;
+    virtual bool QuitRequested() = 0;
+};
+
+// The debug log: single lines, one level.
+class DebugLog {
+public:
+    virtual ~DebugLog() = default;
+    virtual void Write(const std::string& line) = 0;
+};
+
+struct Services {
+    SettingsStore* settings = nullptr;
+    DeviceClock* clock = nullptr;
+    Audio* audio = nullptr;
+    Platform* platform = nullptr;
+    DebugLog* log = nullptr;
+};
+
+}  // namespace ui

@@ -1,0 +1,74 @@
+// Controls and the input driver, as a player's input reaches them.
+#include <gtest/gtest.h>
+
+#include "kit/ScreenTest.h"
+#include "kit/TestBehaviours.h"
+
+namespace {
+
+class ControlsTest : public ::testing::Test {
+protected:
+    void SetUp() override { screen.Load("Scenes/First"); }
+    ui::BehaviourRegistry registry = testkit::TestRegistry();
+    testkit::Screen screen{registry, TEST_ASSET_DIR};
+};
+
+TEST_F(ControlsTest, TypingFiresAChangePerCharacterThenEndEditAndKeepsTheLimit) {
+    auto* input = screen.engine.SceneRoot()->AddChild("nameInput")->Add<ui::Input>();
+    input->characterLimit = 4;
+    std::vector<std::string> changes, ends;
+    input->onValueChanged.AddListener([&](const std::string& t) { changes.push_back(t); });
+    input->onEndEdit.AddListener([&](const std::string& t) { ends.push_back(t); });
+    screen.Type("nameInput", "Ação!!");
+    EXPECT_EQ(changes, (std::vector<std::string>{"A", "Aç", "Açã", "Ação"}));
+    EXPECT_EQ(ends, (std::vector<std::string>{"Ação"}));
+    EXPECT_EQ(input->text(), "Ação");
+}
+
+TEST_F(ControlsTest, DropdownAndSliderFireOnlyOnChangeAndClamp) {
+    ui::Element* root = screen.engine.SceneRoot();
+    auto* dropdown = root->AddChild("channelDropdown")->Add<ui::Dropdown>();
+    dropdown->options = {"a", "b", "c"};
+    std::vector<int> picked;
+    dropdown->onValueChanged.AddListener([&](int v) { picked.push_back(v); });
+    screen.Select("channelDropdown", 2);
+    screen.Select("channelDropdown", 2);
+    dropdown->SetValue(7);
+    EXPECT_EQ(picked, (std::vector<int>{2}));
+    EXPECT_NE(screen.driver.Select("channelDropdown", 3), "");
+
+    auto* slider = root->AddChild("musicSlider")->Add<ui::Slider>();
+    std::vector<float> slid;
+    slider->onValueChanged.AddListener([&](float v) { slid.push_back(v); });
+    screen.Slide("musicSlider", 0.25f);
+    slider->SetValue(4);
+    EXPECT_EQ(slid, (std::vector<float>{0.25f, 1.0f}));
+    EXPECT_NE(screen.driver.Slide("musicSlider", -1), "");
+}
+
+TEST_F(ControlsTest, OnlyActiveInteractableButtonsCanBeTapped) {
+    int taps = 0;
+    screen.Must("okButton").Get<ui::Button>()->onClick.AddListener([&] { ++taps; });
+    screen.Tap("okButton");
+    screen.Must("okButton").Get<ui::Button>()->interactable = false;
+    EXPECT_NE(screen.driver.Tap("okButton").find("not interactable"), std::string::npos);
+    EXPECT_NE(screen.driver.Tap("dialog/okButton").find("not active"), std::string::npos);
+    EXPECT_NE(screen.driver.Tap("label").find("not a button"), std::string::npos);
+    EXPECT_NE(screen.driver.Tap("ghost").find("no element"), std::string::npos);
+    EXPECT_EQ(taps, 1);
+}
+
+TEST_F(ControlsTest, TheBackKeyIsDownForExactlyOneFrame) {
+    std::vector<bool> seen;
+    auto* r = screen.engine.SceneRoot()->Get<testkit::Recorder>();
+    screen.Frame();
+    screen.Back();
+    for (int i = 0; i < 3; ++i) {
+        screen.Frame();
+        seen.push_back(screen.engine.BackKeyDown());
+    }
+    EXPECT_EQ(seen, (std::vector<bool>{true, false, false}));
+    EXPECT_GT(r->updates, 0);
+}
+
+}  // namespace
