@@ -1,0 +1,47 @@
+#pragma once
+// The client's compiled-in configuration: endpoints, market and the cipher switch.
+// `Net` is used as a static class; its parts live in NetConfig.h, NetCipher.h, NetRest.h and
+// NetWebSocket.h (all in namespace Net).
+#include <map>
+#include <string>
+
+namespace Net {
+
+// The development switch. Writing it recomputes the six effective endpoints, in order.
+bool DevMode();
+void SetDevMode(bool on);
+
+// Selects the market before Currency and MobileAreaCode are computed (the build's language
+// setting; the client's --lang option calls it before the first screen). Recomputes both.
+void SetLanguage(const std::string& language);
+
+extern std::string _currentLanguage;
+extern std::string _websocketProtocal;
+extern std::string Currency;
+extern std::string MobileAreaCode;
+extern std::string saasId;
+
+extern const std::string _mDevBasePath;
+extern const std::string _mDevWebSocketPath;
+extern const std::string _mDevViduVoWebSocketPath;
+extern const std::string _mDevZaruzUdoWebSocketPath;
+extern const std::string _mDevDodivuZezWebSocketPath;
+extern const std::string _mDevAviatorWebSocketPath;
+
+extern std::string mProdBasePath;
+extern std::string mProdWebSocketPath;
+extern std::string mProdViduVoWebSocketPath;
+extern std::string mProdLucketHitWebSocketPath;
+extern std::string mProdDodivuZezWebSocketPath;
+extern std::string mProdAviatorWebSocketPath;
+
+extern bool mIsAesEncrypt;
+
+extern std::string MBasePath;
+extern std::string MWebSocketPath;
+extern std::string MViduVoWebSocketPath;
+extern std::string MZaruzUdoWebSocketPath;
+extern std::string MDodivuZezWebSocketPath;
+extern std::string MAviatorWebSocketPath;
+
+}  // namespace Net
