@@ -224,7 +224,7 @@ Element* Engine::Instantiate(const std::string& templateName, Element* parent) {
     auto built = Build(_mAssets.Get(templateName));
     Element* raw = built.get();
     built->_mParent = parent;
-    const_cast<std::vector<std::unique_ptr<Element>>&>(parent->children()).push_back(std::move(built));
+    parent->_mChildren.push_back(std::move(built));
     if (raw->ActiveInHierarchy()) OnActivationChanged(*raw, true);
     return raw;
 }
@@ -261,8 +261,7 @@ void Engine::FreeElement(Element* element) {
     CallOnDestroy(*element);
     Element* parent = element->parent();
     if (!parent) return;
-    auto& siblings = const_cast<std::vector<std::unique_ptr<Element>>&>(parent->children());
-    std::erase_if(siblings, [&](auto& c) { return c.get() == element; });
+    std::erase_if(parent->_mChildren, [&](auto& c) { return c.get() == element; });
 }
 
 void Engine::FlushDestroys() {
