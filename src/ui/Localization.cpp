@@ -1,6 +1,9 @@
 #include "ui/Localization.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <vector>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -12,19 +15,34 @@ namespace ui {
 
 Localization::Localization(std::string folder) : _mFolder(std::move(folder)) {}
 
+namespace {
+
+void ReadTable(const std::string& path, const std::string& shownName, std::map<std::string, std::string>& table) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return;
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    auto j = nlohmann::json::parse(buffer.str(), nullptr, false);
+    if (!j.is_object()) throw AssetError(shownName + ": must be a JSON object of texts");
+    for (auto& [key, value] : j.items())
+        if (value.is_string()) table[key] = value.get<std::string>();
+}
+
+}  // namespace
+
 const std::map<std::string, std::string>* Localization::Table(const std::string& language) {
     if (language.empty() || language == "English") return nullptr;
     if (auto it = _mTables.find(language); it != _mTables.end()) return &it->second;
     auto& table = _mTables[language];
     if (language.find('/') != std::string::npos || language.find('.') != std::string::npos) return &table;
-    std::ifstream in(_mFolder + "/" + language + ".json", std::ios::binary);
-    if (!in) return &table;
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    auto j = nlohmann::json::parse(buffer.str(), nullptr, false);
-    if (!j.is_object()) throw AssetError("i18n/" + language + ".json: must be a JSON object of texts");
-    for (auto& [key, value] : j.items())
-        if (value.is_string()) table[key] = value.get<std::string>();
+    // One file per language, plus one per area of the client in a folder of that name.
+    ReadTable(_mFolder + "/" + language + ".json", "i18n/" + language + ".json", table);
+    std::error_code ec;
+    std::vector<std::filesystem::path> parts;
+    for (auto& entry : std::filesystem::directory_iterator(_mFolder + "/" + language, ec))
+        if (entry.path().extension() == ".json") parts.push_back(entry.path());
+    std::sort(parts.begin(), parts.end());
+    for (auto& part : parts) ReadTable(part.string(), "i18n/" + language + "/" + part.filename().string(), table);
     return &table;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Switches the texts placed in a layout to another language. Layouts are written in English;
-// "<folder>/<Language>.json" maps each English text to its translation.
+// "<folder>/<Language>.json" and every "<folder>/<Language>/*.json" map English texts to their
+// translations.
 #include <map>
 #include <string>
 

@@ -139,3 +139,19 @@ TEST_F(SceneTest, AnExceptionInScreenCodeIsContainedAndLogged) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SceneTest, LocalizationSwitchesPlacedTextsFromEveryTableOfTheLanguage) {
+    screen.Load("Scenes/First");
+    ui::Element* root = screen.engine.SceneRoot();
+    screen.engine.localization().Apply(*root, "English");
+    EXPECT_EQ(screen.TextOf("label"), "Hello");
+    screen.engine.localization().Apply(*root, "Portuguese");
+    EXPECT_EQ(screen.TextOf("label"), "Olá");
+    EXPECT_EQ(screen.TextOf("okButton"), "Tudo bem");
+    EXPECT_EQ(screen.TextOf("dialog/okButton"), "Confirmar");
+    EXPECT_EQ(screen.TextOf("dialog/label"), "In dialog") << "texts without a translation stay";
+}
+
+}  // namespace
