@@ -1,64 +1,88 @@
-// The client: reads its options once, wires the adapters and loads the first screen.
-#include <cstring>
+// The client: reads its options once, wires the adapters and loads the first screen, then runs in
+// a window, or headless under the automation console.
+#include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <string>
-#include <thread>
 
+#include "app/Console.h"
+#include "app/HeadlessLoop.h"
+#include "app/Options.h"
+#include "app/Wiring.h"
+#include "platform/headless/Driver.h"
 #include "platform/headless/Headless.h"
+#include "platform/sdl/MixerAudio.h"
+#include "platform/sdl/Renderer.h"
+#include "platform/sdl/Screenshot.h"
+#include "platform/sdl/SdlPlatform.h"
+#include "platform/sdl/Window.h"
 #include "platform/store/SqliteSettingsStore.h"
 #include "ui/Engine.h"
 #include "ui/Registry.h"
 
 namespace {
 
-struct Options {
-    bool headless = false;
-    bool console = false;
-    bool dev = false;
-    std::string language = "English";
-    std::string dataDir;
-};
-
-bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        auto value = [&](const char* what) -> const char* {
-            if (i + 1 >= argc) {
-                error = arg + " needs " + what;
-                return nullptr;
-            }
-            return argv[++i];
-        };
-        if (arg == "--headless") options.headless = true;
-        else if (arg == "--console") options.console = true;
-        else if (arg == "--dev") options.dev = true;
-        else if (arg == "--lang") {
-            const char* v = value("a language (English or Portuguese)");
-            if (!v) return false;
-            options.language = v;
-            if (options.language != "English" && options.language != "Portuguese") {
-                error = "--lang takes English or Portuguese";
-                return false;
-            }
-        } else if (arg == "--data") {
-            const char* v = value("a folder");
-            if (!v) return false;
-            options.dataDir = v;
-        } else {
-            error = "unknown option " + arg;
-            return false;
+// The login screen when it can load; the placeholder keeps the client usable while a screen is
+// still missing pieces (its error is in the log).
+void LoadFirstScene(ui::Engine& engine) {
+    if (engine.assets().Exists("Scenes/Login")) {
+        try {
+            engine.LoadScene("Scenes/Login");
+            return;
+        } catch (const ui::AssetError& e) {
+            engine.Log(std::string("Error loading scene: ") + e.what());
         }
     }
-    return true;
+    engine.LoadScene("Scenes/Placeholder");
+}
+
+int RunHeadless(const app::Options& options, ui::SettingsStore& settings, platform::SystemClock& clock,
+                platform::RecordingLog& log) {
+    // Screenshots draw in memory; nothing here may look for a display or a sound card.
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    platform::RecordingAudio audio;
+    platform::RecordingPlatform services(CLIENT_VERSION);
+    ui::BehaviourRegistry registry;
+    ui::Engine engine({&settings, &clock, &audio, &services, &log}, ASSET_DIR, registry);
+    platform::Driver driver(engine);
+    app::WireServices(options, engine, registry, &driver);
+    LoadFirstScene(engine);
+    if (!options.console) return app::RunHeadless(engine, services, nullptr);
+
+    std::unique_ptr<platform::sdl::Screenshotter> shooter;
+    auto screenshot = [&](const std::string& file) -> std::string {
+        try {
+            if (!shooter)
+                shooter = std::make_unique<platform::sdl::Screenshotter>(platform::sdl::LoadAtlas(ASSET_DIR));
+            return shooter->Save(engine, file);
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+    };
+    app::Console console(engine, driver, log, services, screenshot);
+    return app::RunHeadless(engine, services, &console);
+}
+
+int RunWindow(const app::Options& options, ui::SettingsStore& settings, platform::SystemClock& clock,
+              platform::RecordingLog& log) {
+    platform::sdl::SdlPlatform services(CLIENT_VERSION);
+    platform::sdl::MixerAudio audio(ASSET_DIR, &log);
+    ui::BehaviourRegistry registry;
+    ui::Engine engine({&settings, &clock, &audio, &services, &log}, ASSET_DIR, registry);
+    platform::sdl::Window window(engine, services, platform::sdl::LoadAtlas(ASSET_DIR), "Game client");
+    app::WireServices(options, engine, registry, nullptr);
+    LoadFirstScene(engine);
+    return window.Run();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    Options options;
+    app::Options options;
     std::string error;
-    if (!ParseOptions(argc, argv, options, error)) {
-        std::cerr << "client: " << error << "\nusage: client [--headless] [--console] [--dev] [--lang English|Portuguese] [--data DIR]\n";
+    if (!app::ParseOptions(argc, argv, options, error)) {
+        std::cerr << "client: " << error << '\n' << app::kUsage << '\n';
         return 2;
     }
     try {
@@ -66,18 +90,11 @@ int main(int argc, char** argv) {
                                                            : options.dataDir + "/settings.db";
         platform::SqliteSettingsStore settings(settingsPath);
         platform::SystemClock clock;
-        platform::RecordingAudio audio;
-        platform::RecordingPlatform services(CLIENT_VERSION);
-        platform::RecordingLog log(true);
-        ui::BehaviourRegistry registry;
-        ui::Engine engine({&settings, &clock, &audio, &services, &log}, ASSET_DIR, registry);
-        engine.LoadScene("Scenes/Placeholder");
-        // Until the console lands: run frames until standard input closes or says "quit".
-        std::string line;
-        while (std::getline(std::cin, line) && line != "quit") engine.RunFrame(1.0 / 60);
+        platform::RecordingLog log(true);  // the debug log goes to standard error
+        return options.headless ? RunHeadless(options, settings, clock, log)
+                                : RunWindow(options, settings, clock, log);
     } catch (const std::exception& e) {
         std::cerr << "client: " << e.what() << '\n';
         return 1;
     }
-    return 0;
 }

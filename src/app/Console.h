@@ -1,0 +1,63 @@
+#pragma once
+// The automation console: one command per line in, one JSON object per line out. It drives the
+// screens only through the Driver, as a player would, and reads what the recording platform saw.
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ui {
+class Engine;
+}
+namespace platform {
+class Driver;
+class RecordingLog;
+class RecordingPlatform;
+}  // namespace platform
+
+namespace app {
+
+class Console {
+  public:
+    // Draws the current frame into a PNG file; returns what went wrong, or "".
+    using Screenshot = std::function<std::string(const std::string& file)>;
+
+    Console(ui::Engine& engine, platform::Driver& driver, platform::RecordingLog& log,
+            platform::RecordingPlatform& platform, Screenshot screenshot);
+
+    // Queues one line as read from standard input.
+    void Submit(std::string line);
+    // Runs queued commands until one has to wait for frames; `now` is monotonic seconds. Call it
+    // after every frame and after lines arrive. Returns the answers, one JSON object each.
+    std::vector<std::string> Pump(double now);
+
+    bool QuitRequested() const { return _mQuit; }
+    // Nothing queued and nothing waiting.
+    bool Idle() const { return _mQueue.empty() && !_mWait; }
+
+  private:
+    struct Wait {
+        double deadline;
+        std::function<bool()> done;  // null: wait the whole time
+        std::function<std::string()> failure;
+    };
+
+    // Runs one command; returns its answer, or nullopt when it waits (or ends the console).
+    std::optional<std::string> Run(const std::string& line, double now);
+    std::optional<std::string> RunWait(const std::string& command, const std::vector<std::string>& args,
+                                       const std::string& rest, double now);
+    std::string Get(const std::string& name) const;
+    std::string Dump() const;
+
+    ui::Engine& _mEngine;
+    platform::Driver& _mDriver;
+    platform::RecordingLog& _mLog;
+    platform::RecordingPlatform& _mPlatform;
+    Screenshot _mScreenshot;
+    std::deque<std::string> _mQueue;
+    std::optional<Wait> _mWait;
+    bool _mQuit = false;
+};
+
+}  // namespace app

@@ -1,0 +1,45 @@
+#include "app/Options.h"
+
+namespace app {
+
+bool ParseOptions(int argc, const char* const* argv, Options& options, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto value = [&](const char* what) -> const char* {
+            if (i + 1 >= argc) {
+                error = arg + " needs " + what;
+                return nullptr;
+            }
+            return argv[++i];
+        };
+        if (arg == "--headless") {
+            options.headless = true;
+        } else if (arg == "--console") {
+            options.console = true;
+        } else if (arg == "--dev") {
+            options.dev = true;
+        } else if (arg == "--lang") {
+            const char* v = value("a language (English or Portuguese)");
+            if (!v) return false;
+            options.language = v;
+            if (options.language != "English" && options.language != "Portuguese") {
+                error = "--lang takes English or Portuguese";
+                return false;
+            }
+        } else if (arg == "--data") {
+            const char* v = value("a folder");
+            if (!v) return false;
+            options.dataDir = v;
+        } else {
+            error = "unknown option " + arg;
+            return false;
+        }
+    }
+    if (options.console && !options.headless) {
+        error = "--console drives the headless client: add --headless";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace app

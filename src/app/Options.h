@@ -1,0 +1,21 @@
+#pragma once
+// The client's options, read once before the first screen.
+#include <string>
+
+namespace app {
+
+struct Options {
+    bool headless = false;
+    bool console = false;
+    bool dev = false;
+    std::string language = "English";
+    std::string dataDir;  // empty: the user's data directory
+};
+
+// Fills `options`; on a bad command line returns false with `error` saying why.
+bool ParseOptions(int argc, const char* const* argv, Options& options, std::string& error);
+
+constexpr const char* kUsage =
+    "usage: client [--headless] [--console] [--dev] [--lang English|Portuguese] [--data DIR]";
+
+}  // namespace app

@@ -1,0 +1,46 @@
+#pragma once
+// Where each element is drawn this frame: its rectangle after scroll offsets and animator effects,
+// the clip of the scroll list it sits in, and its opacity. Drawing and hit-testing walk the same
+// list, so a tap lands on what the player sees.
+#include <optional>
+#include <vector>
+
+#include "ui/Element.h"
+
+namespace ui {
+class ScrollList;
+}
+
+namespace platform::sdl {
+
+struct Placed {
+    ui::Element* element = nullptr;
+    ui::Rect rect;                 // canvas pixels, y up, as drawn
+    ui::Vec2 rasterScale{1, 1};    // the element's own world scale, without animator effects
+    std::optional<ui::Rect> clip;  // set inside a scroll list
+    float alpha = 1;
+};
+
+// Every element active in the hierarchy, in drawing order (a parent before its children).
+std::vector<Placed> PlaceTree(ui::Element& root, double engineTime);
+
+// How far a scroll list's content is moved up, in canvas pixels, at its vertical position; and
+// how far it can move at most.
+float ScrollOffset(const ui::ScrollList& list);
+float ScrollRange(const ui::ScrollList& list);
+
+// The top-most placed element under a canvas point for which `accepts` holds, honouring clips.
+template <class Pred>
+const Placed* HitTest(const std::vector<Placed>& placed, ui::Vec2 point, Pred accepts) {
+    for (auto it = placed.rbegin(); it != placed.rend(); ++it) {
+        const ui::Rect& r = it->rect;
+        if (point.x < r.x0 || point.x > r.x1 || point.y < r.y0 || point.y > r.y1) continue;
+        if (it->clip && (point.x < it->clip->x0 || point.x > it->clip->x1 || point.y < it->clip->y0 ||
+                         point.y > it->clip->y1))
+            continue;
+        if (accepts(*it)) return &*it;
+    }
+    return nullptr;
+}
+
+}  // namespace platform::sdl

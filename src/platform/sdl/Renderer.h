@@ -1,0 +1,63 @@
+#pragma once
+// Draws the element tree onto an SDL renderer: a window's, or a software renderer drawing into
+// memory for screenshots. Rasterized texts and sprites are cached as textures of that renderer.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/sdl/Layout.h"
+#include "ui/Object.h"
+
+struct SDL_Renderer;
+
+namespace ui {
+class Engine;
+}
+
+namespace platform::sdl {
+
+class SpriteAtlas;
+
+// What the window's input handling knows and a player should see: the button held down, the
+// input with the caret, the drop-down whose list is open.
+struct Interaction {
+    ui::Ref<ui::Element> pressed;
+    ui::Ref<ui::Element> focused;
+    ui::Ref<ui::Element> openDropdown;
+    int hoveredOption = -1;
+};
+
+// Where an open drop-down's list is drawn: below its control, or above when there is no room.
+struct DropdownList {
+    ui::Rect rect;
+    float rowHeight = 0;
+    int count = 0;
+    // The option under a canvas point, or -1.
+    int OptionAt(ui::Vec2 point) const;
+};
+DropdownList ListGeometry(const ui::Rect& control, size_t optionCount);
+
+class Renderer {
+  public:
+    // The atlas is shared so that several renderers rasterize each description once.
+    Renderer(SDL_Renderer* target, std::shared_ptr<const SpriteAtlas> atlas);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Clears and draws one frame in canvas pixels (1280 x 720); does not present.
+    void Draw(ui::Engine& engine, const Interaction& interaction = {});
+    // The placement of the last frame drawn, for hit-testing.
+    const std::vector<Placed>& LastPlacement() const { return _mPlaced; }
+    size_t CachedTextures() const;
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> _mImpl;
+    std::vector<Placed> _mPlaced;
+};
+
+// Loads the atlas descriptions under "<assetFolder>/atlas"; throws std::runtime_error.
+std::shared_ptr<const SpriteAtlas> LoadAtlas(const std::string& assetFolder);
+
+}  // namespace platform::sdl

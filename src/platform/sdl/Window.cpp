@@ -1,0 +1,318 @@
+#include "platform/sdl/Window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "platform/sdl/Renderer.h"
+#include "platform/sdl/SdlPlatform.h"
+#include "ui/Controls.h"
+#include "ui/Engine.h"
+
+namespace platform::sdl {
+
+namespace {
+
+constexpr double kLongestFrame = 0.25;
+constexpr float kDragSlop = 8;    // canvas pixels a press may move before it becomes a scroll
+constexpr float kWheelStep = 60;  // canvas pixels per wheel notch
+
+bool IsControl(const ui::Element& e) {
+    return e.Get<ui::Button>() || e.Get<ui::Input>() || e.Get<ui::Dropdown>() || e.Get<ui::Slider>() ||
+           e.Get<ui::ScrollList>();
+}
+
+// What catches a touch: any control or picture (a dialog's backdrop keeps touches from what lies
+// below it); labels let touches through to what they sit on.
+bool CatchesTouch(const Placed& p) {
+    return IsControl(*p.element) || p.element->Get<ui::Image>();
+}
+
+ui::Element* ControlAt(ui::Element* e) {
+    for (; e; e = e->parent())
+        if (IsControl(*e)) return e;
+    return nullptr;
+}
+
+ui::ScrollList* ScrollListAbove(ui::Element* e) {
+    for (; e; e = e->parent())
+        if (auto* list = e->Get<ui::ScrollList>()) return list;
+    return nullptr;
+}
+
+void DropLastCodePoint(std::string& text) {
+    while (!text.empty()) {
+        bool continuation = (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80;
+        text.pop_back();
+        if (!continuation) break;
+    }
+}
+
+}  // namespace
+
+struct Window::Impl {
+    ui::Engine& engine;
+    SdlPlatform& platform;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* sdl = nullptr;
+    std::unique_ptr<Renderer> renderer;
+    Interaction interaction;
+    ui::Ref<ui::Element> sliderDrag;
+    ui::Ref<ui::ScrollList> scrollCandidate;
+    ui::Ref<ui::ScrollList> scrolling;
+    ui::Vec2 pressAt;
+    float scrollStart = 0;
+
+    Impl(ui::Engine& e, SdlPlatform& p) : engine(e), platform(p) {}
+
+    ~Impl() {
+        renderer.reset();
+        if (sdl) SDL_DestroyRenderer(sdl);
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    ui::Vec2 Canvas(int x, int y) const {
+        return {static_cast<float>(x), ui::Engine::kCanvasHeight - static_cast<float>(y)};
+    }
+
+    ui::Element* Under(ui::Vec2 point) const {
+        const Placed* hit = HitTest(renderer->LastPlacement(), point, CatchesTouch);
+        return hit ? hit->element : nullptr;
+    }
+
+    void EndEdit() {
+        ui::Ref<ui::Element> focused = interaction.focused;
+        interaction.focused.reset();
+        SDL_StopTextInput();
+        engine.PostInput([focused] {
+            if (focused)
+                if (auto* in = focused->Get<ui::Input>()) in->onEndEdit.Invoke(in->text());
+        });
+    }
+
+    void EditFocused(const std::function<void(std::string&)>& edit) {
+        ui::Ref<ui::Element> focused = interaction.focused;
+        engine.PostInput([focused, edit] {
+            if (!focused) return;
+            auto* in = focused->Get<ui::Input>();
+            if (!in || !in->interactable) return;
+            std::string text = in->text();
+            edit(text);
+            in->SetText(text);
+        });
+    }
+
+    void SetSliderFrom(ui::Vec2 point) {
+        ui::Ref<ui::Element> e = sliderDrag;
+        if (!e) return;
+        ui::Rect r = e->WorldRect();
+        float v = r.Width() > 0 ? std::clamp((point.x - r.x0) / r.Width(), 0.0f, 1.0f) : 0;
+        engine.PostInput([e, v] {
+            if (e)
+                if (auto* s = e->Get<ui::Slider>(); s && s->interactable) s->SetValue(v);
+        });
+    }
+
+    void MouseDown(ui::Vec2 point) {
+        if (ui::Element* open = interaction.openDropdown.get()) {
+            auto* d = open->Get<ui::Dropdown>();
+            DropdownList list = ListGeometry(open->WorldRect(), d ? d->options.size() : 0);
+            int option = list.OptionAt(point);
+            ui::Ref<ui::Element> ref = open;
+            if (option >= 0)
+                engine.PostInput([ref, option] {
+                    if (ref)
+                        if (auto* dd = ref->Get<ui::Dropdown>(); dd && dd->interactable) dd->SetValue(option);
+                });
+            interaction.openDropdown.reset();
+            return;  // a touch on an open list goes no further
+        }
+        ui::Element* under = Under(point);
+        ui::Element* control = ControlAt(under);
+        if (interaction.focused && interaction.focused.get() != control) EndEdit();
+        pressAt = point;
+        scrollCandidate = ScrollListAbove(under);
+        if (scrollCandidate) scrollStart = scrollCandidate->verticalPosition;
+        if (!control) return;
+        if (auto* b = control->Get<ui::Button>()) {
+            if (b->interactable) interaction.pressed = control;
+        } else if (auto* in = control->Get<ui::Input>()) {
+            if (in->interactable && interaction.focused.get() != control) {
+                interaction.focused = control;
+                SDL_StartTextInput();
+            }
+        } else if (auto* d = control->Get<ui::Dropdown>()) {
+            if (d->interactable && !d->options.empty()) interaction.openDropdown = control;
+        } else if (auto* s = control->Get<ui::Slider>()) {
+            if (s->interactable) {
+                sliderDrag = control;
+                SetSliderFrom(point);
+            }
+        }
+    }
+
+    void MouseMove(ui::Vec2 point, bool held) {
+        if (ui::Element* open = interaction.openDropdown.get()) {
+            auto* d = open->Get<ui::Dropdown>();
+            interaction.hoveredOption =
+                ListGeometry(open->WorldRect(), d ? d->options.size() : 0).OptionAt(point);
+        }
+        if (!held) return;
+        if (sliderDrag) {
+            SetSliderFrom(point);
+            return;
+        }
+        if (!scrolling && scrollCandidate && std::abs(point.y - pressAt.y) > kDragSlop) {
+            scrolling = scrollCandidate;
+            interaction.pressed.reset();  // the press became a scroll
+        }
+        if (ui::ScrollList* list = scrolling.get()) {
+            float range = ScrollRange(*list);
+            if (range > 0)
+                list->verticalPosition = std::clamp(scrollStart - (point.y - pressAt.y) / range, 0.0f, 1.0f);
+        }
+    }
+
+    void MouseUp(ui::Vec2 point) {
+        ui::Ref<ui::Element> pressed = interaction.pressed;
+        interaction.pressed.reset();
+        sliderDrag.reset();
+        scrolling.reset();
+        scrollCandidate.reset();
+        if (pressed && ControlAt(Under(point)) == pressed.get())
+            engine.PostInput([pressed] {
+                if (!pressed || !pressed->ActiveInHierarchy()) return;
+                if (auto* b = pressed->Get<ui::Button>(); b && b->interactable) b->onClick.Invoke();
+            });
+    }
+
+    void Wheel(ui::Vec2 point, float notches) {
+        ui::ScrollList* list = ScrollListAbove(Under(point));
+        if (!list) return;
+        float range = ScrollRange(*list);
+        if (range > 0)
+            list->verticalPosition =
+                std::clamp(list->verticalPosition + notches * kWheelStep / range, 0.0f, 1.0f);
+    }
+
+    void Key(const SDL_KeyboardEvent& key) {
+        SDL_Keycode code = key.keysym.sym;
+        if (code == SDLK_ESCAPE || code == SDLK_AC_BACK) {
+            if (interaction.openDropdown) {
+                interaction.openDropdown.reset();
+                return;
+            }
+            engine.PressBackKey();
+            return;
+        }
+        if (!interaction.focused) return;
+        bool ctrl = (key.keysym.mod & KMOD_CTRL) != 0;
+        if (code == SDLK_BACKSPACE) {
+            EditFocused(DropLastCodePoint);
+        } else if (code == SDLK_RETURN || code == SDLK_KP_ENTER) {
+            EndEdit();
+        } else if (ctrl && code == SDLK_v) {
+            std::string pasted = platform.Clipboard();
+            std::erase_if(pasted, [](char c) { return c == '\n' || c == '\r'; });
+            EditFocused([pasted](std::string& text) { text += pasted; });
+        }
+    }
+
+    void Events() {
+        SDL_Event ev;
+        while (SDL_PollEvent(&ev)) {
+            switch (ev.type) {
+                case SDL_QUIT:
+                    platform.Quit();
+                    break;
+                case SDL_KEYDOWN:
+                    Key(ev.key);
+                    break;
+                case SDL_TEXTINPUT: {
+                    std::string typed = ev.text.text;
+                    if (interaction.focused) EditFocused([typed](std::string& text) { text += typed; });
+                    break;
+                }
+                case SDL_MOUSEBUTTONDOWN:
+                    if (ev.button.button == SDL_BUTTON_LEFT) MouseDown(Canvas(ev.button.x, ev.button.y));
+                    break;
+                case SDL_MOUSEBUTTONUP:
+                    if (ev.button.button == SDL_BUTTON_LEFT) MouseUp(Canvas(ev.button.x, ev.button.y));
+                    break;
+                case SDL_MOUSEMOTION:
+                    MouseMove(Canvas(ev.motion.x, ev.motion.y), (ev.motion.state & SDL_BUTTON_LMASK) != 0);
+                    break;
+                case SDL_MOUSEWHEEL: {
+                    // Window coordinates, unlike the renderer-mapped button events.
+                    float lx = 0, ly = 0;
+                    SDL_RenderWindowToLogical(sdl, ev.wheel.mouseX, ev.wheel.mouseY, &lx, &ly);
+                    float notches = static_cast<float>(ev.wheel.y);
+                    if (ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+                    Wheel({lx, ui::Engine::kCanvasHeight - ly}, notches);
+                    break;
+                }
+                default:
+                    break;
+            }
+        }
+    }
+};
+
+Window::Window(ui::Engine& engine, SdlPlatform& platform, std::shared_ptr<const SpriteAtlas> atlas,
+               const std::string& title)
+    : _mImpl(std::make_unique<Impl>(engine, platform)) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        throw std::runtime_error(std::string("no display: ") + SDL_GetError());
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    const int w = static_cast<int>(ui::Engine::kCanvasWidth), h = static_cast<int>(ui::Engine::kCanvasHeight);
+    _mImpl->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!_mImpl->window) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+    _mImpl->sdl = SDL_CreateRenderer(_mImpl->window, -1, SDL_RENDERER_ACCELERATED);
+    if (!_mImpl->sdl) _mImpl->sdl = SDL_CreateRenderer(_mImpl->window, -1, SDL_RENDERER_SOFTWARE);
+    if (!_mImpl->sdl) throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
+    SDL_RenderSetLogicalSize(_mImpl->sdl, w, h);
+    _mImpl->renderer = std::make_unique<Renderer>(_mImpl->sdl, std::move(atlas));
+    SDL_StopTextInput();  // until an input has the focus
+}
+
+Window::~Window() = default;
+
+void Window::Step(double deltaSeconds) {
+    Impl& m = *_mImpl;
+    m.Events();
+    m.engine.RunFrame(deltaSeconds);
+    m.renderer->Draw(m.engine, m.interaction);
+    SDL_RenderPresent(m.sdl);
+}
+
+Bitmap Window::ReadFrame() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(_mImpl->sdl, &w, &h);
+    Bitmap frame{w, h, std::vector<uint32_t>(static_cast<size_t>(w) * static_cast<size_t>(h))};
+    SDL_RenderReadPixels(_mImpl->sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, frame.pixels.data(), w * 4);
+    return frame;
+}
+
+int Window::Run() {
+    Impl& m = *_mImpl;
+    const Uint64 frequency = SDL_GetPerformanceFrequency();
+    Uint64 last = SDL_GetPerformanceCounter();
+    while (!m.platform.QuitRequested()) {
+        Uint64 frameStart = SDL_GetPerformanceCounter();
+        double dt =
+            std::min(static_cast<double>(frameStart - last) / static_cast<double>(frequency), kLongestFrame);
+        last = frameStart;
+        Step(dt);
+        double budget = 1.0 / std::max(1, m.platform.TargetFrameRate());
+        double spent =
+            static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / static_cast<double>(frequency);
+        if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000));
+    }
+    return 0;
+}
+
+}  // namespace platform::sdl

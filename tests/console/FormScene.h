@@ -1,0 +1,60 @@
+#pragma once
+// The controller of the console's test form: a screen small enough to check every command
+// against, with the same kinds of controls the real screens use.
+#include <string>
+
+#include "ui/Behaviour.h"
+#include "ui/Binder.h"
+#include "ui/Controls.h"
+#include "ui/Engine.h"
+#include "ui/Registry.h"
+
+namespace testforms {
+
+class FormScene : public ui::Behaviour {
+  public:
+    // The language the form switches its placed texts to when it wakes.
+    static inline std::string language = "English";
+
+    void Bind(ui::Binder& b) override {
+        b.Field("submitButton", submitButton);
+        b.Field("copyButton", copyButton);
+        b.Field("openButton", openButton);
+        b.Field("nameInput", nameInput);
+        b.Field("colorDropdown", colorDropdown);
+        b.Field("volumeSlider", volumeSlider);
+        b.Field("resultText", resultText);
+    }
+
+    void Awake() override {
+        engine().localization().Apply(element(), language);
+        submitButton->onClick.AddListener([this] { resultText->text = "Hello, " + nameInput->text(); });
+        copyButton->onClick.AddListener([this] { engine().platform().SetClipboard(nameInput->text()); });
+        openButton->onClick.AddListener(
+            [this] { engine().platform().OpenUrl("https://example.org/pay?x=1"); });
+        nameInput->onValueChanged.AddListener([this](const std::string&) { ++changes; });
+        colorDropdown->onValueChanged.AddListener(
+            [this](int v) { engine().Log("colour " + colorDropdown->options[static_cast<size_t>(v)]); });
+        volumeSlider->onValueChanged.AddListener(
+            [this](float v) { engine().Log("volume " + std::to_string(v)); });
+    }
+
+    void Update() override {
+        if (engine().BackKeyDown()) resultText->text = "back pressed";
+    }
+
+    ui::Ref<ui::Button> submitButton, copyButton, openButton;
+    ui::Ref<ui::Input> nameInput;
+    ui::Ref<ui::Dropdown> colorDropdown;
+    ui::Ref<ui::Slider> volumeSlider;
+    ui::Ref<ui::Text> resultText;
+    int changes = 0;
+};
+
+inline ui::BehaviourRegistry FormRegistry() {
+    ui::BehaviourRegistry r;
+    r.Register<FormScene>("FormScene");
+    return r;
+}
+
+}  // namespace testforms

@@ -1,0 +1,249 @@
+// The automation console: a session of commands in, one JSON answer per command out.
+#include "app/Console.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+
+#include "console/FormScene.h"
+#include "kit/ScreenTest.h"
+#include "platform/sdl/Renderer.h"
+#include "platform/sdl/Screenshot.h"
+
+namespace {
+
+using nlohmann::json;
+
+std::string TempPath(const std::string& leaf) {
+    auto dir = std::filesystem::temp_directory_path() / ("console_test_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    return (dir / leaf).string();
+}
+
+class ConsoleSession : public ::testing::Test {
+  protected:
+    ConsoleSession() {
+        testforms::FormScene::language = "English";
+        screen.Load("Scenes/Form");
+        screen.Frame();
+    }
+
+    // One command, with frames run at 60 a second until it is answered; null when it gives no answer.
+    json Run(const std::string& line) {
+        console.Submit(line);
+        std::vector<std::string> answers = console.Pump(_mNow);
+        for (int frames = 0; answers.empty() && !console.Idle() && frames < 60 * 60; ++frames) {
+            screen.Frame();
+            _mNow += 1.0 / 60;
+            answers = console.Pump(_mNow);
+        }
+        EXPECT_LE(answers.size(), 1u) << line;
+        if (answers.empty()) return nullptr;
+        json j = json::parse(answers.front(), nullptr, false);
+        EXPECT_FALSE(j.is_discarded()) << answers.front();
+        return j;
+    }
+
+    ui::BehaviourRegistry registry = testforms::FormRegistry();
+    testkit::Screen screen{registry, CONSOLE_ASSET_DIR};
+    std::unique_ptr<platform::sdl::Screenshotter> shooter;
+    app::Console console{
+        screen.engine, screen.driver, screen.log, screen.platform, [this](const std::string& file) {
+            if (!shooter)
+                shooter = std::make_unique<platform::sdl::Screenshotter>(platform::sdl::LoadAtlas(ASSET_DIR));
+            return shooter->Save(screen.engine, file);
+        }};
+
+  private:
+    double _mNow = 0;
+};
+
+const json kOk = json{{"ok", true}};
+
+TEST_F(ConsoleSession, WalksTheFormAsAPlayerWould) {
+    EXPECT_EQ(Run("scene"), (json{{"scene", "Scenes/Form"}}));
+    EXPECT_EQ(Run("type nameInput Ana  Maria"), kOk);
+    // Typing fires one change per letter, spaces included.
+    EXPECT_EQ(screen.engine.SceneRoot()->Get<testforms::FormScene>()->changes, 10);
+    json input = Run("get nameInput");
+    EXPECT_EQ(input, (json{{"name", "nameInput"},
+                           {"type", "Input"},
+                           {"active", true},
+                           {"interactable", true},
+                           {"text", "Ana  Maria"},
+                           {"sprite", "input_field"}}));
+    EXPECT_EQ(Run("tap submitButton"), kOk);
+    EXPECT_EQ(Run("get resultText")["text"], "Hello, Ana  Maria");
+
+    EXPECT_EQ(Run("select colorDropdown 2"), kOk);
+    json dropdown = Run("get colorDropdown");
+    EXPECT_TRUE(dropdown["value"].is_number_integer());
+    EXPECT_EQ(dropdown["value"], 2);
+    EXPECT_EQ(dropdown["text"], "Blue");
+    EXPECT_EQ(dropdown["options"], (json{"Red", "Green", "Blue"}));
+
+    EXPECT_EQ(Run("slide volumeSlider 0.5"), kOk);
+    EXPECT_DOUBLE_EQ(Run("get volumeSlider")["value"].get<double>(), 0.5);
+
+    json button = Run("get submitButton");
+    EXPECT_EQ(button["text"], "Submit");
+    EXPECT_EQ(button["sprite"], "button_green");
+    EXPECT_EQ(Run("get disabledButton")["interactable"], false);
+    EXPECT_EQ(Run("get hiddenButton")["active"], false);
+
+    EXPECT_EQ(Run("key back"), kOk);
+    EXPECT_EQ(Run("wait 0.1"), kOk);
+    EXPECT_EQ(Run("get resultText")["text"], "back pressed");
+
+    EXPECT_EQ(Run("tap copyButton"), kOk);
+    EXPECT_EQ(Run("clipboard"), (json{{"clipboard", "Ana  Maria"}}));
+    EXPECT_EQ(Run("tap openButton"), kOk);
+    EXPECT_EQ(Run("opened"), (json{{"opened", {"https://example.org/pay?x=1"}}}));
+    EXPECT_EQ(Run("toasts"), (json{{"toasts", json::array()}}));
+
+    json log = Run("log")["log"];
+    std::set<std::string> lines(log.begin(), log.end());
+    EXPECT_TRUE(lines.count("colour Blue")) << log;
+    EXPECT_TRUE(lines.count("volume 0.500000")) << log;
+    EXPECT_EQ(Run("log"), (json{{"log", json::array()}})) << "a line is reported once";
+}
+
+TEST_F(ConsoleSession, NamesElementsByPathAndDumpsTheTree) {
+    EXPECT_EQ(Run("get row3/rowText")["text"], "Row 3");
+    EXPECT_EQ(Run("get list/#0/#2/rowText")["text"], "Row 2");
+    EXPECT_EQ(Run("get rowText")["text"], "Row 0") << "the first match in tree order";
+
+    json dump = Run("dump");
+    ASSERT_TRUE(dump["elements"].is_array());
+    std::map<std::string, json> byPath;
+    for (auto& e : dump["elements"]) byPath[e["path"]] = e;
+    ASSERT_TRUE(byPath.count("list/content/row1/rowText"));
+    EXPECT_EQ(byPath["list/content/row1/rowText"]["text"], "Row 1");
+    EXPECT_EQ(byPath["hiddenPanel/hiddenButton"]["active"], false);
+    EXPECT_EQ(byPath["titleText"]["type"], "Text");
+    EXPECT_FALSE(byPath["background"].contains("text"));
+}
+
+TEST_F(ConsoleSession, WaitsRunFramesUntilTrueOrTimeUp) {
+    double before = screen.engine.Time();
+    EXPECT_EQ(Run("wait 0.5"), kOk);
+    EXPECT_GE(screen.engine.Time() - before, 0.5);
+
+    EXPECT_EQ(Run("wait-scene Scenes/Form 3"), kOk);
+    Run("type nameInput Bo");
+    Run("tap submitButton");
+    before = screen.engine.Time();
+    EXPECT_EQ(Run("wait-text resultText Hello, Bo 3"), kOk);
+    EXPECT_LT(screen.engine.Time() - before, 1.0) << "answered once true, not at the deadline";
+
+    before = screen.engine.Time();
+    json late = Run("wait-text resultText Goodbye 0.5");
+    EXPECT_EQ(late["ok"], false);
+    EXPECT_NE(late["error"].get<std::string>().find("Hello, Bo"), std::string::npos) << late;
+    EXPECT_GE(screen.engine.Time() - before, 0.5);
+}
+
+TEST_F(ConsoleSession, RefusesBadCommandsAndGoesOn) {
+    struct Case {
+        const char* line;
+        const char* error;  // a part of the error text
+    };
+    const Case cases[] = {
+        {"bogus", "unknown command"},
+        {"tap", "usage"},
+        {"tap nosuch", "no element"},
+        {"tap hiddenButton", "not active"},
+        {"tap disabledButton", "not interactable"},
+        {"tap titleText", "not a button"},
+        {"type", "usage"},
+        {"type titleText hello", "not an input"},
+        {"select colorDropdown", "usage"},
+        {"select colorDropdown two", "not an index"},
+        {"select colorDropdown 7", "no option"},
+        {"slide volumeSlider 1.5", "0 to 1"},
+        {"slide volumeSlider loud", "not a number"},
+        {"key home", "unknown key"},
+        {"get nosuch", "no element"},
+        {"get", "usage"},
+        {"wait", "usage"},
+        {"wait -1", "seconds"},
+        {"wait-scene Scenes/Other 0.2", "Scenes/Form"},
+        {"wait-text nosuch x 0.2", "no element"},
+        {"screenshot", "usage"},
+        {"screenshot /nonexistent-folder/shot.png", "cannot write"},
+    };
+    for (const Case& c : cases) {
+        json answer = Run(c.line);
+        EXPECT_EQ(answer["ok"], false) << c.line;
+        EXPECT_NE(answer.value("error", "").find(c.error), std::string::npos) << c.line << " -> " << answer;
+    }
+    EXPECT_EQ(Run("scene"), (json{{"scene", "Scenes/Form"}}));
+    EXPECT_EQ(Run("   "), nullptr) << "a blank line is not a command";
+    EXPECT_EQ(Run("quit"), nullptr);
+    EXPECT_TRUE(console.QuitRequested());
+}
+
+TEST_F(ConsoleSession, ScreenshotWritesAPngOfTheFrame) {
+    std::string file = TempPath("form.png");
+    EXPECT_EQ(Run("screenshot " + file), kOk);
+    auto png = platform::sdl::LoadPng(file);
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->width, 1280);
+    EXPECT_EQ(png->height, 720);
+    std::set<uint32_t> colours(png->pixels.begin(), png->pixels.end());
+    EXPECT_GT(colours.size(), 50u);
+}
+
+// ---- the real client, its standard input a script ----
+
+struct Process {
+    int status = -1;
+    std::vector<json> answers;
+};
+
+Process RunClient(const std::string& script) {
+    std::string in = TempPath("script.txt"), out = TempPath("answers.txt"), data = TempPath("data");
+    std::filesystem::create_directories(data);
+    std::ofstream(in) << script;
+    std::string command = std::string("'") + CLIENT_BINARY + "' --headless --console --data '" + data +
+                          "' < '" + in + "' > '" + out + "' 2>/dev/null";
+    Process p;
+    int raw = std::system(command.c_str());
+    p.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    std::ifstream answers(out);
+    for (std::string line; std::getline(answers, line);) {
+        json j = json::parse(line, nullptr, false);
+        EXPECT_FALSE(j.is_discarded()) << "not one JSON object: " << line;
+        p.answers.push_back(j);
+    }
+    return p;
+}
+
+TEST(ConsoleProcess, AnswersEachCommandOnItsOwnLineAndEndsWhenInputCloses) {
+    std::string shot = TempPath("client.png");
+    Process p = RunClient("scene\nbogus\nget nosuch\nwait 0.1\nscreenshot " + shot + "\nlog\ndump");
+    EXPECT_EQ(p.status, 0);
+    ASSERT_EQ(p.answers.size(), 7u);
+    std::string scene = p.answers[0].value("scene", "");
+    EXPECT_TRUE(scene == "Scenes/Login" || scene == "Scenes/Placeholder") << p.answers[0];
+    EXPECT_EQ(p.answers[1]["ok"], false);
+    EXPECT_EQ(p.answers[2]["ok"], false);
+    EXPECT_EQ(p.answers[3], kOk);
+    EXPECT_EQ(p.answers[4], kOk);
+    EXPECT_TRUE(std::filesystem::exists(shot));
+    EXPECT_TRUE(p.answers[5]["log"].is_array());
+    EXPECT_FALSE(p.answers[6]["elements"].empty()) << "the last line has no newline and is still a command";
+}
+
+TEST(ConsoleProcess, QuitEndsAtOnceWithStatusZero) {
+    Process p = RunClient("scene\nquit\nscene\n");
+    EXPECT_EQ(p.status, 0);
+    EXPECT_EQ(p.answers.size(), 1u);
+}
+
+}  // namespace

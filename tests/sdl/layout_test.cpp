@@ -1,0 +1,111 @@
+// Where elements are drawn and what a touch lands on: scroll offsets, clips, order, animators.
+#include "platform/sdl/Layout.h"
+
+#include <gtest/gtest.h>
+
+#include "ui/Controls.h"
+
+namespace {
+
+using platform::sdl::HitTest;
+using platform::sdl::Placed;
+using platform::sdl::PlaceTree;
+
+// A 1280 x 720 root, as the engine sets a scene's.
+std::unique_ptr<ui::Element> Root() {
+    auto root = std::make_unique<ui::Element>("canvas");
+    root->localPosition = {640, 360, 0};
+    root->size = {1280, 720};
+    return root;
+}
+
+const Placed* Find(const std::vector<Placed>& placed, const ui::Element* e) {
+    for (auto& p : placed)
+        if (p.element == e) return &p;
+    return nullptr;
+}
+
+bool Anything(const Placed&) {
+    return true;
+}
+
+// A list 200 high at the canvas centre holding five rows of 100 from its top.
+struct ListFixture {
+    std::unique_ptr<ui::Element> root = Root();
+    ui::Element* list = root->AddChild("list");
+    ui::Element* content = nullptr;
+    std::vector<ui::Element*> rows;
+    ui::ScrollList* scroll = nullptr;
+    ListFixture() {
+        list->size = {300, 200};
+        scroll = list->Add<ui::ScrollList>();
+        content = list->AddChild("content");
+        content->anchorMin = {0, 1};
+        content->anchorMax = {1, 1};
+        for (int i = 0; i < 5; ++i) {
+            ui::Element* row = content->AddChild("row" + std::to_string(i));
+            row->anchorMin = {0, 0.5f};
+            row->anchorMax = {1, 0.5f};
+            row->localPosition = {0, -50.0f - 100.0f * static_cast<float>(i), 0};
+            row->size = {0, 100};
+            row->Add<ui::Button>();
+            rows.push_back(row);
+        }
+        scroll->content = content;
+    }
+};
+
+TEST(Layout, ScrollListMovesItsContentAndClipsIt) {
+    ListFixture f;  // list spans y 260..460; rows 0 and 1 show at the top
+    auto top = PlaceTree(*f.root, 0);
+    EXPECT_FLOAT_EQ(Find(top, f.rows[0])->rect.y1, 460);
+    EXPECT_FLOAT_EQ(platform::sdl::ScrollRange(*f.scroll), 300);
+    ASSERT_TRUE(Find(top, f.rows[2])->clip);
+    EXPECT_FLOAT_EQ(Find(top, f.rows[2])->clip->y0, 260);
+
+    // Row 2 lies below the viewport: a touch there does not reach it.
+    const Placed* hit = HitTest(top, {640, 210}, Anything);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->element, f.root.get());
+
+    f.scroll->verticalPosition = 0;  // scrolled to the bottom: rows 3 and 4 show
+    auto bottom = PlaceTree(*f.root, 0);
+    EXPECT_FLOAT_EQ(Find(bottom, f.rows[4])->rect.y0, 260);
+    hit = HitTest(bottom, {640, 300}, Anything);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->element, f.rows[4]);
+}
+
+TEST(Layout, LaterSiblingsDrawAboveAndInactiveOnesAreNotThere) {
+    auto root = Root();
+    ui::Element* below = root->AddChild("below");
+    ui::Element* above = root->AddChild("above");
+    for (auto* e : {below, above}) e->size = {100, 100};
+    auto placed = PlaceTree(*root, 0);
+    EXPECT_LT(Find(placed, below), Find(placed, above)) << "drawing order is tree order";
+    EXPECT_EQ(HitTest(placed, {640, 360}, Anything)->element, above);
+
+    above->SetActive(false);
+    placed = PlaceTree(*root, 0);
+    EXPECT_EQ(Find(placed, above), nullptr);
+    EXPECT_EQ(HitTest(placed, {640, 360}, Anything)->element, below);
+}
+
+TEST(Layout, RunningAnimatorPulsesWithoutChangingTheRasterSize) {
+    auto root = Root();
+    ui::Element* badge = root->AddChild("badge");
+    badge->size = {100, 100};
+    auto* animator = badge->Add<ui::Animator>();
+    auto still = PlaceTree(*root, 0.2);
+    EXPECT_FLOAT_EQ(Find(still, badge)->rect.Width(), 100);
+
+    animator->enabled = true;
+    animator->enabledAt = 0;
+    auto pulsing = PlaceTree(*root, 0.2);  // a quarter of the pulse: at its widest
+    EXPECT_GT(Find(pulsing, badge)->rect.Width(), 102);
+    EXPECT_FLOAT_EQ(Find(pulsing, badge)->rasterScale.x, 1);
+    ui::Rect r = Find(pulsing, badge)->rect;
+    EXPECT_FLOAT_EQ((r.x0 + r.x1) / 2, 640) << "it pulses about its centre";
+}
+
+}  // namespace
