@@ -67,6 +67,15 @@ void AudioSource::Play() {
     if (Engine* e = element().engine()) e->audio().Play(this, clip, volume, loop);
 }
 
+AudioSource::~AudioSource() {
+    if (isPlaying()) Stop();
+}
+
+void AudioSource::SetVolume(float newVolume) {
+    volume = newVolume;
+    if (Engine* e = element().engine(); e && isPlaying()) e->audio().SetVolume(this, volume);
+}
+
 void AudioSource::Stop() {
     if (Engine* e = element().engine()) e->audio().Stop(this);
 }

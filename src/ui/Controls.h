@@ -117,8 +117,11 @@ public:
     float volume = 1;
     bool loop = false;
     bool playOnAwake = false;
+    ~AudioSource() override;  // a source stops when its element goes (with its scene, say)
     void Play();
     void Stop();
+    // Changes the volume, of the sound playing now too.
+    void SetVolume(float newVolume);
     bool isPlaying() const;
 };
 

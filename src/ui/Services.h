@@ -34,6 +34,7 @@ public:
     // `source` identifies the playing source so that it can be stopped; null for one-shots.
     virtual void Play(const void* source, const std::string& clip, float volume, bool loop) = 0;
     virtual void Stop(const void* source) = 0;
+    virtual void SetVolume(const void* source, float volume) = 0;  // of a source playing now
     virtual bool IsPlaying(const void* source) = 0;
     virtual void PlayClipAtPoint(const std::string& clip, Vec3 point, float volume) = 0;
 };

@@ -72,3 +72,21 @@ TEST_F(ControlsTest, TheBackKeyIsDownForExactlyOneFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ControlsTest, AnAudioSourceStopsWhenItsElementGoesAndTakesNewVolumesWhilePlaying) {
+    ui::Element* speaker = screen.engine.SceneRoot()->AddChild("music");
+    auto* source = speaker->Add<ui::AudioSource>();
+    source->clip = "bgm";
+    source->loop = true;
+    const void* id = source;
+    source->Play();
+    source->SetVolume(0.4f);
+    EXPECT_FLOAT_EQ(screen.audio.volumes[id], 0.4f);
+    EXPECT_TRUE(screen.audio.IsPlaying(id));
+    screen.engine.LoadScene("Scenes/Second");
+    EXPECT_FALSE(screen.audio.IsPlaying(id));
+}
+
+}  // namespace

@@ -44,10 +44,12 @@ public:
     // A headless source plays until it is stopped.
     void Play(const void* source, const std::string& clip, float volume, bool loop) override;
     void Stop(const void* source) override { _mPlaying.erase(source); }
+    void SetVolume(const void* source, float volume) override { volumes[source] = volume; }
     bool IsPlaying(const void* source) override { return _mPlaying.count(source) > 0; }
     void PlayClipAtPoint(const std::string& clip, ui::Vec3 point, float volume) override;
 
     std::vector<AudioPlay> plays;
+    std::map<const void*, float> volumes;  // the last volume set on each playing source
 
 private:
     std::map<const void*, std::string> _mPlaying;

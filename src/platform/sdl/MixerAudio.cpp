@@ -98,6 +98,12 @@ void MixerAudio::Stop(const void* source) {
     _mChannels.erase(it);
 }
 
+void MixerAudio::SetVolume(const void* source, float volume) {
+    auto it = _mChannels.find(source);
+    if (it == _mChannels.end() || !_mOpen) return;
+    Mix_Volume(it->second, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
+
 bool MixerAudio::IsPlaying(const void* source) {
     auto it = _mChannels.find(source);
     if (it == _mChannels.end()) return false;

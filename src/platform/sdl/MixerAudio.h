@@ -20,6 +20,7 @@ class MixerAudio : public ui::Audio {
 
     void Play(const void* source, const std::string& clip, float volume, bool loop) override;
     void Stop(const void* source) override;
+    void SetVolume(const void* source, float volume) override;
     bool IsPlaying(const void* source) override;
     void PlayClipAtPoint(const std::string& clip, ui::Vec3 point, float volume) override;
 
