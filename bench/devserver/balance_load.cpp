@@ -1,0 +1,184 @@
+// Load program: N keep-alive clients ask for the balance as fast as the server answers, for a
+// fixed time, and the throughput and latency percentiles are printed. Loopback only.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Schema.h"
+#include "Server.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// One keep-alive HTTP/1.1 connection; enough of the protocol for this server's answers.
+class Connection {
+  public:
+    explicit Connection(int port) {
+        _mFd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        timeval timeout{5, 0};
+        setsockopt(_mFd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        int one = 1;
+        setsockopt(_mFd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        if (connect(_mFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+            throw std::runtime_error("connect failed");
+    }
+    ~Connection() { close(_mFd); }
+
+    // The body of the answer, or empty on any failure; status in *status.
+    std::string Exchange(const std::string& request, int* status) {
+        for (std::size_t sent = 0; sent < request.size();) {
+            ssize_t n = send(_mFd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0) return {};
+            sent += static_cast<std::size_t>(n);
+        }
+        for (;;) {
+            auto end = _mBuffer.find("\r\n\r\n");
+            if (end != std::string::npos) {
+                auto lengthAt = _mBuffer.find("Content-Length: ");
+                std::size_t length =
+                    lengthAt < end ? std::strtoul(_mBuffer.c_str() + lengthAt + 16, nullptr, 10) : 0;
+                if (_mBuffer.size() >= end + 4 + length) {
+                    *status = std::atoi(_mBuffer.c_str() + 9);
+                    std::string body = _mBuffer.substr(end + 4, length);
+                    _mBuffer.erase(0, end + 4 + length);
+                    return body;
+                }
+            }
+            char chunk[16384];
+            ssize_t n = recv(_mFd, chunk, sizeof chunk, 0);
+            if (n <= 0) return {};
+            _mBuffer.append(chunk, static_cast<std::size_t>(n));
+        }
+    }
+
+  private:
+    int _mFd;
+    std::string _mBuffer;
+};
+
+std::string Post(const std::string& path, const std::string& body) {
+    return "POST " + path +
+           " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\nContent-Length: " +
+           std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+std::string LoginDemo(int port) {
+    Connection connection(port);
+    int status = 0;
+    auto login = [&](const std::string& code, const std::string& device) {
+        nlohmann::json body{{"mobile_number", devserver::DemoPlayer::kMobile},
+                            {"password", devserver::DemoPlayer::kPassword},
+                            {"is_app_login", "yes"},
+                            {"verify_code", code},
+                            {"device_id", device}};
+        return nlohmann::json::parse(connection.Exchange(Post("/user/login", body.dump()), &status));
+    };
+    auto first = login("", "");
+    auto second = login("123456", first.value("device_id", ""));
+    return second["user_info"]["token"];
+}
+
+int Flag(int argc, char** argv, const char* name, int fallback) {
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], name) == 0) return std::max(1, std::atoi(argv[i + 1]));
+    return fallback;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int seconds = std::min(Flag(argc, argv, "--seconds", 5), 60);
+    const int clients = Flag(argc, argv, "--clients", 8);
+    const int serverThreads = Flag(argc, argv, "--threads", 4);
+
+    auto dir = std::filesystem::temp_directory_path() / ("devserver-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    std::atomic<long> logLines{0};
+    {
+        devserver::Options options;
+        options.dbPath = (dir / "bench.sqlite3").string();
+        options.otp = "123456";
+        options.httpPort = 0;
+        options.wsPort = 0;
+        options.threads = serverThreads;
+        options.hashIterations = 1000;
+        // Every line is formatted as in production; only the terminal is left out of the measurement.
+        devserver::Server server(
+            devserver::Server::Config{options, nullptr, [&](const std::string&) { ++logLines; }});
+        server.Start();
+        {
+            auto lock = server.services().db.Lock();
+            std::printf("store: %s, journal mode %s\n", options.dbPath.c_str(),
+                        server.services().db.JournalMode().c_str());
+        }
+        const int port = server.HttpPort();
+        const std::string token = LoginDemo(port);
+        const std::string request =
+            "GET /user/get_balance HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: "
+            "application/json\r\nAuthorization: Token " +
+            token + "\r\n\r\n";
+
+        std::vector<std::vector<std::uint32_t>> latencies(clients);
+        std::atomic<long> errors{0};
+        const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+        std::vector<std::thread> threads;
+        for (int c = 0; c < clients; ++c)
+            threads.emplace_back([&, c] {
+                Connection connection(port);
+                auto& mine = latencies[c];
+                mine.reserve(400000);
+                while (Clock::now() < deadline) {
+                    auto start = Clock::now();
+                    int status = 0;
+                    std::string body = connection.Exchange(request, &status);
+                    auto micros =
+                        std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
+                    if (status != 200 || body.find("\"code\":200") == std::string::npos) {
+                        ++errors;
+                        if (body.empty()) return;
+                        continue;
+                    }
+                    mine.push_back(static_cast<std::uint32_t>(micros));
+                }
+            });
+        for (auto& thread : threads) thread.join();
+        server.Stop();
+
+        std::vector<std::uint32_t> all;
+        for (auto& mine : latencies) all.insert(all.end(), mine.begin(), mine.end());
+        std::sort(all.begin(), all.end());
+        auto percentile = [&](double p) {
+            return all.empty()
+                       ? 0.0
+                       : all[std::min(all.size() - 1, static_cast<std::size_t>(p * all.size()))] / 1000.0;
+        };
+        std::printf("GET /user/get_balance, %d keep-alive clients, %d server threads, %d s\n", clients,
+                    serverThreads, seconds);
+        std::printf("requests %zu, errors %ld, %.0f requests/s\n", all.size(), errors.load(),
+                    static_cast<double>(all.size()) / seconds);
+        std::printf("latency ms: p50 %.3f  p90 %.3f  p99 %.3f  p99.9 %.3f  max %.3f\n", percentile(0.50),
+                    percentile(0.90), percentile(0.99), percentile(0.999),
+                    all.empty() ? 0.0 : all.back() / 1000.0);
+        std::printf("log lines formatted: %ld\n", logLines.load());
+    }
+    std::filesystem::remove_all(dir);
+    return 0;
+}

@@ -1,0 +1,388 @@
+#include "Accounts.h"
+
+#include <ctime>
+
+#include "Ledger.h"
+#include "Secrets.h"
+
+namespace devserver {
+
+namespace {
+
+constexpr std::string_view kHex = "0123456789abcdef";
+constexpr std::string_view kInviteAlphabet = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+constexpr std::size_t kMinPassword = 6;
+constexpr std::size_t kMaxPassword = 32;
+constexpr int kAvatarCount = 20;
+constexpr std::size_t kMaxNickName = 20;
+
+// As typed, with the area code the client pre-fills: an optional "+" and 6 to 15 digits.
+std::string ReadMobile(Call& call) {
+    std::string mobile = Trim(call.BodyText("mobile_number"));
+    std::string digits = mobile.starts_with('+') ? mobile.substr(1) : mobile;
+    if (digits.size() < 6 || digits.size() > 15 ||
+        digits.find_first_not_of("0123456789") != std::string::npos)
+        Refuse("Please enter a valid mobile number");
+    return mobile;
+}
+
+std::string ReadNewPassword(Call& call, const char* key) {
+    std::string password = call.BodyText(key);
+    if (password.size() < kMinPassword || password.size() > kMaxPassword)
+        Refuse("The password must have 6 to 32 characters");
+    return password;
+}
+
+std::size_t Utf8Length(const std::string& text) {
+    std::size_t n = 0;
+    for (unsigned char c : text) n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+std::int64_t UserByMobile(Database& db, const std::string& mobile) {
+    return db.ScalarInt(0, "SELECT id FROM users WHERE mobile = ?", mobile);
+}
+
+std::string NewSession(Call& call, std::int64_t userId) {
+    std::string token = NewToken();
+    call.db.Execute("INSERT INTO sessions(token_digest, user_id, create_timestamp) VALUES (?, ?, ?)",
+                    Digest(token), userId, call.Now());
+    return token;
+}
+
+Json UserInfo(Database& db, std::int64_t userId, const std::string& token) {
+    auto row = db.Select(
+        "SELECT nick_name, avatar_index, balance, is_simulation, mobile, invite_code, father_id FROM users "
+        "WHERE id = ?",
+        userId);
+    if (!row.Next()) Refuse("No such player", 404);
+    Json info;
+    info["token"] = token;
+    info["nick_name"] = row.Text(0);
+    info["avatar_index"] = row.Int(1);
+    info["balance"] = MoneyJson(row.Int(2));
+    info["is_simulation"] = row.Int(3) != 0;
+    info["mobile"] = row.Text(4);
+    info["r_code"] = row.Text(5);
+    info["father_id"] = row.Int(6);
+    info["saas_id"] = 1;
+    info["id"] = userId;
+    return info;
+}
+
+bool IsDeviceId(const std::string& text) {
+    return text.size() == 32 && text.find_first_not_of(kHex) == std::string::npos;
+}
+
+// ---- public ----
+
+Json GetAppVersion(Call& call) {
+    if (call.QueryText("saas_id") != "1") Refuse("Unknown saas_id");
+    const std::string& origin = call.services.origin;
+    Json reply;
+    reply["app_version"] = call.services.options.appVersion;
+    reply["domain"] = "";  // links are built on the REST origin
+    reply["contact_url"] = origin + "/support";
+    reply["livechat_url"] = origin + "/support";
+    reply["landing_page"] = origin + "/download";
+    reply["event_gift_enable"] = true;
+    reply["always_use_https"] = false;
+    reply["version_update_content"] =
+        "Version " + call.services.options.appVersion + " of the development server.";
+    return reply;
+}
+
+Json SendVerifyCode(Call& call) {
+    std::string mobile = ReadMobile(call);
+    std::string type = call.BodyText("verify_type");
+    std::int64_t userId = UserByMobile(call.db, mobile);
+    if (type == "register") {
+        if (userId) Refuse("This mobile number is already registered");
+    } else if (type == "reset_password") {
+        if (!userId) Refuse("This mobile number is not registered");
+    } else if (type == "edit_bankcard") {
+        // The card editor sends this one with its token; the code goes to the player's own phone only.
+        std::int64_t caller = UserForToken(call.db, TokenFromHeader(call.request.authorization));
+        if (!caller) Refuse("Please log in again", 401);
+        if (caller != userId) Refuse("The code can only be sent to your own mobile number");
+    } else {
+        Refuse("Unknown verify_type: " + type);
+    }
+    SendCode(call.services, mobile);
+    return Json::object();
+}
+
+Json Register(Call& call) {
+    std::string mobile = ReadMobile(call);
+    std::string password = ReadNewPassword(call, "password");
+    std::string code = Trim(call.BodyText("verify_code"));
+    std::string inviteCode = Trim(call.BodyTextOr("r_code", ""));
+    if (UserByMobile(call.db, mobile)) Refuse("This mobile number is already registered");
+    std::int64_t fatherId = 0;
+    if (!inviteCode.empty()) {
+        fatherId = call.db.ScalarInt(0, "SELECT id FROM users WHERE invite_code = ?", inviteCode);
+        if (!fatherId) Refuse("Invalid invitation code");
+    }
+    UseCode(call.services, mobile, code);
+    int iterations = call.services.options.hashIterations;
+    std::string hash = call.Unlocked([&] { return HashPassword(password, iterations); });
+    return call.db.InTransaction([&] {
+        if (UserByMobile(call.db, mobile)) Refuse("This mobile number is already registered");
+        std::string invite;
+        do {
+            invite = RandomText(6, kInviteAlphabet);
+        } while (call.db.ScalarInt(0, "SELECT 1 FROM users WHERE invite_code = ?", invite));
+        std::string nick = "Player" + mobile.substr(mobile.size() - 4);
+        call.db.Execute(
+            "INSERT INTO users(mobile, password_hash, payment_hash, nick_name, invite_code, father_id, "
+            "create_timestamp) VALUES (?, ?, ?, ?, ?, ?, ?)",
+            mobile, hash, hash, nick, invite, fatherId, call.Now());
+        std::int64_t userId = call.db.LastInsertId();
+        return Json{{"user_info", UserInfo(call.db, userId, NewSession(call, userId))}};
+    });
+}
+
+Json Login(Call& call) {
+    std::string mobile = Trim(call.BodyText("mobile_number"));
+    std::string password = Trim(call.BodyText("password"));
+    std::string code = Trim(call.BodyTextOr("verify_code", ""));
+    std::string deviceId = Trim(call.BodyTextOr("device_id", ""));
+    auto row = call.db.Select("SELECT id, password_hash FROM users WHERE mobile = ?", mobile);
+    std::int64_t userId = row.Next() ? row.Int(0) : 0;
+    std::string hash = userId ? row.Text(1) : std::string();
+    row.Done();
+    bool ok = userId && call.Unlocked([&] { return VerifyPassword(password, hash); });
+    if (!ok) Refuse("Wrong mobile number or password");
+
+    if (!IsDeviceId(deviceId)) deviceId.clear();
+    bool known = !deviceId.empty() &&
+                 call.db.ScalarInt(0, "SELECT verified FROM devices WHERE device_id = ? AND user_id = ?",
+                                   deviceId, userId) == 1;
+    if (!known) {
+        if (deviceId.empty()) deviceId = RandomText(32, kHex);
+        if (code.empty()) {
+            call.db.Execute("INSERT OR IGNORE INTO devices(device_id, user_id, verified) VALUES (?, ?, 0)",
+                            deviceId, userId);
+            SendCode(call.services, mobile);
+            return Json{{"code", 403},
+                        {"msg", "New device: enter the verification code sent to your mobile"},
+                        {"device_id", deviceId}};
+        }
+        UseCode(call.services, mobile, code);
+    }
+    return call.db.InTransaction([&] {
+        call.db.Execute(
+            "INSERT INTO devices(device_id, user_id, verified) VALUES (?, ?, 1) "
+            "ON CONFLICT(device_id, user_id) DO UPDATE SET verified = 1",
+            deviceId, userId);
+        return Json{{"user_info", UserInfo(call.db, userId, NewSession(call, userId))},
+                    {"device_id", deviceId}};
+    });
+}
+
+Json ResetPassword(Call& call) {
+    std::string mobile = ReadMobile(call);
+    std::string password = ReadNewPassword(call, "password");
+    std::string code = Trim(call.BodyText("verify_code"));
+    std::int64_t userId = UserByMobile(call.db, mobile);
+    if (!userId) Refuse("This mobile number is not registered");
+    UseCode(call.services, mobile, code);
+    int iterations = call.services.options.hashIterations;
+    std::string hash = call.Unlocked([&] { return HashPassword(password, iterations); });
+    call.db.InTransaction([&] {
+        call.db.Execute("UPDATE users SET password_hash = ? WHERE id = ?", hash, userId);
+        // Whoever knew the old password is logged out everywhere.
+        call.db.Execute("DELETE FROM sessions WHERE user_id = ?", userId);
+    });
+    return Json::object();
+}
+
+// ---- with a token ----
+
+Json Logout(Call& call) {
+    call.db.Execute("DELETE FROM sessions WHERE token_digest = ?", call.TokenDigest());
+    return Json::object();
+}
+
+Json Profile(Call& call) {
+    auto row =
+        call.db.Select("SELECT nick_name, avatar_index, balance, mobile, invite_code FROM users WHERE id = ?",
+                       call.UserId());
+    if (!row.Next()) Refuse("No such player", 404);
+    Json entry;
+    entry["id"] = call.UserId();
+    entry["nick_name"] = row.Text(0);
+    entry["avatar_index"] = row.Int(1);
+    entry["balance"] = MoneyJson(row.Int(2));
+    entry["mobile"] = row.Text(3);
+    entry["r_code"] = row.Text(4);
+    const std::string& origin = call.services.origin;
+    return Json{{"entry", entry},
+                {"viduvo_enable", true},
+                {"zaruzudo_feature", true},
+                {"dodivuzez_feature", true},
+                {"aviator_feature", true},
+                {"event_gift_enable", true},
+                {"always_use_https", false},
+                {"contact_url", origin + "/support"},
+                {"livechat_url", origin + "/support"}};
+}
+
+Json GetBalance(Call& call) {
+    return Json{{"balance", MoneyJson(BalanceOf(call.db, call.UserId()))}};
+}
+
+Json Notice(Call& call) {
+    auto row = call.db.Select("SELECT content, changed_ts FROM notices ORDER BY id DESC LIMIT 1");
+    if (!row.Next()) return Json{{"notice_changed_ts", ""}, {"notice_content", ""}};
+    return Json{{"notice_changed_ts", std::to_string(row.Int(1))}, {"notice_content", row.Text(0)}};
+}
+
+struct Window {
+    std::string start, end;
+};
+
+std::vector<Window> ParseWindows(const std::string& text) {
+    std::vector<Window> windows;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        auto end = text.find(';', start);
+        if (end == std::string::npos) end = text.size();
+        std::string item = text.substr(start, end - start);
+        auto dash = item.find('-');
+        if (dash != std::string::npos) windows.push_back({item.substr(0, dash), item.substr(dash + 1)});
+        start = end + 1;
+    }
+    return windows;
+}
+
+// The day and the window of the event that the server's local time falls in; -1 when none.
+int CurrentWindow(const std::vector<Window>& windows, std::int64_t now, std::string& day) {
+    std::time_t t = static_cast<std::time_t>(now);
+    std::tm local{};
+    localtime_r(&t, &local);
+    char dayText[16], clock[16];
+    std::strftime(dayText, sizeof dayText, "%Y-%m-%d", &local);
+    std::strftime(clock, sizeof clock, "%H:%M:%S", &local);
+    day = dayText;
+    for (std::size_t i = 0; i < windows.size(); ++i)
+        if (windows[i].start <= clock && clock <= windows[i].end) return static_cast<int>(i);
+    return -1;
+}
+
+bool Joined(Database& db, std::int64_t userId, std::int64_t eventId, const std::string& day, int slot) {
+    return db.ScalarInt(
+               0, "SELECT 1 FROM gift_joins WHERE user_id = ? AND event_id = ? AND day = ? AND slot = ?",
+               userId, eventId, day, slot) == 1;
+}
+
+Json GiftEvents(Call& call) {
+    auto row =
+        call.db.Select("SELECT id, explain, windows FROM gift_events WHERE enabled = 1 ORDER BY id LIMIT 1");
+    if (!row.Next()) return Json{{"available_event_id", 0}, {"explain", ""}, {"queryset", Json::array()}};
+    std::int64_t eventId = row.Int(0);
+    std::string explain = row.Text(1);
+    auto windows = ParseWindows(row.Text(2));
+    row.Done();
+    std::string day;
+    int slot = CurrentWindow(windows, call.Now(), day);
+    bool available = slot >= 0 && !Joined(call.db, call.UserId(), eventId, day, slot);
+    Json list = Json::array();
+    for (const auto& window : windows)
+        list.push_back(Json{{"start_time", window.start}, {"end_time", window.end}});
+    return Json{{"available_event_id", available ? eventId : 0}, {"explain", explain}, {"queryset", list}};
+}
+
+Json JoinGiftEvent(Call& call) {
+    std::int64_t eventId = call.BodyInt("id");
+    auto row = call.db.Select("SELECT prize, windows FROM gift_events WHERE id = ? AND enabled = 1", eventId);
+    if (!row.Next()) Refuse("There is no such event");
+    Minor prize = row.Int(0);
+    auto windows = ParseWindows(row.Text(1));
+    row.Done();
+    std::string day;
+    int slot = CurrentWindow(windows, call.Now(), day);
+    if (slot < 0) Refuse("The event is not open now");
+    return call.db.InTransaction([&] {
+        if (Joined(call.db, call.UserId(), eventId, day, slot))
+            Refuse("You have already received this gift; come back in the next time window");
+        call.db.Execute("INSERT INTO gift_joins(user_id, event_id, day, slot) VALUES (?, ?, ?, ?)",
+                        call.UserId(), eventId, day, slot);
+        PostTransaction(call.db, call.UserId(), "REG", prize, call.Now());
+        return Json{{"price", MoneyJson(prize)}};
+    });
+}
+
+Json ChangeNickName(Call& call) {
+    std::int64_t avatar = call.BodyInt("avatar_index");
+    std::string nick = Trim(call.BodyText("nick_name"));
+    if (avatar < 1 || avatar > kAvatarCount) Refuse("Please choose one of the avatars");
+    if (nick.empty()) Refuse("Nick name can't be empty");
+    if (Utf8Length(nick) > kMaxNickName) Refuse("The nick name can have at most 20 characters");
+    call.db.Execute("UPDATE users SET nick_name = ?, avatar_index = ? WHERE id = ?", nick, avatar,
+                    call.UserId());
+    return Json::object();
+}
+
+}  // namespace
+
+void SendCode(Services& services, const std::string& mobile) {
+    // A code younger than a minute stays as it is: sending again must not hand out fresh tries.
+    std::int64_t issued = services.db.ScalarInt(INT64_MIN, "SELECT expires - ? FROM codes WHERE mobile = ?",
+                                                kCodeLifetimeSeconds, mobile);
+    if (services.now() < issued + kCodeResendSeconds) return;
+    const std::string& fixed = services.options.otp;
+    std::string code = fixed.empty() ? RandomText(6, "0123456789") : fixed;
+    services.db.Execute(
+        "INSERT INTO codes(mobile, code_digest, expires, tries_left) VALUES (?, ?, ?, ?) "
+        "ON CONFLICT(mobile) DO UPDATE SET code_digest = excluded.code_digest, expires = excluded.expires, "
+        "tries_left = excluded.tries_left",
+        mobile, Digest(code), services.now() + kCodeLifetimeSeconds, kCodeTries);
+    // Nothing delivers text messages here: the log is the phone.
+    if (fixed.empty()) services.log("one-time code for " + mobile + ": " + code);
+}
+
+void UseCode(Services& services, const std::string& mobile, const std::string& code) {
+    Database& db = services.db;
+    if (code.empty()) Refuse("Please enter the verification code");
+    auto row = db.Select("SELECT code_digest, expires, tries_left FROM codes WHERE mobile = ?", mobile);
+    if (!row.Next()) Refuse("Please request a verification code first");
+    std::string digest = row.Text(0);
+    std::int64_t expires = row.Int(1);
+    row.Done();
+    if (services.now() >= expires) {
+        db.Execute("DELETE FROM codes WHERE mobile = ?", mobile);
+        Refuse("The verification code has expired; please request a new one");
+    }
+    if (Digest(code) == digest) {
+        db.Execute("DELETE FROM codes WHERE mobile = ?", mobile);
+        return;
+    }
+    db.Execute("UPDATE codes SET tries_left = tries_left - 1 WHERE mobile = ?", mobile);
+    if (db.Execute("DELETE FROM codes WHERE mobile = ? AND tries_left <= 0", mobile))
+        Refuse("Too many wrong tries; please request a new verification code");
+    Refuse("Wrong verification code");
+}
+
+std::string MobileOf(Database& db, std::int64_t userId) {
+    auto row = db.Select("SELECT mobile FROM users WHERE id = ?", userId);
+    return row.Next() ? row.Text(0) : std::string();
+}
+
+void AddAccountRoutes(Router& router) {
+    router.AddJson("GET", "/user/get_app_version", Access::Public, GetAppVersion);
+    router.AddJson("POST", "/user/send_verify_code", Access::Public, SendVerifyCode);
+    router.AddJson("POST", "/user/login", Access::Public, Login);
+    router.AddJson("POST", "/user/register", Access::Public, Register);
+    router.AddJson("PUT", "/user/reset_password", Access::Public, ResetPassword);
+
+    router.AddJson("POST", "/user/logout", Access::Player, Logout);
+    router.AddJson("GET", "/user/profile", Access::Player, Profile);
+    router.AddJson("GET", "/user/get_balance", Access::Player, GetBalance);
+    router.AddJson("GET", "/user/notice", Access::Player, Notice);
+    router.AddJson("GET", "/user/gift_events", Access::Player, GiftEvents);
+    router.AddJson("POST", "/user/join_gift_event", Access::Player, JoinGiftEvent);
+    router.AddJson("POST", "/user/change_nick_name", Access::Player, ChangeNickName);
+}
+
+}  // namespace devserver

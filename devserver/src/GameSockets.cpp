@@ -1,0 +1,225 @@
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
+#include <deque>
+
+#include "Listeners.h"
+#include "core/protocol/WsCommands.h"
+#include "core/protocol/WsEnvelope.h"
+
+namespace devserver {
+
+const char* GameName(Game game) {
+    static const char* names[kGameCount] = {"zoroz", "viduvo", "zaruzudo", "dodivuzez", "aviator"};
+    return names[static_cast<int>(game)];
+}
+
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+using tcp = asio::ip::tcp;
+
+constexpr auto kHandshakeTimeout = std::chrono::seconds(30);
+constexpr const char* kBadToken = "Invalid token, please log in again";
+
+struct GameShared {
+    Game game;
+    std::shared_ptr<GameHandler> handler;
+    TokenCheck check;
+    LineLog log;
+};
+
+class GameSession : public GameConnection, public std::enable_shared_from_this<GameSession> {
+  public:
+    GameSession(tcp::socket socket, std::shared_ptr<const GameShared> shared)
+        : _mWs(std::move(socket)), _mShared(std::move(shared)) {}
+
+    void Start() {
+        asio::dispatch(_mWs.get_executor(),
+                       beast::bind_front_handler(&GameSession::ReadUpgrade, shared_from_this()));
+    }
+
+    std::int64_t UserId() const override { return _mUserId; }
+
+    void Send(int cmd, const nlohmann::ordered_json& payload) override {
+        asio::post(
+            _mWs.get_executor(),
+            [self = shared_from_this(), text = protocol::BuildEnvelope(cmd, payload)] { self->Queue(text); });
+    }
+
+    void Close(const std::string& reason) override {
+        asio::post(_mWs.get_executor(),
+                   [self = shared_from_this(), reason] { self->CloseAfterWrites(reason); });
+    }
+
+  private:
+    void ReadUpgrade() {
+        _mParser.header_limit(16 * 1024);
+        _mParser.body_limit(0);
+        beast::get_lowest_layer(_mWs).expires_after(kHandshakeTimeout);
+        http::async_read(_mWs.next_layer(), _mBuffer, _mParser,
+                         beast::bind_front_handler(&GameSession::OnUpgradeRead, shared_from_this()));
+    }
+
+    void OnUpgradeRead(beast::error_code ec, std::size_t) {
+        if (ec) return;
+        auto& request = _mParser.get();
+        if (!websocket::is_upgrade(request)) return RefusePlainHttp();
+        auto [path, query] = SplitTarget(std::string(request.target()));
+        _mUserId = _mShared->check(query["token"]);
+        beast::get_lowest_layer(_mWs).expires_never();
+        _mWs.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
+        _mWs.read_message_max(protocol::kMaxFrameBytes);
+        _mWs.text(true);
+        _mWs.async_accept(request, beast::bind_front_handler(&GameSession::OnAccept, shared_from_this()));
+    }
+
+    void RefusePlainHttp() {
+        auto response =
+            std::make_shared<http::response<http::string_body>>(http::status::upgrade_required, 11);
+        response->set(http::field::content_type, "application/json");
+        response->body() = R"({"code":426,"msg":"This endpoint speaks WebSocket only"})";
+        response->keep_alive(false);
+        response->prepare_payload();
+        _mShared->log(std::string("WS ") + GameName(_mShared->game) + " plain request 426");
+        http::async_write(
+            _mWs.next_layer(), *response,
+            [self = shared_from_this(), response](beast::error_code, std::size_t) {
+                beast::error_code ignored;
+                beast::get_lowest_layer(self->_mWs).socket().shutdown(tcp::socket::shutdown_send, ignored);
+            });
+    }
+
+    void OnAccept(beast::error_code ec) {
+        if (ec) return;
+        const char* name = GameName(_mShared->game);
+        if (!_mUserId) {
+            _mShared->log(std::string("WS ") + name + " refused: bad token");
+            if (_mShared->game == Game::ViduVo)
+                Queue(protocol::BuildEnvelope(
+                    WsServerMessageCmd::ViduVoConnectRefuse,
+                    protocol::Json{{"errorTag", "invalid_token"}, {"msg", kBadToken}}));
+            return CloseAfterWrites(kBadToken);
+        }
+        _mShared->log(std::string("WS ") + name + " open for player " + std::to_string(_mUserId));
+        _mOpen = true;
+        _mShared->handler->OnOpen(shared_from_this());
+        Read();
+    }
+
+    void Read() {
+        _mBuffer.clear();
+        _mWs.async_read(_mBuffer, beast::bind_front_handler(&GameSession::OnRead, shared_from_this()));
+    }
+
+    void OnRead(beast::error_code ec, std::size_t) {
+        if (ec) return Closed();
+        std::string text = beast::buffers_to_string(_mBuffer.data());
+        try {
+            if (auto envelope = protocol::ParseEnvelope(text))
+                _mShared->handler->OnMessage(shared_from_this(), envelope->cmd, envelope->payload);
+        } catch (const protocol::EnvelopeError& error) {
+            _mShared->log(std::string("WS ") + GameName(_mShared->game) +
+                          " dropped a frame: " + error.what());
+        }
+        Read();
+    }
+
+    void Closed() {
+        if (!_mOpen) return;
+        _mOpen = false;
+        _mClosing = true;
+        _mShared->handler->OnClose(shared_from_this());
+    }
+
+    void Queue(std::string text) {
+        if (_mClosing) return;
+        _mOutbox.push_back(std::move(text));
+        if (_mOutbox.size() == 1) Write();
+    }
+
+    void Write() {
+        _mWs.async_write(asio::buffer(_mOutbox.front()),
+                         beast::bind_front_handler(&GameSession::OnWrite, shared_from_this()));
+    }
+
+    void OnWrite(beast::error_code ec, std::size_t) {
+        if (ec) return Closed();
+        _mOutbox.pop_front();
+        if (!_mOutbox.empty()) return Write();
+        if (!_mCloseReason.empty()) StartClose();
+    }
+
+    void CloseAfterWrites(const std::string& reason) {
+        if (_mClosing) return;
+        _mCloseReason = reason;
+        if (_mOutbox.empty()) StartClose();
+    }
+
+    void StartClose() {
+        _mClosing = true;
+        websocket::close_reason reason(websocket::close_code::policy_error, _mCloseReason);
+        _mWs.async_close(reason, [self = shared_from_this()](beast::error_code) { self->Closed(); });
+    }
+
+    websocket::stream<beast::tcp_stream> _mWs;
+    std::shared_ptr<const GameShared> _mShared;
+    beast::flat_buffer _mBuffer;
+    http::request_parser<http::empty_body> _mParser;
+    std::int64_t _mUserId = 0;
+    std::deque<std::string> _mOutbox;
+    std::string _mCloseReason;
+    bool _mOpen = false;
+    bool _mClosing = false;
+};
+
+class GameAcceptor : public std::enable_shared_from_this<GameAcceptor> {
+  public:
+    GameAcceptor(asio::io_context& io, int port, std::shared_ptr<const GameShared> shared)
+        : _mIo(io), _mAcceptor(io), _mShared(std::move(shared)) {
+        tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port));
+        _mAcceptor.open(endpoint.protocol());
+        _mAcceptor.set_option(asio::socket_base::reuse_address(true));
+        _mAcceptor.bind(endpoint);
+        _mAcceptor.listen(asio::socket_base::max_listen_connections);
+    }
+
+    int Port() const { return _mAcceptor.local_endpoint().port(); }
+
+    void Accept() {
+        _mAcceptor.async_accept(asio::make_strand(_mIo),
+                                beast::bind_front_handler(&GameAcceptor::OnAccept, shared_from_this()));
+    }
+
+  private:
+    void OnAccept(beast::error_code ec, tcp::socket socket) {
+        if (ec == asio::error::operation_aborted) return;
+        if (!ec) {
+            socket.set_option(tcp::no_delay(true), ec);
+            std::make_shared<GameSession>(std::move(socket), _mShared)->Start();
+        }
+        Accept();
+    }
+
+    asio::io_context& _mIo;
+    tcp::acceptor _mAcceptor;
+    std::shared_ptr<const GameShared> _mShared;
+};
+
+}  // namespace
+
+int StartGameListener(asio::io_context& io, int port, Game game, std::shared_ptr<GameHandler> handler,
+                      TokenCheck check, LineLog log) {
+    auto shared = std::make_shared<const GameShared>(
+        GameShared{game, std::move(handler), std::move(check), std::move(log)});
+    auto acceptor = std::make_shared<GameAcceptor>(io, port, std::move(shared));
+    acceptor->Accept();
+    return acceptor->Port();
+}
+
+}  // namespace devserver

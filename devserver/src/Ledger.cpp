@@ -1,0 +1,70 @@
+#include "Ledger.h"
+
+#include <charconv>
+#include <unordered_map>
+
+namespace devserver {
+
+int LedgerSign(const std::string& type) {
+    static const std::unordered_map<std::string, int> signs = {
+        {"HRE", 1},    {"HREC", -1},         {"RE", 1},         {"WD", -1},  {"WDR", 1},
+        {"ORD", -1},   {"GU", -1},           {"GUW", 1},        {"GUP", 1},  {"RP", 1},
+        {"REG", 1},    {"ABFL", -1},         {"ABFW", 1},       {"LHL", -1}, {"LHW", 1},
+        {"LCL", -1},   {"LCW", 1},           {"AVIL", -1},      {"AVIW", 1}, {"SGB", -1},
+        {"SGW", 1},    {"SGC", 1},           {"LDGJ", -1},      {"LDGE", 1}, {"LDGW", 1},
+        {"RETURN", 1}, {"Transfer out", -1}, {"Transfer in", 1}};
+    auto it = signs.find(type);
+    return it == signs.end() ? 0 : it->second;
+}
+
+Minor PostTransaction(Database& db, std::int64_t userId, const std::string& type, Minor amount,
+                      std::int64_t now) {
+    int sign = LedgerSign(type);
+    if (sign == 0 || amount <= 0) throw std::logic_error("bad ledger entry " + type);
+    Minor change = sign * amount;
+    if (db.Execute("UPDATE users SET balance = balance + ? WHERE id = ? AND balance + ? >= 0", change, userId,
+                   change) == 0)
+        Refuse("Insufficient balance");
+    Minor after = BalanceOf(db, userId);
+    db.Execute(
+        "INSERT INTO transactions(user_id, type, change_balance, balance_after, create_timestamp) "
+        "VALUES (?, ?, ?, ?, ?)",
+        userId, type, amount, after, now);
+    return after;
+}
+
+Minor BalanceOf(Database& db, std::int64_t userId) {
+    return db.ScalarInt(0, "SELECT balance FROM users WHERE id = ?", userId);
+}
+
+namespace {
+
+std::int64_t ReadPositive(const Call& call, const char* key, std::int64_t fallback, std::int64_t max) {
+    auto text = call.QueryText(key);
+    if (text.empty()) return fallback;
+    std::int64_t value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value < 1 || value > max)
+        Refuse(std::string("Invalid ") + key + ": " + text);
+    return value;
+}
+
+}  // namespace
+
+PageRequest ReadPage(const Call& call) {
+    PageRequest page;
+    page.number = ReadPositive(call, "p", 1, 1'000'000);
+    page.size = ReadPositive(call, "p_size", 10, 50);
+    return page;
+}
+
+Json PagedReply(const PageRequest& page, std::int64_t count, Json queryset) {
+    std::int64_t pages = count == 0 ? 1 : (count + page.size - 1) / page.size;
+    Json reply;
+    reply["page"] =
+        Json{{"num_pages", pages}, {"current", page.number}, {"p_size", page.size}, {"count", count}};
+    reply["queryset"] = std::move(queryset);
+    return reply;
+}
+
+}  // namespace devserver

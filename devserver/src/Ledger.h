@@ -1,0 +1,30 @@
+#pragma once
+// Every change of a balance goes through here, so the transaction list is the ledger itself.
+#include <string>
+
+#include "Api.h"
+#include "Money.h"
+
+namespace devserver {
+
+// +1 for types that add to the balance, -1 for those that take from it, 0 for unknown types.
+int LedgerSign(const std::string& type);
+
+// Applies amount (> 0) in the direction of the type and writes the ledger row. Refuses with
+// "Insufficient balance" when a debit would take the balance below zero. Run inside a transaction.
+Minor PostTransaction(Database& db, std::int64_t userId, const std::string& type, Minor amount,
+                      std::int64_t now);
+
+Minor BalanceOf(Database& db, std::int64_t userId);
+
+// Paging of every list: "p" from 1 and "p_size" from 1 to 50; anything else is refused.
+struct PageRequest {
+    std::int64_t number = 1;
+    std::int64_t size = 10;
+    std::int64_t Offset() const { return (number - 1) * size; }
+};
+PageRequest ReadPage(const Call& call);
+// {"page":{"num_pages","current","p_size","count"},"queryset":[...]}; at least one page, even when empty.
+Json PagedReply(const PageRequest& page, std::int64_t count, Json queryset);
+
+}  // namespace devserver

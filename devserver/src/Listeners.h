@@ -1,0 +1,30 @@
+#pragma once
+// The two network front ends, kept apart from Beast so that only their own sources compile it.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "GameHandler.h"
+#include "Http.h"
+
+namespace boost::asio {
+class io_context;
+}
+
+namespace devserver {
+
+using HttpHandler = std::function<HttpResponse(const HttpRequest&)>;
+using LineLog = std::function<void(const std::string&)>;
+
+// Accepts HTTP/1.1 on 127.0.0.1:port (0 for any free port) and serves every request with handler,
+// logging one line per request. Returns the port bound. Runs until the io_context stops.
+int StartHttpListener(boost::asio::io_context& io, int port, HttpHandler handler, LineLog log);
+
+// The user of a token, 0 when none.
+using TokenCheck = std::function<std::int64_t(const std::string& token)>;
+
+// Accepts the game's WebSocket upgrades on 127.0.0.1:port; returns the port bound.
+int StartGameListener(boost::asio::io_context& io, int port, Game game, std::shared_ptr<GameHandler> handler,
+                      TokenCheck check, LineLog log);
+
+}  // namespace devserver

@@ -1,0 +1,184 @@
+#include "Operator.h"
+
+#include <charconv>
+
+#include "Ledger.h"
+#include "Wallet.h"
+
+namespace devserver {
+
+namespace {
+
+std::int64_t FormId(const Call& call) {
+    std::string text = call.Form()["id"];
+    std::int64_t id = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), id);
+    if (ec != std::errc() || end != text.data() + text.size() || id < 1) Refuse("Missing or bad id");
+    return id;
+}
+
+std::string Button(const std::string& action, std::int64_t id, const std::string& label) {
+    return "<form method=\"post\" action=\"/dev/" + action +
+           "\"><input type=\"hidden\" name=\"id\" value=\"" + std::to_string(id) + "\"><button>" + label +
+           "</button></form>";
+}
+
+std::string Cell(const std::string& text) {
+    return "<td>" + HtmlEscape(text) + "</td>";
+}
+
+HttpResponse OperatorPage(Call& call) {
+    Database& db = call.db;
+    std::string html =
+        "<h1>Operator</h1><h2>Deposits waiting for payment</h2><table><tr><th>Id</th><th>Player</th>"
+        "<th>Channel</th><th>Amount</th><th></th></tr>";
+    auto recharge = db.Select(
+        "SELECT r.id, u.mobile, r.channel_key, r.price FROM recharges r JOIN users u ON u.id = r.user_id "
+        "WHERE r.status = 'Wait' ORDER BY r.id");
+    while (recharge.Next()) {
+        std::int64_t id = recharge.Int(0);
+        html += "<tr>" + Cell(std::to_string(id)) + Cell(recharge.Text(1)) + Cell(recharge.Text(2)) +
+                Cell(MoneyText(recharge.Int(3))) + "<td>" + Button("recharges/pay", id, "Mark paid") +
+                Button("recharges/cancel", id, "Cancel") + "</td></tr>";
+    }
+    recharge.Done();
+    html +=
+        "</table><h2>Withdrawals</h2><table><tr><th>Id</th><th>Player</th><th>Card</th><th>Bank</th>"
+        "<th>Amount</th><th>Fee</th><th>Status</th><th>Payout</th><th></th></tr>";
+    auto withdrawal = db.Select(
+        "SELECT w.id, u.mobile, c.actual_name || ' ' || c.account_number, w.bank_code, w.price, w.fee, "
+        "w.status, "
+        "w.payout_status FROM withdrawals w JOIN users u ON u.id = w.user_id JOIN bank_cards c ON c.id = "
+        "w.bank_card_id WHERE w.status = 'Wait' OR (w.status = 'Success' AND w.payout_status = 'Wait') ORDER "
+        "BY w.id");
+    while (withdrawal.Next()) {
+        std::int64_t id = withdrawal.Int(0);
+        bool reviewed = withdrawal.Text(6) == "Success";
+        html += "<tr>" + Cell(std::to_string(id)) + Cell(withdrawal.Text(1)) + Cell(withdrawal.Text(2)) +
+                Cell(withdrawal.Text(3)) + Cell(MoneyText(withdrawal.Int(4))) +
+                Cell(MoneyText(withdrawal.Int(5))) + Cell(withdrawal.Text(6)) + Cell(withdrawal.Text(7)) +
+                "<td>" +
+                (reviewed ? Button("withdrawals/payout", id, "Pay out")
+                          : Button("withdrawals/approve", id, "Approve")) +
+                Button("withdrawals/reject", id, "Reject") + "</td></tr>";
+    }
+    withdrawal.Done();
+    html +=
+        "</table><h2>Commission "
+        "transfers</h2><table><tr><th>Id</th><th>Player</th><th>Amount</th><th></th></tr>";
+    auto transfer = db.Select(
+        "SELECT t.id, u.mobile, t.price FROM profit_transfers t JOIN users u ON u.id = t.user_id "
+        "WHERE t.status = 'Wait' ORDER BY t.id");
+    while (transfer.Next()) {
+        std::int64_t id = transfer.Int(0);
+        html += "<tr>" + Cell(std::to_string(id)) + Cell(transfer.Text(1)) +
+                Cell(MoneyText(transfer.Int(2))) + "<td>" + Button("transfers/approve", id, "Approve") +
+                Button("transfers/reject", id, "Reject") + "</td></tr>";
+    }
+    html += "</table>";
+    return HtmlResponse(200, "Operator", html);
+}
+
+// Every action answers with a redirect to the list, so a reload of the page never repeats it.
+Router::PageHandler Action(bool (*act)(Services&, std::int64_t)) {
+    return [act](Call& call) {
+        bool done = act(call.services, FormId(call));
+        HttpResponse response =
+            HtmlResponse(303, "Operator", done ? "<p>Done.</p>" : "<p>Nothing to do.</p>");
+        response.headers.emplace_back("Location", done ? "/dev/" : "/dev/?nothing=1");
+        return response;
+    };
+}
+
+HttpResponse SupportPage(Call&) {
+    return HtmlResponse(200, "Support",
+                        "<h1>Support</h1><p>This is the development server; there is no one on the line. "
+                        "The operator page is at <a href=\"/dev/\">/dev/</a>.</p>");
+}
+
+HttpResponse DownloadPage(Call& call) {
+    return HtmlResponse(200, "Download",
+                        "<h1>Download</h1><p>The current version is " +
+                            HtmlEscape(call.services.options.appVersion) +
+                            ". Build it from the source tree.</p>");
+}
+
+}  // namespace
+
+bool ApproveWithdrawal(Services& services, std::int64_t id) {
+    return services.db.Execute("UPDATE withdrawals SET status = 'Success' WHERE id = ? AND status = 'Wait'",
+                               id) == 1;
+}
+
+bool PayOutWithdrawal(Services& services, std::int64_t id) {
+    return services.db.Execute(
+               "UPDATE withdrawals SET payout_status = 'Success' WHERE id = ? AND status = 'Success' AND "
+               "payout_status = 'Wait'",
+               id) == 1;
+}
+
+bool RejectWithdrawal(Services& services, std::int64_t id) {
+    Database& db = services.db;
+    return db.InTransaction([&] {
+        bool changed =
+            db.Execute("UPDATE withdrawals SET status = 'Reject' WHERE id = ? AND status = 'Wait'", id) ==
+                1 ||
+            db.Execute(
+                "UPDATE withdrawals SET payout_status = 'Fail' WHERE id = ? AND status = 'Success' AND "
+                "payout_status = 'Wait'",
+                id) == 1;
+        if (!changed) return false;
+        auto row = db.Select("SELECT user_id, price FROM withdrawals WHERE id = ?", id);
+        row.Next();
+        std::int64_t userId = row.Int(0);
+        Minor price = row.Int(1);
+        row.Done();
+        PostTransaction(db, userId, "WDR", price, services.now());
+        return true;
+    });
+}
+
+bool ApproveProfitTransfer(Services& services, std::int64_t id) {
+    Database& db = services.db;
+    return db.InTransaction([&] {
+        if (db.Execute("UPDATE profit_transfers SET status = 'Success' WHERE id = ? AND status = 'Wait'",
+                       id) == 0)
+            return false;
+        auto row = db.Select("SELECT user_id, price FROM profit_transfers WHERE id = ?", id);
+        row.Next();
+        std::int64_t userId = row.Int(0);
+        Minor price = row.Int(1);
+        row.Done();
+        PostTransaction(db, userId, "GUP", price, services.now());
+        return true;
+    });
+}
+
+bool RejectProfitTransfer(Services& services, std::int64_t id) {
+    Database& db = services.db;
+    return db.InTransaction([&] {
+        if (db.Execute("UPDATE profit_transfers SET status = 'Reject' WHERE id = ? AND status = 'Wait'",
+                       id) == 0)
+            return false;
+        db.Execute(
+            "UPDATE users SET profit = profit + (SELECT price FROM profit_transfers WHERE id = ?1) "
+            "WHERE id = (SELECT user_id FROM profit_transfers WHERE id = ?1)",
+            id);
+        return true;
+    });
+}
+
+void AddOperatorRoutes(Router& router) {
+    router.AddPage("GET", "/dev/", OperatorPage);
+    router.AddPage("POST", "/dev/recharges/pay", Action(PayRecharge));
+    router.AddPage("POST", "/dev/recharges/cancel", Action(CancelRecharge));
+    router.AddPage("POST", "/dev/withdrawals/approve", Action(ApproveWithdrawal));
+    router.AddPage("POST", "/dev/withdrawals/payout", Action(PayOutWithdrawal));
+    router.AddPage("POST", "/dev/withdrawals/reject", Action(RejectWithdrawal));
+    router.AddPage("POST", "/dev/transfers/approve", Action(ApproveProfitTransfer));
+    router.AddPage("POST", "/dev/transfers/reject", Action(RejectProfitTransfer));
+    router.AddPage("GET", "/support", SupportPage);
+    router.AddPage("GET", "/download", DownloadPage);
+}
+
+}  // namespace devserver

@@ -1,0 +1,19 @@
+#pragma once
+#include "Api.h"
+
+namespace devserver {
+
+// The operator's page at /dev/: pending deposits, withdrawals and commission transfers, with the
+// buttons that settle them. Also the small support and download pages the client links to.
+void AddOperatorRoutes(Router& router);
+
+bool ApproveWithdrawal(Services& services, std::int64_t id);
+bool PayOutWithdrawal(Services& services, std::int64_t id);
+// Refunds the held amount ("WDR") while the withdrawal is waiting for review or for payout.
+bool RejectWithdrawal(Services& services, std::int64_t id);
+// Moves the commission into the balance ("GUP").
+bool ApproveProfitTransfer(Services& services, std::int64_t id);
+// Gives the held commission back.
+bool RejectProfitTransfer(Services& services, std::int64_t id);
+
+}  // namespace devserver

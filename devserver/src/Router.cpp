@@ -1,0 +1,177 @@
+#include "Api.h"
+#include "Secrets.h"
+
+namespace devserver {
+
+Call::Call(const HttpRequest& request, Services& services, std::unique_lock<std::mutex>& lock)
+    : services(services), db(services.db), request(request), _mLock(lock) {
+    auto [path, query] = SplitTarget(request.target);
+    _mPath = std::move(path);
+    _mQuery = std::move(query);
+}
+
+std::string Call::QueryText(const std::string& key) const {
+    auto it = _mQuery.find(key);
+    return it == _mQuery.end() ? std::string() : it->second;
+}
+
+const Json& Call::Body() {
+    if (!_mBodyParsed) {
+        _mBodyParsed = true;
+        _mBody = Json::parse(request.body, nullptr, /*allow_exceptions=*/false);
+    }
+    if (_mBody.is_discarded()) Refuse("The request body is not valid JSON");
+    if (!_mBody.is_object()) Refuse("The request body must be a JSON object");
+    return _mBody;
+}
+
+std::string Call::BodyText(const char* key) {
+    const Json& body = Body();
+    auto it = body.find(key);
+    if (it == body.end()) Refuse(std::string("Missing field: ") + key);
+    if (!it->is_string()) Refuse(std::string("Field must be text: ") + key);
+    return it->get<std::string>();
+}
+
+std::string Call::BodyTextOr(const char* key, std::string fallback) {
+    const Json& body = Body();
+    auto it = body.find(key);
+    if (it == body.end() || it->is_null()) return fallback;
+    if (!it->is_string()) Refuse(std::string("Field must be text: ") + key);
+    return it->get<std::string>();
+}
+
+std::int64_t Call::BodyInt(const char* key) {
+    const Json& body = Body();
+    auto it = body.find(key);
+    if (it == body.end()) Refuse(std::string("Missing field: ") + key);
+    if (it->is_number_integer()) {
+        if (it->is_number_unsigned() && it->get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX))
+            Refuse(std::string("Field out of range: ") + key);
+        return it->get<std::int64_t>();
+    }
+    if (it->is_number_float()) {
+        double value = it->get<double>();
+        if (value == static_cast<double>(static_cast<std::int64_t>(value)) && value > -1e15 && value < 1e15)
+            return static_cast<std::int64_t>(value);
+    }
+    if (it->is_string()) {
+        const auto& text = it->get_ref<const std::string&>();
+        if (!text.empty() && text.size() <= 15 && text.find_first_not_of("0123456789") == std::string::npos)
+            return std::stoll(text);
+    }
+    Refuse(std::string("Field must be a whole number: ") + key);
+}
+
+HttpResponse JsonResponse(int status, const Json& body) {
+    HttpResponse response;
+    response.status = status;
+    response.body = body.dump(-1, ' ', false, Json::error_handler_t::replace);
+    return response;
+}
+
+HttpResponse HtmlResponse(int status, const std::string& title, const std::string& bodyHtml) {
+    HttpResponse response;
+    response.status = status;
+    response.contentType = "text/html; charset=utf-8";
+    response.body =
+        "<!doctype html><html><head><meta charset=\"utf-8\"><meta name=\"viewport\" "
+        "content=\"width=device-width,initial-scale=1\"><title>" +
+        HtmlEscape(title) +
+        "</title><style>body{font-family:sans-serif;margin:2em;max-width:60em}"
+        "table{border-collapse:collapse}td,th{border:1px solid #ccc;padding:.3em .6em}"
+        "button{font-size:1.1em;margin:.3em;padding:.4em 1.2em}form{display:inline}</style></head><body>" +
+        bodyHtml + "</body></html>";
+    return response;
+}
+
+std::string TokenFromHeader(const std::string& authorization) {
+    constexpr std::string_view scheme = "Token ";
+    if (authorization.compare(0, scheme.size(), scheme) != 0) return {};
+    return authorization.substr(scheme.size());
+}
+
+std::int64_t UserForToken(Database& db, const std::string& token, std::string* digestOut) {
+    if (token.size() != 64) return 0;
+    std::string digest = Digest(token);
+    std::int64_t userId = db.ScalarInt(0, "SELECT user_id FROM sessions WHERE token_digest = ?", digest);
+    if (userId && digestOut) *digestOut = std::move(digest);
+    return userId;
+}
+
+void Router::AddJson(const std::string& method, const std::string& path, Access access, JsonHandler handler) {
+    _mRoutes[path][method] = Route{access, std::move(handler), nullptr};
+}
+
+void Router::AddPage(const std::string& method, const std::string& path, PageHandler handler) {
+    _mRoutes[path][method] = Route{Access::Public, nullptr, std::move(handler)};
+}
+
+std::vector<std::pair<std::string, std::string>> Router::Routes(Access access) const {
+    std::vector<std::pair<std::string, std::string>> routes;
+    for (const auto& [path, byMethod] : _mRoutes)
+        for (const auto& [method, route] : byMethod)
+            if (route.json && route.access == access) routes.emplace_back(method, path);
+    return routes;
+}
+
+HttpResponse Router::Dispatch(const HttpRequest& request) {
+    auto [path, query] = SplitTarget(request.target);
+    auto byPath = _mRoutes.find(path);
+    if (byPath == _mRoutes.end())
+        return JsonResponse(404, Json{{"code", 404}, {"msg", "No such path: " + path}});
+    auto byMethod = byPath->second.find(request.method);
+    if (byMethod == byPath->second.end()) {
+        std::string allow;
+        for (const auto& [method, route] : byPath->second) allow += (allow.empty() ? "" : ", ") + method;
+        HttpResponse response = JsonResponse(
+            405, Json{{"code", 405}, {"msg", request.method + " is not allowed here; use " + allow}});
+        response.headers.emplace_back("Allow", allow);
+        return response;
+    }
+    auto lock = _mServices.db.Lock();
+    Call call(request, _mServices, lock);
+    try {
+        return byMethod->second.page ? RunPage(byMethod->second, call) : RunJson(byMethod->second, call);
+    } catch (const std::exception& error) {
+        // A fault of ours, not of the request: the transaction has been rolled back already.
+        _mServices.log(std::string("error on ") + path + ": " + error.what());
+        return JsonResponse(500, Json{{"code", 500}, {"msg", "Internal server error"}});
+    }
+}
+
+HttpResponse Router::RunJson(const Route& route, Call& call) {
+    if (route.access == Access::Player) {
+        std::string digest;
+        std::int64_t userId = UserForToken(call.db, TokenFromHeader(call.request.authorization), &digest);
+        if (!userId) return JsonResponse(401, Json{{"code", 401}, {"msg", "Please log in again"}});
+        call.SetUser(userId, std::move(digest));
+    }
+    try {
+        Json result = route.json(call);
+        if (result.contains("code")) return JsonResponse(200, result);
+        Json reply{{"code", 200}};
+        reply.update(result);
+        return JsonResponse(200, reply);
+    } catch (const Refusal& refusal) {
+        // Refusals travel as status 200 so that the client reads "msg" and shows it; only a missing
+        // session is a status of its own, which sends the client back to its login screen.
+        Json reply{{"code", refusal.code}, {"msg", refusal.msg}};
+        return JsonResponse(refusal.code == 401 ? 401 : 200, reply);
+    }
+}
+
+HttpResponse Router::RunPage(const Route& route, Call& call) {
+    // A page posted from another site must not move money in the operator's or player's name.
+    if (call.request.method == "POST" && !call.request.origin.empty() && call.request.origin != "null" &&
+        call.request.origin != _mServices.origin)
+        return HtmlResponse(403, "Refused",
+                            "<p>Forms of this server are accepted only from its own pages.</p>");
+    try {
+        return route.page(call);
+    } catch (const Refusal& refusal) {
+        return HtmlResponse(400, "Refused", "<p>" + HtmlEscape(refusal.msg) + "</p>");
+    }
+}
+
+}  // namespace devserver

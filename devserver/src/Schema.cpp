@@ -1,0 +1,183 @@
+#include "Schema.h"
+
+#include "Ledger.h"
+#include "Secrets.h"
+
+namespace devserver {
+
+namespace {
+
+constexpr const char* kSchema = R"sql(
+CREATE TABLE users(
+    id INTEGER PRIMARY KEY,
+    mobile TEXT NOT NULL UNIQUE,
+    password_hash TEXT NOT NULL,
+    payment_hash TEXT NOT NULL,
+    nick_name TEXT NOT NULL,
+    avatar_index INTEGER NOT NULL DEFAULT 1,
+    balance INTEGER NOT NULL DEFAULT 0 CHECK(balance >= 0),
+    profit INTEGER NOT NULL DEFAULT 0 CHECK(profit >= 0),
+    invite_code TEXT NOT NULL UNIQUE,
+    father_id INTEGER NOT NULL DEFAULT 0,
+    is_simulation INTEGER NOT NULL DEFAULT 0,
+    create_timestamp INTEGER NOT NULL);
+CREATE INDEX users_father ON users(father_id);
+CREATE TABLE sessions(
+    token_digest TEXT PRIMARY KEY,
+    user_id INTEGER NOT NULL REFERENCES users(id),
+    create_timestamp INTEGER NOT NULL);
+CREATE INDEX sessions_user ON sessions(user_id);
+CREATE TABLE devices(
+    device_id TEXT NOT NULL,
+    user_id INTEGER NOT NULL REFERENCES users(id),
+    verified INTEGER NOT NULL DEFAULT 0,
+    PRIMARY KEY(device_id, user_id));
+CREATE TABLE codes(
+    mobile TEXT PRIMARY KEY,
+    code_digest TEXT NOT NULL,
+    expires INTEGER NOT NULL,
+    tries_left INTEGER NOT NULL);
+CREATE TABLE transactions(
+    id INTEGER PRIMARY KEY,
+    user_id INTEGER NOT NULL REFERENCES users(id),
+    type TEXT NOT NULL,
+    change_balance INTEGER NOT NULL CHECK(change_balance > 0),
+    balance_after INTEGER NOT NULL,
+    create_timestamp INTEGER NOT NULL);
+CREATE INDEX transactions_user ON transactions(user_id, id);
+CREATE TABLE pay_channels(
+    id INTEGER PRIMARY KEY,
+    key TEXT NOT NULL UNIQUE,
+    name TEXT NOT NULL,
+    fixed_amounts TEXT NOT NULL,
+    min_amount INTEGER NOT NULL,
+    max_amount INTEGER NOT NULL);
+CREATE TABLE withdrawal_channels(
+    id INTEGER PRIMARY KEY,
+    key TEXT NOT NULL UNIQUE,
+    name TEXT NOT NULL,
+    bank_code_group_id INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE banks(
+    group_id INTEGER NOT NULL,
+    code TEXT NOT NULL,
+    name TEXT NOT NULL,
+    PRIMARY KEY(group_id, code));
+CREATE TABLE recharges(
+    id INTEGER PRIMARY KEY,
+    user_id INTEGER NOT NULL REFERENCES users(id),
+    channel_key TEXT NOT NULL,
+    order_no TEXT NOT NULL UNIQUE,
+    price INTEGER NOT NULL CHECK(price > 0),
+    status TEXT NOT NULL,
+    pay_name TEXT NOT NULL,
+    pay_mobile TEXT NOT NULL,
+    pay_email TEXT NOT NULL,
+    pay_upi_account TEXT NOT NULL,
+    create_timestamp INTEGER NOT NULL,
+    paid_timestamp INTEGER);
+CREATE INDEX recharges_user ON recharges(user_id, id);
+CREATE TABLE bank_cards(
+    id INTEGER PRIMARY KEY,
+    user_id INTEGER NOT NULL REFERENCES users(id),
+    account_number TEXT NOT NULL,
+    actual_name TEXT NOT NULL,
+    address TEXT NOT NULL,
+    bank_name TEXT NOT NULL,
+    city TEXT NOT NULL,
+    email TEXT NOT NULL,
+    ifsc_code TEXT NOT NULL,
+    mobile_number TEXT NOT NULL,
+    province TEXT NOT NULL,
+    upi_account TEXT NOT NULL,
+    deleted INTEGER NOT NULL DEFAULT 0,
+    create_timestamp INTEGER NOT NULL);
+CREATE TABLE withdrawals(
+    id INTEGER PRIMARY KEY,
+    user_id INTEGER NOT NULL REFERENCES users(id),
+    channel_key TEXT NOT NULL,
+    bank_card_id INTEGER NOT NULL REFERENCES bank_cards(id),
+    bank_code TEXT NOT NULL,
+    price INTEGER NOT NULL CHECK(price > 0),
+    fee INTEGER NOT NULL CHECK(fee >= 0 AND fee < price),
+    status TEXT NOT NULL,
+    payout_status TEXT NOT NULL,
+    create_timestamp INTEGER NOT NULL);
+CREATE INDEX withdrawals_user ON withdrawals(user_id, id);
+CREATE TABLE notices(
+    id INTEGER PRIMARY KEY,
+    content TEXT NOT NULL,
+    changed_ts INTEGER NOT NULL);
+CREATE TABLE gift_events(
+    id INTEGER PRIMARY KEY,
+    explain TEXT NOT NULL,
+    prize INTEGER NOT NULL CHECK(prize > 0),
+    windows TEXT NOT NULL,
+    enabled INTEGER NOT NULL DEFAULT 1);
+CREATE TABLE gift_joins(
+    user_id INTEGER NOT NULL REFERENCES users(id),
+    event_id INTEGER NOT NULL REFERENCES gift_events(id),
+    day TEXT NOT NULL,
+    slot INTEGER NOT NULL,
+    PRIMARY KEY(user_id, event_id, day, slot));
+CREATE TABLE commissions(
+    id INTEGER PRIMARY KEY,
+    user_id INTEGER NOT NULL REFERENCES users(id),
+    from_user_id INTEGER NOT NULL REFERENCES users(id),
+    level INTEGER NOT NULL CHECK(level IN (1, 2)),
+    category TEXT NOT NULL,
+    money INTEGER NOT NULL CHECK(money > 0),
+    create_timestamp INTEGER NOT NULL);
+CREATE INDEX commissions_user ON commissions(user_id, level, id);
+CREATE TABLE profit_transfers(
+    id INTEGER PRIMARY KEY,
+    user_id INTEGER NOT NULL REFERENCES users(id),
+    price INTEGER NOT NULL CHECK(price > 0),
+    status TEXT NOT NULL,
+    create_timestamp INTEGER NOT NULL);
+CREATE INDEX profit_transfers_user ON profit_transfers(user_id, id);
+)sql";
+
+void Seed(Services& services) {
+    Database& db = services.db;
+    std::int64_t now = services.now();
+    db.Execute(
+        "INSERT INTO pay_channels(key, name, fixed_amounts, min_amount, max_amount) VALUES "
+        "('upi_express', 'UPI Express', '100,200,500,1000,2000,5000', 10000, 5000000), "
+        "('pix_fast', 'PIX Fast', '50,100,200,500,1000', 2000, 2000000)");
+    db.Execute(
+        "INSERT INTO withdrawal_channels(key, name, bank_code_group_id) VALUES "
+        "('upi_payout', 'UPI payout', 0), ('bank_transfer', 'Bank transfer', 1)");
+    db.Execute(
+        "INSERT INTO banks(group_id, code, name) VALUES "
+        "(1, 'NATB', 'National Bank'), (1, 'CITB', 'City Cooperative Bank'), (1, 'COSB', 'Coastal Savings "
+        "Bank')");
+    db.Execute("INSERT INTO notices(content, changed_ts) VALUES (?, ?)",
+               "Welcome to the development server. Deposits are simulated: press Pay on the payment page, "
+               "and approve withdrawals on the operator page at /dev/.",
+               now);
+    db.Execute("INSERT INTO gift_events(explain, prize, windows) VALUES (?, ?, ?)",
+               "Collect a gift of 5 in each of the four daily time windows.", 500,
+               "00:00:00-05:59:59;06:00:00-11:59:59;12:00:00-17:59:59;18:00:00-23:59:59");
+
+    std::string hash = HashPassword(DemoPlayer::kPassword, services.options.hashIterations);
+    db.Execute(
+        "INSERT INTO users(mobile, password_hash, payment_hash, nick_name, invite_code, create_timestamp) "
+        "VALUES (?, ?, ?, 'Demo Player', 'DEMO01', ?)",
+        DemoPlayer::kMobile, hash, hash, now);
+    // The starting balance is a ledger entry like any other, so the ledger sums to the balance.
+    PostTransaction(db, db.LastInsertId(), "HRE", DemoPlayer::kBalance, now);
+}
+
+}  // namespace
+
+void PrepareDatabase(Services& services) {
+    Database& db = services.db;
+    if (db.ScalarInt(0, "PRAGMA user_version") != 0) return;
+    db.InTransaction([&] {
+        db.ExecScript(kSchema);
+        Seed(services);
+        db.ExecScript("PRAGMA user_version = 1");
+    });
+}
+
+}  // namespace devserver

@@ -1,0 +1,114 @@
+#include "Server.h"
+
+#include <boost/asio/io_context.hpp>
+#include <chrono>
+#include <iostream>
+#include <thread>
+
+#include "Accounts.h"
+#include "Listeners.h"
+#include "Operator.h"
+#include "Promotion.h"
+#include "Schema.h"
+#include "Wallet.h"
+
+namespace devserver {
+
+namespace {
+
+std::int64_t SystemSeconds() {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// Until a game fills its handler, its endpoint accepts players and answers nothing.
+class SilentGame : public GameHandler {};
+
+}  // namespace
+
+struct Server::Impl {
+    explicit Impl(Config config)
+        : services{config.options, Database(config.options.dbPath),
+                   config.clock ? config.clock : Clock(SystemSeconds), Serialised(std::move(config.log)), ""},
+          router(services) {
+        for (auto& handler : handlers) handler = std::make_shared<SilentGame>();
+    }
+
+    static LogSink Serialised(LogSink sink) {
+        auto mutex = std::make_shared<std::mutex>();
+        if (!sink) sink = [](const std::string& line) { std::cerr << line << '\n'; };
+        return [mutex, sink = std::move(sink)](const std::string& line) {
+            std::lock_guard<std::mutex> guard(*mutex);
+            sink(line);
+        };
+    }
+
+    Services services;
+    Router router;
+    std::array<std::shared_ptr<GameHandler>, kGameCount> handlers;
+    int httpPort = 0;
+    std::array<int, kGameCount> gamePorts{};
+    boost::asio::io_context io;  // last, so that it goes first and no handler outlives what it uses
+    std::vector<std::thread> threads;
+};
+
+Server::Server(Config config) : _mImpl(std::make_unique<Impl>(std::move(config))) {}
+
+Server::~Server() {
+    Stop();
+}
+
+void Server::SetGameHandler(Game game, std::shared_ptr<GameHandler> handler) {
+    _mImpl->handlers[static_cast<int>(game)] = std::move(handler);
+}
+
+void Server::Start() {
+    Impl& impl = *_mImpl;
+    Services& services = impl.services;
+    PrepareDatabase(services);
+    AddAccountRoutes(impl.router);
+    AddWalletRoutes(impl.router);
+    AddPromotionRoutes(impl.router);
+    AddOperatorRoutes(impl.router);
+
+    impl.httpPort = StartHttpListener(
+        impl.io, services.options.httpPort,
+        [&impl](const HttpRequest& request) { return impl.router.Dispatch(request); }, services.log);
+    services.origin = "http://127.0.0.1:" + std::to_string(impl.httpPort);
+    auto check = [&services](const std::string& token) {
+        auto lock = services.db.Lock();
+        return UserForToken(services.db, token);
+    };
+    for (int i = 0; i < kGameCount; ++i) {
+        int port = services.options.wsPort == 0 ? 0 : services.options.wsPort + i;
+        impl.gamePorts[i] =
+            StartGameListener(impl.io, port, static_cast<Game>(i), impl.handlers[i], check, services.log);
+    }
+    for (int i = 0; i < services.options.threads; ++i) impl.threads.emplace_back([&impl] { impl.io.run(); });
+}
+
+void Server::Stop() {
+    if (!_mImpl) return;
+    _mImpl->io.stop();
+    for (auto& thread : _mImpl->threads) thread.join();
+    _mImpl->threads.clear();
+}
+
+int Server::HttpPort() const {
+    return _mImpl->httpPort;
+}
+
+int Server::GamePort(Game game) const {
+    return _mImpl->gamePorts[static_cast<int>(game)];
+}
+
+Services& Server::services() {
+    return _mImpl->services;
+}
+
+const Router& Server::router() const {
+    return _mImpl->router;
+}
+
+}  // namespace devserver

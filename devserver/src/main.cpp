@@ -1,0 +1,57 @@
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <iostream>
+#include <thread>
+
+#include "Schema.h"
+#include "Server.h"
+
+namespace {
+
+std::atomic<bool> gStop{false};
+
+void OnSignal(int) {
+    gStop = true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace devserver;
+    auto parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.options) {
+        (parsed.error ? std::cerr : std::cout) << parsed.message;
+        return parsed.error ? 2 : 0;
+    }
+    Options options = *parsed.options;
+    try {
+        if (options.dbPath != ":memory:") {
+            auto dir = std::filesystem::path(options.dbPath).parent_path();
+            if (!dir.empty()) std::filesystem::create_directories(dir);
+            // Owner-only from the start: the store holds password hashes and sessions. SQLite gives its
+            // journal files the same permissions.
+            int fd = ::open(options.dbPath.c_str(), O_CREAT | O_RDWR, 0600);
+            if (fd >= 0) ::close(fd);
+        }
+        Server server(Server::Config{options, nullptr, nullptr});
+        server.Start();
+        std::cerr << "devserver: REST on http://127.0.0.1:" << server.HttpPort()
+                  << " (operator page /dev/), games on " << server.GamePort(Game::ZoRoz) << "-"
+                  << server.GamePort(Game::Aviator) << ", database " << options.dbPath << "\n"
+                  << "devserver: demonstration player " << DemoPlayer::kMobile
+                  << (options.otp.empty() ? "; one-time codes are written here"
+                                          : "; every one-time code is fixed")
+                  << std::endl;
+        std::signal(SIGINT, OnSignal);
+        std::signal(SIGTERM, OnSignal);
+        while (!gStop) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        server.Stop();
+    } catch (const std::exception& error) {
+        std::cerr << "devserver: " << error.what() << std::endl;
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,59 @@
+#pragma once
+// A development server on ephemeral loopback ports with an in-memory store, a fixed one-time
+// code, cheap password hashing, a manual clock and a captured log.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+#include "Money.h"
+#include "Server.h"
+#include "TestClient.h"
+
+namespace devserver::test {
+
+inline constexpr const char* kCode = "123456";
+
+class ServerFixture : public ::testing::Test {
+  protected:
+    void SetUp() override { StartServer(); }
+    void TearDown() override { server.reset(); }
+
+    // (Re)starts with the defaults changed by tweak; prepare runs before the server starts.
+    void StartServer(const std::function<void(Options&)>& tweak = nullptr,
+                     const std::function<void(Server&)>& prepare = nullptr);
+
+    HttpClient& http() { return *_mHttp; }
+    void Advance(std::int64_t seconds) { _mNow += seconds; }
+    std::vector<std::string> LogLines();
+
+    // A new player through the code and registration requests; returns the token.
+    std::string Register(const std::string& mobile, const std::string& password = "secret1",
+                         const std::string& inviteCode = "");
+    // The demonstration player, through the new-device step.
+    std::string LoginDemo();
+    std::int64_t UserId(const std::string& token);
+
+    Minor Balance(const std::string& token);
+    // Every ledger row of the player, all pages.
+    std::vector<Json> Ledger(const std::string& token);
+    // The sum of the ledger with the client's sign per type.
+    Minor LedgerSum(const std::string& token);
+    std::string AddCard(const std::string& token);  // an Indian card; returns its id as text
+    // A deposit through the payment page; returns the order number.
+    std::string Deposit(const std::string& token, int amount, bool pay = true);
+
+    std::unique_ptr<Server> server;
+
+  private:
+    std::atomic<std::int64_t> _mNow{1'800'000'000};
+    std::mutex _mLogMutex;
+    std::vector<std::string> _mLog;
+    std::unique_ptr<HttpClient> _mHttp;
+};
+
+Minor AsMinor(const Json& amount);
+
+}  // namespace devserver::test

@@ -1,0 +1,231 @@
+#include "ServerFixture.h"
+
+namespace devserver::test {
+namespace {
+
+bool IsLowerHex(const std::string& text, std::size_t size) {
+    return text.size() == size && text.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+class AccountTest : public ServerFixture {
+  protected:
+    Reply SendCode(const std::string& mobile, const std::string& type) {
+        return http().Post("/user/send_verify_code", {{"mobile_number", mobile}, {"verify_type", type}});
+    }
+    Reply RegisterWith(const std::string& mobile, const std::string& password, const std::string& code,
+                       const std::string& inviteCode = "") {
+        return http().Post("/user/register", {{"mobile_number", mobile},
+                                              {"password", password},
+                                              {"verify_code", code},
+                                              {"r_code", inviteCode}});
+    }
+    Reply Login(const std::string& mobile, const std::string& password, const std::string& code,
+                const std::string& deviceId) {
+        return http().Post("/user/login", {{"mobile_number", mobile},
+                                           {"password", password},
+                                           {"is_app_login", "yes"},
+                                           {"verify_code", code},
+                                           {"device_id", deviceId}});
+    }
+};
+
+TEST_F(AccountTest, RegistrationAnswersTheTenSessionFields) {
+    std::string inviter = Register("+919000000010");
+    std::string inviteCode = http().Get("/user/profile", inviter).json["entry"]["r_code"];
+    ASSERT_EQ(SendCode("+919000000011", "register").Code(), 200);
+    Reply reply = RegisterWith("+919000000011", "secret1", kCode, inviteCode);
+    ASSERT_EQ(reply.Code(), 200) << reply.body;
+    const Json& info = reply.json["user_info"];
+    for (const char* key : {"token", "nick_name", "avatar_index", "balance", "is_simulation", "mobile",
+                            "r_code", "father_id", "saas_id", "id"})
+        EXPECT_TRUE(info.contains(key)) << key;
+    EXPECT_TRUE(IsLowerHex(info["token"], 64));
+    EXPECT_EQ(info["mobile"], "+919000000011");
+    EXPECT_EQ(info["father_id"], UserId(inviter));
+    EXPECT_EQ(AsMinor(info["balance"]), 0);
+    EXPECT_EQ(Balance(info["token"]), 0);
+}
+
+TEST_F(AccountTest, RegistrationRefusals) {
+    Register("+919000000020");
+    struct Case {
+        const char* name;
+        std::string mobile, password, code, inviteCode;
+        const char* msg;
+    };
+    const Case cases[] = {
+        {"taken mobile", "+919000000020", "secret1", kCode, "", "already registered"},
+        {"wrong code", "+919000000021", "secret1", "000000", "", "Wrong verification code"},
+        {"empty code", "+919000000021", "secret1", "", "", "enter the verification code"},
+        {"short password", "+919000000021", "12345", kCode, "", "6 to 32"},
+        {"bad mobile", "+91 900", "secret1", kCode, "", "valid mobile"},
+        {"unknown invitation", "+919000000021", "secret1", kCode, "NOSUCH", "Invalid invitation code"},
+        {"no code sent", "+919000000022", "secret1", kCode, "", "request a verification code first"},
+    };
+    ASSERT_EQ(SendCode("+919000000021", "register").Code(), 200);
+    for (const auto& c : cases) {
+        Reply reply = RegisterWith(c.mobile, c.password, c.code, c.inviteCode);
+        EXPECT_NE(reply.Code(), 200) << c.name;
+        EXPECT_NE(reply.Msg().find(c.msg), std::string::npos) << c.name << ": " << reply.Msg();
+    }
+    // None of the refusals used up the code.
+    EXPECT_EQ(RegisterWith("+919000000021", "secret1", kCode).Code(), 200);
+    EXPECT_EQ(SendCode("+919000000020", "register").Code(), 400);
+}
+
+TEST_F(AccountTest, ACodeWorksOnceExpiresAfterFiveMinutesAndDiesAfterFiveWrongTries) {
+    ASSERT_EQ(SendCode("+919000000030", "register").Code(), 200);
+    Advance(299);
+    EXPECT_EQ(RegisterWith("+919000000030", "secret1", kCode).Code(), 200);
+    EXPECT_NE(RegisterWith("+919000000031", "secret1", kCode).Code(), 200);  // no code was sent to this one
+
+    ASSERT_EQ(SendCode("+919000000032", "register").Code(), 200);
+    Advance(300);
+    EXPECT_NE(RegisterWith("+919000000032", "secret1", kCode).Msg().find("expired"), std::string::npos);
+
+    ASSERT_EQ(SendCode("+919000000033", "register").Code(), 200);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(RegisterWith("+919000000033", "secret1", "999999").Msg(), "Wrong verification code");
+    EXPECT_NE(RegisterWith("+919000000033", "secret1", "999999").Msg().find("Too many"), std::string::npos);
+    EXPECT_NE(RegisterWith("+919000000033", "secret1", kCode).Code(), 200);
+    // A new code starts afresh.
+    ASSERT_EQ(SendCode("+919000000033", "register").Code(), 200);
+    EXPECT_EQ(RegisterWith("+919000000033", "secret1", kCode).Code(), 200);
+}
+
+TEST_F(AccountTest, AnUnknownDeviceIsAskedForACodeAndThenRemembered) {
+    Register("+919000000040", "secret1");
+    Reply first = Login("+919000000040", "secret1", "", "");
+    ASSERT_EQ(first.Code(), 403) << first.body;
+    EXPECT_FALSE(first.Msg().empty());
+    std::string deviceId = first.json["device_id"];
+    EXPECT_TRUE(IsLowerHex(deviceId, 32));
+
+    // Asking again from the same device keeps its identifier.
+    EXPECT_EQ(Login("+919000000040", "secret1", "", deviceId).json["device_id"], deviceId);
+    EXPECT_EQ(Login("+919000000040", "secret1", "111111", deviceId).Msg(), "Wrong verification code");
+    Reply verified = Login("+919000000040", "secret1", kCode, deviceId);
+    ASSERT_EQ(verified.Code(), 200) << verified.body;
+    EXPECT_EQ(verified.json["device_id"], deviceId);
+    EXPECT_EQ(verified.json["user_info"]["mobile"], "+919000000040");
+
+    Reply again = Login("+919000000040", "secret1", "", deviceId);
+    EXPECT_EQ(again.Code(), 200) << again.body;
+    EXPECT_NE(again.json["user_info"]["token"], verified.json["user_info"]["token"]);
+    // Another device, or this device for another player, is unknown.
+    EXPECT_EQ(Login("+919000000040", "secret1", "", "0123456789abcdef0123456789abcdef").Code(), 403);
+    Register("+919000000041", "secret1");
+    EXPECT_EQ(Login("+919000000041", "secret1", "", deviceId).Code(), 403);
+}
+
+TEST_F(AccountTest, WrongCredentialsAreRefusedAlikeAndSendNoCode) {
+    Register("+919000000050", "secret1");
+    std::size_t logBefore = LogLines().size();
+    Reply wrongPassword = Login("+919000000050", "secret2", "", "");
+    Reply unknownMobile = Login("+919000000059", "secret1", "", "");
+    EXPECT_EQ(wrongPassword.Code(), 400);
+    EXPECT_EQ(wrongPassword.Msg(), unknownMobile.Msg());
+    EXPECT_FALSE(wrongPassword.json.contains("device_id"));
+    // With the fixed code nothing is printed for a code; only the two request lines were logged.
+    EXPECT_EQ(LogLines().size(), logBefore + 2);
+}
+
+TEST_F(AccountTest, PasswordResetEndsEverySessionAndOnlyTheNewPasswordWorks) {
+    std::string token = Register("+919000000061", "oldpass1");
+    EXPECT_EQ(http()
+                  .Put("/user/reset_password",
+                       {{"mobile_number", "+919000000069"}, {"password", "newpass1"}, {"verify_code", kCode}})
+                  .Msg(),
+              "This mobile number is not registered");
+    ASSERT_EQ(SendCode("+919000000061", "reset_password").Code(), 200);
+    Reply reset =
+        http().Put("/user/reset_password",
+                   {{"mobile_number", "+919000000061"}, {"password", "newpass1"}, {"verify_code", kCode}});
+    ASSERT_EQ(reset.Code(), 200) << reset.body;
+    EXPECT_EQ(http().Get("/user/get_balance", token).status, 401);
+    Reply old = Login("+919000000061", "oldpass1", "", "");
+    EXPECT_EQ(old.Code(), 400);
+    EXPECT_EQ(Login("+919000000061", "newpass1", "", "").Code(), 403);  // right password, new device
+}
+
+TEST_F(AccountTest, LogoutRevokesOnlyThatSession) {
+    std::string first = Register("+919000000070", "secret1");
+    Reply login = Login("+919000000070", "secret1", "", "");
+    ASSERT_EQ(SendCode("+919000000070", "reset_password").Code(), 200);
+    Reply second = Login("+919000000070", "secret1", kCode, login.json["device_id"]);
+    ASSERT_EQ(second.Code(), 200);
+    ASSERT_EQ(http().Post("/user/logout", Json::object(), first).Code(), 200);
+    EXPECT_EQ(http().Get("/user/get_balance", first).status, 401);
+    EXPECT_EQ(http().Post("/user/logout", Json::object(), first).status, 401);
+    EXPECT_EQ(http().Get("/user/get_balance", second.json["user_info"]["token"]).status, 200);
+}
+
+class RandomCodeTest : public ServerFixture {
+  protected:
+    void SetUp() override {
+        StartServer([](Options& options) { options.otp.clear(); });
+    }
+};
+
+TEST_F(RandomCodeTest, CodesArePrintedAndNoSecretEverIs) {
+    ASSERT_EQ(
+        http()
+            .Post("/user/send_verify_code", {{"mobile_number", "+919000000080"}, {"verify_type", "register"}})
+            .Code(),
+        200);
+    const std::string prefix = "one-time code for +919000000080: ";
+    std::string code;
+    for (const auto& line : LogLines())
+        if (line.rfind(prefix, 0) == 0) code = line.substr(prefix.size());
+    ASSERT_EQ(code.size(), 6u);
+    EXPECT_EQ(code.find_first_not_of("0123456789"), std::string::npos);
+    Reply reply =
+        http().Post("/user/register",
+                    {{"mobile_number", "+919000000080"}, {"password", "Sup3rSecret"}, {"verify_code", code}});
+    ASSERT_EQ(reply.Code(), 200) << reply.body;
+    std::string token = reply.json["user_info"]["token"];
+    http().Get("/user/profile", token);
+    http().Post("/user/login", {{"mobile_number", "+919000000080"}, {"password", "Sup3rSecret"}});
+    int codeLines = 0;
+    for (const auto& line : LogLines()) {
+        EXPECT_EQ(line.find("Sup3rSecret"), std::string::npos) << line;
+        EXPECT_EQ(line.find(token), std::string::npos) << line;
+        codeLines += line.find("code for") != std::string::npos;
+    }
+    EXPECT_EQ(codeLines, 2);  // the one sent on request and the one for the new device
+}
+
+TEST_F(RandomCodeTest, SendingAgainWithinAMinuteKeepsTheCodeAndItsTries) {
+    auto send = [&] {
+        return http().Post("/user/send_verify_code",
+                           {{"mobile_number", "+919000000090"}, {"verify_type", "register"}});
+    };
+    auto codes = [&] {
+        std::vector<std::string> found;
+        for (const auto& line : LogLines())
+            if (line.rfind("one-time code for +919000000090: ", 0) == 0)
+                found.push_back(line.substr(line.size() - 6));
+        return found;
+    };
+    auto registerWith = [&](const std::string& code) {
+        return http().Post(
+            "/user/register",
+            {{"mobile_number", "+919000000090"}, {"password", "secret1"}, {"verify_code", code}});
+    };
+    ASSERT_EQ(send().Code(), 200);
+    std::string wrong = codes()[0] == "000000" ? "111111" : "000000";
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(registerWith(wrong).Msg(), "Wrong verification code");
+    Advance(59);
+    ASSERT_EQ(send().Code(), 200);
+    EXPECT_EQ(codes().size(), 1u);
+    EXPECT_NE(registerWith(wrong).Msg().find("Too many"),
+              std::string::npos);   // the fifth try of the same code
+    ASSERT_EQ(send().Code(), 200);  // voided, so a new one goes out at once
+    Advance(60);
+    ASSERT_EQ(send().Code(), 200);  // and a minute later, another
+    ASSERT_EQ(codes().size(), 3u);
+    EXPECT_EQ(registerWith(codes()[2]).Code(), 200);
+}
+
+}  // namespace
+}  // namespace devserver::test

@@ -1,0 +1,51 @@
+#include "Options.h"
+
+#include <gtest/gtest.h>
+
+namespace devserver {
+namespace {
+
+TEST(OptionsTest, DefaultsAreTheClientsDevelopmentEndpoints) {
+    auto parsed = ParseOptions({});
+    ASSERT_TRUE(parsed.options);
+    EXPECT_EQ(parsed.options->httpPort, 8000);
+    EXPECT_EQ(parsed.options->wsPort, 10090);
+    EXPECT_EQ(parsed.options->appVersion, CLIENT_VERSION);
+    EXPECT_EQ(parsed.options->dbPath, DefaultDatabasePath());
+    EXPECT_TRUE(parsed.options->otp.empty());
+    EXPECT_FALSE(parsed.options->cardOtp);
+}
+
+TEST(OptionsTest, ReadsEveryOption) {
+    auto parsed =
+        ParseOptions({"--db", ":memory:", "--otp", "123456", "--seed", "42", "--app-version", "1.0.10",
+                      "--card-otp", "--port", "0", "--ws-port", "20000", "--threads", "2"});
+    ASSERT_TRUE(parsed.options) << parsed.message;
+    EXPECT_EQ(parsed.options->dbPath, ":memory:");
+    EXPECT_EQ(parsed.options->otp, "123456");
+    EXPECT_EQ(parsed.options->seed, 42u);
+    EXPECT_EQ(parsed.options->appVersion, "1.0.10");
+    EXPECT_TRUE(parsed.options->cardOtp);
+    EXPECT_EQ(parsed.options->httpPort, 0);
+    EXPECT_EQ(parsed.options->wsPort, 20000);
+    EXPECT_EQ(parsed.options->threads, 2);
+}
+
+TEST(OptionsTest, RefusesBadInputWithTheUsage) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--port", "70000"}, {"--port", "x"},  {"--seed", "-1"},       {"--threads", "0"}, {"--db"},
+        {"--otp", ""},       {"--bogus", "1"}, {"--ws-port", "65535"},
+    };
+    for (const auto& args : cases) {
+        auto parsed = ParseOptions(args);
+        EXPECT_FALSE(parsed.options) << args[0];
+        EXPECT_TRUE(parsed.error) << args[0];
+        EXPECT_NE(parsed.message.find("usage:"), std::string::npos);
+    }
+    auto help = ParseOptions({"--help"});
+    EXPECT_FALSE(help.options);
+    EXPECT_FALSE(help.error);
+}
+
+}  // namespace
+}  // namespace devserver
