@@ -44,4 +44,16 @@ extern std::string MZaruzUdoWebSocketPath;
 extern std::string MDodivuZezWebSocketPath;
 extern std::string MAviatorWebSocketPath;
 
+// The production host name (the build's NET_PROD_HOST setting).
+const std::string& ProdHost();
+
+// A plain record; no operation of the client creates or reads one.
+struct Config {
+    std::string sysOrgCode;
+    bool devMode = false;
+    bool enMode = false;
+    std::string prodUrl;
+    std::string prodWs;
+};
+
 }  // namespace Net

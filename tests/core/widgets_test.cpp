@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include "core/CoreBehaviours.h"
+#include "core/LoadingDialog.h"
+#include "core/Runtime.h"
+#include "core/Toast.h"
+#include "kit/ScreenTest.h"
+#include "ui/Behaviour.h"
+
+namespace {
+
+class Probe : public ui::Behaviour {};
+
+ui::BehaviourRegistry Registry() {
+    ui::BehaviourRegistry r;
+    RegisterCoreBehaviours(r);
+    r.Register<Probe>("Probe");
+    return r;
+}
+
+class WidgetsTest : public ::testing::Test {
+  protected:
+    WidgetsTest() : screen(registry, CORE_TEST_ASSETS) {
+        core::InstallEngine(&screen.engine);
+        screen.driver.toastReader = &core::Toast::LiveTexts;
+        screen.Load("Scenes/Home");
+    }
+    ~WidgetsTest() override { core::InstallEngine(nullptr); }
+    ui::Element& Canvas() { return *screen.engine.SceneRoot(); }
+
+    ui::BehaviourRegistry registry = Registry();
+    testkit::Screen screen;
+};
+
+TEST_F(WidgetsTest, ToastsLiveForTheirDurationAndStackIndependently) {
+    core::Toast* four = core::Toast::ShowIn(Canvas(), "Prefabs/Toast", "Four seconds");
+    ASSERT_NE(four, nullptr);
+    ui::Element* made = Canvas().engine()->Instantiate("Prefabs/Toast", screen.Find("panel"));
+    auto* eight = made->Get<core::Toast>();
+    eight->SetDuration(8);
+    eight->Show("Eight seconds");
+    ui::Ref<ui::Element> fourElement = &four->element();
+
+    // Tree order: the panel holding the second toast comes before the first toast on the canvas.
+    EXPECT_EQ(screen.driver.Toasts(), (std::vector<std::string>{"Eight seconds", "Four seconds"}));
+    auto* animator = fourElement->Get<ui::Animator>();
+    ASSERT_NE(animator, nullptr);
+    EXPECT_TRUE(animator->enabled);
+
+    screen.Advance(3.9);
+    EXPECT_EQ(screen.driver.Toasts().size(), 2u);
+    screen.Advance(0.2);
+    EXPECT_FALSE(fourElement);  // removed from the screen and freed
+    EXPECT_EQ(screen.driver.Toasts(), std::vector<std::string>{"Eight seconds"});
+    screen.Advance(3.8);
+    EXPECT_EQ(screen.driver.Toasts().size(), 1u);
+    screen.Advance(0.2);
+    EXPECT_TRUE(screen.driver.Toasts().empty());
+}
+
+TEST_F(WidgetsTest, AToastNotYetShownIsNotListedAndSetDurationWaitsForShow) {
+    ui::Element* made = screen.engine.Instantiate("Prefabs/Toast", &Canvas());
+    auto* toast = made->Get<core::Toast>();
+    EXPECT_TRUE(screen.driver.Toasts().empty());
+    EXPECT_FLOAT_EQ(toast->_mDuration, 4);
+    toast->Show("first");
+    toast->SetDuration(1);  // for the next Show only: this one still lasts 4 s
+    screen.Advance(2);
+    EXPECT_EQ(screen.driver.Toasts(), std::vector<std::string>{"first"});
+}
+
+TEST_F(WidgetsTest, TheLoadingBarSweepsAndRestartsBeforeReachingItsWidth) {
+    ui::Element* overlay = screen.engine.Instantiate("Prefabs/Loading", &Canvas());
+    auto* dialog = overlay->Get<core::LoadingDialog>();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(dialog->loadingBar);
+    EXPECT_FLOAT_EQ(dialog->fps, 180);
+    EXPECT_FLOAT_EQ(dialog->maxWidth, 246);
+    const float height = dialog->loadingBar->size.y;
+
+    screen.Frame();  // Start (width 0), then the first Update
+    EXPECT_NEAR(dialog->loadingBar->size.x, 246.0f / 180, 1e-4);
+    for (int frame = 2; frame <= 179; ++frame) screen.Frame();
+    EXPECT_NEAR(dialog->loadingBar->size.x, 244.63f, 0.01);
+    EXPECT_LT(dialog->loadingBar->size.x, dialog->maxWidth);
+    screen.Frame();  // the 180th
+    EXPECT_EQ(dialog->loadingBar->size.x, 0.0f);
+    EXPECT_EQ(dialog->loadingBar->size.y, height);
+    screen.Frame();
+    EXPECT_GT(dialog->loadingBar->size.x, 0.0f);
+
+    screen.engine.Destroy(overlay);
+    screen.Frame();
+    EXPECT_EQ(Canvas().children().size(), 1u);  // only the scene's own panel is left
+}
+
+}  // namespace
