@@ -46,7 +46,7 @@ int RunHeadless(const app::Options& options, ui::SettingsStore& settings, platfo
     ui::BehaviourRegistry registry;
     ui::Engine engine({&settings, &clock, &audio, &services, &log}, ASSET_DIR, registry);
     platform::Driver driver(engine);
-    app::WireServices(options, engine, registry, &driver);
+    auto wiring = app::WireServices(options, engine, registry, &driver);
     LoadFirstScene(engine);
     if (!options.console) return app::RunHeadless(engine, services, nullptr);
 
@@ -71,7 +71,7 @@ int RunWindow(const app::Options& options, ui::SettingsStore& settings, platform
     ui::BehaviourRegistry registry;
     ui::Engine engine({&settings, &clock, &audio, &services, &log}, ASSET_DIR, registry);
     platform::sdl::Window window(engine, services, platform::sdl::LoadAtlas(ASSET_DIR), "Game client");
-    app::WireServices(options, engine, registry, nullptr);
+    auto wiring = app::WireServices(options, engine, registry, nullptr);
     LoadFirstScene(engine);
     return window.Run();
 }

@@ -122,8 +122,10 @@ void Engine::BuildInto(Element& element, const ElementSpec& spec, Made& made) {
     }
     for (auto& b : spec.behaviours) {
         auto behaviour = _mRegistry.Create(b.className);
-        if (!behaviour)
-            throw AssetError("element '" + element.PathFromRoot() + "': unknown behaviour class '" + b.className + "'");
+        if (!behaviour) {
+            std::string where = element.parent() ? element.PathFromRoot() : element.name;
+            throw AssetError("element '" + where + "': unknown behaviour class '" + b.className + "'");
+        }
         made.emplace_back(behaviour.get(), &b);
         element.AttachComponent(std::move(behaviour));
     }
