@@ -1,5 +1,6 @@
 #include "app/Wiring.h"
 
+#include "account/AccountBehaviours.h"
 #include "app/Options.h"
 #include "core/CoreBehaviours.h"
 #include "core/NetCipher.h"
@@ -7,11 +8,15 @@
 #include "core/NetRest.h"
 #include "core/Runtime.h"
 #include "core/Toast.h"
+#include "core/WebSocketClient.h"
 #include "platform/headless/Driver.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/NetworkThread.h"
+#include "platform/net/WebSocketAdapter.h"
+#include "promotion/PromotionBehaviours.h"
 #include "ui/Engine.h"
 #include "ui/Registry.h"
+#include "wallet/WalletBehaviours.h"
 
 namespace app {
 
@@ -21,6 +26,7 @@ struct Wiring::Impl {
 };
 
 Wiring::~Wiring() {
+    core::InstallWebSocketFactory(nullptr);
     Net::InstallHttpTransport(nullptr);
     if (impl) impl->http.reset();  // before its network thread
     impl.reset();
@@ -38,8 +44,12 @@ std::unique_ptr<Wiring> WireServices(const Options& options, ui::Engine& engine,
     wiring->impl = std::make_unique<Wiring::Impl>();
     wiring->impl->http = std::make_shared<platform::HttpClient>(wiring->impl->network);
     Net::InstallHttpTransport(wiring->impl->http);
+    core::InstallWebSocketFactory(platform::WebSocketFactory(wiring->impl->network));
 
     RegisterCoreBehaviours(registry);
+    RegisterAccountBehaviours(registry);
+    RegisterWalletBehaviours(registry);
+    RegisterPromotionBehaviours(registry);
     if (driver) driver->toastReader = &core::Toast::LiveTexts;
     return wiring;
 }

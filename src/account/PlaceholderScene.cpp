@@ -1,0 +1,38 @@
+#include "account/PlaceholderScene.h"
+
+#include "core/LangSupport.h"
+#include "core/NetConfig.h"
+#include "core/Utils.h"
+#include "ui/Engine.h"
+
+namespace account {
+
+namespace {
+constexpr double kNavigationDelaySeconds = 0.313;
+}
+
+void PlaceholderScene::Bind(ui::Binder& b) {
+    b.Field("backButton", backButton);
+    b.Value("tapClip", tapClip);
+}
+
+void PlaceholderScene::Start() {
+    engine().localization().Apply(element(), Net::_currentLanguage);
+    backButton->onClick.AddListener([this] { BackButtonClick(); });
+}
+
+void PlaceholderScene::BackButtonClick() {
+    if (IsInvoking("LoadHome")) return;
+    Utils::PlayEffectSound(tapClip, {0, 0, 0});
+    Invoke("LoadHome", kNavigationDelaySeconds, [this] { LoadHome(); });
+}
+
+void PlaceholderScene::LoadHome() {
+    engine().LoadScene("Scenes/Home");
+}
+
+void PlaceholderScene::Update() {
+    if (engine().BackKeyDown()) BackButtonClick();
+}
+
+}  // namespace account

@@ -1,0 +1,279 @@
+#include "wallet/WalletScene.h"
+
+#include "core/LangSupport.h"
+#include "core/MessageDictHelpers.h"
+#include "core/NetCipher.h"
+#include "core/NetConfig.h"
+#include "core/NetRest.h"
+#include "core/SettingsKeys.h"
+#include "core/Toast.h"
+#include "core/Utils.h"
+#include "ui/Engine.h"
+#include "wallet/WalletContentCell.h"
+#include "wallet/WalletDialogs.h"
+
+namespace wallet {
+
+namespace {
+
+// Long enough for the tap sound to be heard before the scene changes.
+constexpr double kNavigationDelaySeconds = 0.313;
+
+struct TransactionType {
+    const char* code;
+    const char* sign;
+    const char* title;  // null: the code itself is shown
+};
+
+constexpr TransactionType kTransactionTypes[] = {
+    {"HRE", "+", "Human Recharge"},
+    {"HREC", "-", "Human Recharge Cancel"},
+    {"RE", "+", "Recharge"},
+    {"WD", "-", "Withdrawal"},
+    {"WDR", "+", "Withdrawal Reject"},
+    {"ORD", "-", "Order"},
+    {"GU", "-", "ZazIz Buy"},
+    {"GUW", "+", "ZazIz Win"},
+    {"GUP", "+", "Bonus from Promotion"},
+    {"RP", "+", "Receive Gift"},
+    {"REG", "+", "Receive Event Gift"},
+    {"ABFL", "-", "ZORoz Lose"},
+    {"ABFW", "+", "ZORoz Win"},
+    {"LHL", "-", "ZaruzUdo Lose"},
+    {"LHW", "+", "ZaruzUdo Win"},
+    {"LCL", "-", "DodivuZez Lose"},
+    {"LCW", "+", "DodivuZez Win"},
+    {"AVIL", "-", "Aviator Lose"},
+    {"AVIW", "+", "Aviator Win"},
+    {"SGB", "-", "RozadoVe Buy"},
+    {"SGW", "+", "RozadoVe Win"},
+    {"SGC", "+", "RozadoVe Cancel"},
+    {"LDGJ", "-", "ViduVo Join"},
+    {"LDGE", "+", "ViduVo Exit"},
+    {"LDGW", "+", "ViduVo Win"},
+    {"RETURN", "+", "Activity Award"},
+    {"Transfer out", "-", "Transfer out"},
+    {"Transfer in", "+", "Transfer in"},
+    {"Mines Lose", "-", nullptr},
+    {"Mines Win", "+", nullptr},
+    {"PG Game play", "-", nullptr},
+    {"PG Game win", "+", nullptr},
+};
+
+std::array<std::string, 3> Translated(const char* a, const char* b, const char* c) {
+    return {LangSupport::GetText(a), LangSupport::GetText(b), LangSupport::GetText(c)};
+}
+
+}  // namespace
+
+void WalletScene::Bind(ui::Binder& b) {
+    b.Field("canvas", canvas);
+    b.Value("tapClip", tapClip);
+    b.Field("bgmAudio", bgmAudio);
+    b.Template("toastPrefab", toastPrefab);
+    b.Template("loadingPrefab", loadingPrefab);
+    b.Template("contentCellPrefab", contentCellPrefab);
+    b.Template("rechargeDialogPrefab", rechargeDialogPrefab);
+    b.Template("withdrawDialogPrefab", withdrawDialogPrefab);
+    b.Value("tabNormalImage", tabNormalImage);
+    b.Value("tabSelectedImage", tabSelectedImage);
+    b.Field("backButton", backButton);
+    b.Field("balanceValueText", balanceValueText);
+    b.Field("rechargeButton", rechargeButton);
+    b.Field("withdrawButton", withdrawButton);
+    b.Fields("recordCategoryButtons", recordCategoryButtons);
+    b.Field("tableTitleText", tableTitleText);
+    b.Fields("tableHeaderTexts", tableHeaderTexts);
+    b.Field("tableContent", tableContent);
+    b.Field("pageInfoText", pageInfoText);
+    b.Field("prevButton", prevButton);
+    b.Field("nextButton", nextButton);
+}
+
+// The texts are taken in the language current when the screen is made.
+void WalletScene::Awake() {
+    _mRechargeHeaders = Translated("Amount", "Status", "Created at");
+    _mWithdrawHeaders = Translated("Amount", "Status", "Created at");
+    _mTransactionHeaders = Translated("Change", "Type", "Changed at");
+    _mTableTitles = Translated("Recharge Record", "Withdraw Record", "Transaction Record");
+    for (const TransactionType& type : kTransactionTypes)
+        if (type.title) _mTransactionTypeTitleDict[type.code] = LangSupport::GetText(type.title);
+}
+
+void WalletScene::Start() {
+    engine().localization().Apply(element(), Net::_currentLanguage);
+    ui::SettingsStore& settings = engine().settings();
+    bgmAudio->volume = static_cast<float>(settings.GetFloat(Keys::BgmVolume));
+    bgmAudio->Play();
+
+    backButton->onClick.AddListener([this] { BackAction(); });
+    ShowBalance(settings.GetString(Keys::UserBalance));
+
+    rechargeButton->onClick.AddListener([this] { RechargeButtonClick(); });
+    withdrawButton->onClick.AddListener([this] { WithdrawButtonClick(); });
+    headers = {_mRechargeHeaders, _mWithdrawHeaders, _mTransactionHeaders};
+
+    for (size_t i = 0; i < recordCategoryButtons.size(); ++i)
+        recordCategoryButtons[i]->onClick.AddListener([this, i] { TabValueChanged(static_cast<int>(i)); });
+    _mTable.Attach(*this, *canvas, loadingPrefab, *tableContent, contentCellPrefab, *pageInfoText,
+                   *prevButton, *nextButton);
+    nextButton->onClick.AddListener([this] { NextButtonClick(); });
+    prevButton->onClick.AddListener([this] { PrevButtonClick(); });
+
+    TabValueChanged(TabRecharge);
+}
+
+// ---- records ----
+
+void WalletScene::TabValueChanged(int newValue) {
+    if (newValue < 0 || newValue >= static_cast<int>(headers.size())) return;
+    _mCurrentTabIndex = newValue;
+    for (size_t i = 0; i < recordCategoryButtons.size(); ++i)
+        if (ui::Image* look = recordCategoryButtons[i]->Graphic())
+            look->sprite = static_cast<int>(i) == newValue ? tabSelectedImage : tabNormalImage;
+    const auto& tabHeaders = headers[static_cast<size_t>(newValue)];
+    for (size_t i = 0; i < tableHeaderTexts.size() && i < tabHeaders.size(); ++i)
+        tableHeaderTexts[i]->text = tabHeaders[i];
+    tableTitleText->text = _mTableTitles[static_cast<size_t>(newValue)];
+    LoadListData(newValue, 1);
+}
+
+void WalletScene::LoadListData(int tabValue, int pageNo) {
+    _mTable.SetCurrentPage(pageNo);
+    // The page asked for is requested as it is; the bound only keeps the paging buttons honest.
+    switch (tabValue) {
+        case TabRecharge:
+            LoadRechargeList(pageNo);
+            break;
+        case TabWithdraw:
+            LoadWithdrawList(pageNo);
+            break;
+        case TabTransaction:
+            LoadTransactionList(pageNo);
+            break;
+        default:
+            return;
+    }
+    ReloadUserBalance();
+}
+
+void WalletScene::LoadRechargeList(int pageNo) {
+    _mTable.Request(
+        "/user/recharges?p=" + std::to_string(pageNo) + "&p_size=10", pageNo,
+        [this](ui::Element& row, const MessageDict& record, size_t) { FillRechargeRow(row, record); });
+}
+
+void WalletScene::LoadWithdrawList(int pageNo) {
+    _mTable.Request(
+        "/user/withdrawals?p=" + std::to_string(pageNo) + "&p_size=10", pageNo,
+        [this](ui::Element& row, const MessageDict& record, size_t) { FillWithdrawRow(row, record); });
+}
+
+void WalletScene::LoadTransactionList(int pageNo) {
+    _mTable.Request(
+        "/user/transactions?p=" + std::to_string(pageNo) + "&p_size=10", pageNo,
+        [this](ui::Element& row, const MessageDict& record, size_t) { FillTransactionRow(row, record); });
+}
+
+void WalletScene::HandlePageInfo(int currentPage, int totalPage) {
+    _mTable.HandlePageInfo(currentPage, totalPage);
+}
+
+void WalletScene::FillRechargeRow(ui::Element& row, const MessageDict& record) {
+    row.Get<WalletContentCell>()->SetTexts({LangSupport::formatDecimal(RecordText(record, "price")),
+                                            LangSupport::GetText(RecordText(record, "status")),
+                                            RecordDate(record)});
+}
+
+void WalletScene::FillWithdrawRow(ui::Element& row, const MessageDict& record) {
+    row.Get<WalletContentCell>()->SetTexts(
+        {LangSupport::formatDecimal(RecordText(record, "price")) +
+             " ac:" + LangSupport::formatDecimal(RecordText(record, "actual_price")),
+         WithdrawStatusText(RecordText(record, "status"), RecordText(record, "payout_status")),
+         RecordDate(record)});
+}
+
+void WalletScene::FillTransactionRow(ui::Element& row, const MessageDict& record) {
+    std::string type = RecordText(record, "type");
+    row.Get<WalletContentCell>()->SetTexts(
+        {TransactionSign(type) + LangSupport::formatDecimal(RecordText(record, "change_balance")),
+         TransactionTitle(type), RecordDate(record)});
+}
+
+std::string WalletScene::TransactionSign(const std::string& type) {
+    for (const TransactionType& known : kTransactionTypes)
+        if (type == known.code) return known.sign;
+    return "";
+}
+
+std::string WalletScene::TransactionTitle(const std::string& type) const {
+    auto it = _mTransactionTypeTitleDict.find(type);
+    return it == _mTransactionTypeTitleDict.end() ? type : it->second;
+}
+
+std::string WalletScene::WithdrawStatusText(const std::string& status, const std::string& payoutStatus) {
+    if (status == "Wait") return LangSupport::GetText("Waiting for review");
+    if (status == "Success") {
+        if (payoutStatus == "Wait") return LangSupport::GetText("Approved, watting for payout");
+        if (payoutStatus == "Success") return LangSupport::GetText("Success");
+    }
+    return LangSupport::GetText("Fail");
+}
+
+// ---- balance ----
+
+void WalletScene::ReloadUserBalance() {
+    Net::Get("/user/get_balance", true)
+        .Then(this,
+              [this](const Net::HttpResponse& response) {
+                  MessageDict reply = Net::DecryptRespBodyIfNeeded(response.body);
+                  if (md::Int(reply, "code") != 200) return;
+                  std::string balance = md::Text(reply, "balance");
+                  engine().settings().SetString(Keys::UserBalance, balance);
+                  ShowBalance(balance);
+              })
+        .Catch(this, [](const Net::RestError& error) { Net::commonCach(error); });
+}
+
+void WalletScene::ShowBalance(const std::string& balance) {
+    balanceValueText->text = LangSupport::GetText("Balance") + ": <color=#F9A825><size=26>" + Net::Currency +
+                             LangSupport::formatDecimal(balance) + "</size></color>";
+}
+
+// ---- handlers ----
+
+void WalletScene::RechargeButtonClick() {
+    OpenRechargeDialog(*canvas, _mRechargeDialog, rechargeDialogPrefab);
+}
+
+void WalletScene::WithdrawButtonClick() {
+    OpenWithdrawDialog(*canvas, _mWithdrawDialog, *this, withdrawDialogPrefab);
+}
+
+void WalletScene::NextButtonClick() {
+    LoadListData(_mCurrentTabIndex, _mTable.CurrentPage() + 1);
+}
+
+void WalletScene::PrevButtonClick() {
+    LoadListData(_mCurrentTabIndex, _mTable.CurrentPage() - 1);
+}
+
+void WalletScene::WithdrawSubmitted() {
+    ShowToast(LangSupport::GetText("Your withdrawal application has been submitted successfully"));
+    ReloadUserBalance();
+}
+
+void WalletScene::BackAction() {
+    Utils::PlayEffectSound(tapClip, {0, 0, 0});
+    Invoke("LoadHome", kNavigationDelaySeconds, [this] { LoadHome(); });
+}
+
+void WalletScene::LoadHome() {
+    engine().LoadScene("Scenes/Home");
+}
+
+void WalletScene::ShowToast(const std::string& message) {
+    core::Toast::ShowIn(*canvas, toastPrefab, message);
+}
+
+}  // namespace wallet

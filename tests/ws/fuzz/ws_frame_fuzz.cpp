@@ -1,0 +1,87 @@
+// Arbitrary frames through the receiving steps, with a live screen bound to the codes, then a
+// frame of the engine so that queued handlers run. The first byte picks how the frame travels:
+// 0 plain; 1 enciphered by the harness (the JSON checks run behind the cipher); 2 raw bytes
+// with the cipher on (the decipher step meets garbage). Each input is also read by the frame
+// reader and by the JSON library, which must agree on it.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "core/NetCipher.h"
+#include "core/NetWebSocket.h"
+#include "core/Runtime.h"
+#include "core/protocol/JsonReader.h"
+#include "kit/FakeWebSocket.h"
+#include "platform/headless/Headless.h"
+#include "ui/Engine.h"
+#include "ws/Probes.h"
+
+namespace {
+
+// Millions of inputs: the lines are built as usual but not kept.
+class DiscardingLog : public ui::DebugLog {
+public:
+    void Write(const std::string&) override {}
+};
+
+struct World {
+    World() {
+        const std::string key = "abcdefghijklmnopqrstuvwxyzABCDEF", iv = "1234567890123456";
+        Net::OverrideCipherSettingsForTests(Net::Bytes(key.begin(), key.end()),
+                                            Net::Bytes(iv.begin(), iv.end()));
+        core::InstallEngine(&engine);
+        engine.LoadScene("Scenes/ZoRozProbe");
+        engine.RunFrame(1.0 / 60);
+        Net::WebSocketBind(WsServerMessageCmd::ZaruzUdoTableInfo, "zaruzudo", [](const MessageDict&) {});
+    }
+
+    platform::MemorySettingsStore settings;
+    platform::ManualClock clock;
+    platform::RecordingAudio audio;
+    platform::RecordingPlatform platform{"1.0.0"};
+    DiscardingLog log;
+    ui::BehaviourRegistry registry = wstest::ProbeRegistry();
+    testkit::FakeWebSocketFactory sockets;
+    ui::Engine engine{{&settings, &clock, &audio, &platform, &log}, WS_TEST_ASSET_DIR, registry};
+};
+
+void ExpectReadersAgree(const std::string& text) {
+    // The library stops reading at a NUL byte and accepts what came before; the frame reader
+    // refuses the NUL as the grammar says. Past that known difference they must agree.
+    if (text.find('\0') != std::string::npos) return;
+    auto expected = nlohmann::ordered_json::parse(text, nullptr, false);
+    try {
+        auto actual = protocol::ReadJson(text, 1 << 20);
+        if (expected.is_discarded() || actual.dump() != expected.dump()) std::abort();
+    } catch (const protocol::JsonSyntaxError&) {
+        if (!expected.is_discarded()) std::abort();
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static World world;
+    if (size == 0) return 0;
+    std::string frame(reinterpret_cast<const char*>(data) + 1, size - 1);
+    switch (data[0] % 3) {
+        case 0:
+            Net::mIsAesEncrypt = false;
+            break;
+        case 1:
+            Net::mIsAesEncrypt = true;
+            if (frame.empty()) return 0;  // nothing is ever enciphered from an empty text
+            frame = Net::Encrypt(frame);
+            break;
+        default:
+            Net::mIsAesEncrypt = true;
+            break;
+    }
+    ExpectReadersAgree(frame);
+    Net::WebSocketReceive(frame);
+    Net::mIsAesEncrypt = false;
+    world.engine.RunFrame(1.0 / 60);
+    if (auto* probe = wstest::ZoRozProbe::Instance()) probe->received.clear();  // bounded memory
+    return 0;
+}
