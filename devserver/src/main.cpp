@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "Schema.h"
+#include "games/zoroz/ZoRozTable.h"
 #include "Server.h"
 
 namespace {
@@ -37,7 +38,10 @@ int main(int argc, char** argv) {
             if (fd >= 0) ::close(fd);
         }
         Server server(Server::Config{options, nullptr, nullptr});
+        auto zoRoz = std::make_shared<zoroz::ZoRozTable>(server.services());
+        server.SetGameHandler(Game::ZoRoz, zoRoz);
         server.Start();
+        zoRoz->Start();
         std::cerr << "devserver: REST on http://127.0.0.1:" << server.HttpPort()
                   << " (operator page /dev/), games on " << server.GamePort(Game::ZoRoz) << "-"
                   << server.GamePort(Game::Aviator) << ", database " << options.dbPath << "\n"
@@ -49,6 +53,7 @@ int main(int argc, char** argv) {
         std::signal(SIGTERM, OnSignal);
         while (!gStop) std::this_thread::sleep_for(std::chrono::milliseconds(100));
         server.Stop();
+        zoRoz->Stop();
     } catch (const std::exception& error) {
         std::cerr << "devserver: " << error.what() << std::endl;
         return 1;

@@ -9,6 +9,7 @@
 #include "core/Runtime.h"
 #include "core/Toast.h"
 #include "core/WebSocketClient.h"
+#include "games/tables/TableBehaviours.h"
 #include "platform/headless/Driver.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/NetworkThread.h"
@@ -50,6 +51,7 @@ std::unique_ptr<Wiring> WireServices(const Options& options, ui::Engine& engine,
     RegisterAccountBehaviours(registry);
     RegisterWalletBehaviours(registry);
     RegisterPromotionBehaviours(registry);
+    RegisterTableBehaviours(registry);
     if (driver) driver->toastReader = &core::Toast::LiveTexts;
     return wiring;
 }

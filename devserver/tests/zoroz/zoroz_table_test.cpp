@@ -1,0 +1,256 @@
+// The ZO Roz table as a player's socket sees it, on the server's manual clock.
+#include <memory>
+
+#include "Ledger.h"
+#include "ServerFixture.h"
+#include "core/protocol/WsCommands.h"
+#include "core/protocol/WsEnvelope.h"
+#include "games/zoroz/ZoRozTable.h"
+
+namespace devserver::test {
+namespace {
+
+using zoroz::ZoRozTable;
+
+class ZoRozTableTest : public ServerFixture {
+  protected:
+    void SetUp() override {
+        StartServer([](Options& options) { options.seed = 7; },
+                    [this](Server& s) {
+                        table = std::make_shared<ZoRozTable>(s.services());
+                        s.SetGameHandler(Game::ZoRoz, table);
+                    });
+        token = LoginDemo();
+        table->Tick(server->services().now());
+    }
+    // Moves the clock on by `seconds` and lets the table play them.
+    void Play(int seconds) {
+        for (int i = 0; i < seconds; ++i) {
+            Advance(1);
+            table->Tick(server->services().now());
+        }
+    }
+    int RoundSecond() { return static_cast<int>(server->services().now() % 30); }
+    void PlayTo(int second) {
+        do Play(1);
+        while (RoundSecond() != second);
+    }
+    std::unique_ptr<WsClient> Connect() {
+        auto client = std::make_unique<WsClient>();
+        EXPECT_TRUE(client->Connect(server->GamePort(Game::ZoRoz), "/?token=" + token));
+        return client;
+    }
+    // The next frame with that command, skipping the others.
+    Json Next(WsClient& client, int cmd) {
+        for (int i = 0; i < 200; ++i) {
+            auto frame = client.Read();
+            if (!frame) break;
+            auto envelope = protocol::ParseEnvelope(*frame);
+            if (envelope && envelope->cmd == cmd) return envelope->payload;
+        }
+        ADD_FAILURE() << "no frame " << cmd;
+        return Json();
+    }
+    Json Bet(WsClient& client, const std::string& area, int price, const Json& period) {
+        client.Write(protocol::BuildEnvelope(WsClientMessageCmd::ZoRozBet, Json{{"period", period},
+                                                                                {"betResult", area},
+                                                                                {"oddNo", "1800000005ABCDEF"},
+                                                                                {"betPrice", price}}));
+        return Next(client, WsServerMessageCmd::ZoRozBetResult);
+    }
+    // The ledger read with the server's own signs: it must add up to the balance.
+    Minor SignedLedgerSum() {
+        Minor sum = 0;
+        for (auto& row : Ledger(token))
+            sum += LedgerSign(row["type"].get<std::string>()) * AsMinor(row["change_balance"]);
+        return sum;
+    }
+    std::vector<std::string> LedgerTypes() {
+        std::vector<std::string> types;
+        for (auto& row : Ledger(token)) types.push_back(row["type"].get<std::string>());
+        return types;
+    }
+
+    std::shared_ptr<ZoRozTable> table;
+    std::string token;
+};
+
+TEST_F(ZoRozTableTest, AWinningRoundPaysOneToOneAndWritesOneLedgerRow) {
+    auto client = Connect();
+    Json info = Next(*client, WsServerMessageCmd::ZoRozTableInfo);
+    std::string period = info["period"].get<std::string>();
+    EXPECT_EQ(info["desk"].size(), 6u);
+    EXPECT_EQ(info["desk"]["l1"]["userId"], "900001");
+    Minor before = Balance(token);
+    std::size_t rowsBefore = Ledger(token).size();
+    PlayTo(5);
+    Json accepted = Bet(*client, "A", 100, period);
+    EXPECT_EQ(accepted["status"], true);
+    EXPECT_EQ(accepted["oddNo"], "1800000005ABCDEF");
+    EXPECT_EQ(Balance(token), before);  // held, not taken
+    table->QueueCards(12, 3);
+    PlayTo(20);
+    Json cards = Next(*client, WsServerMessageCmd::ZoRozLotteryResult);
+    EXPECT_EQ(cards["result"], "A");
+    EXPECT_EQ(cards["periodInfo"]["todayTimes"], period);
+    EXPECT_EQ(cards["c1"]["n"], 12);
+    PlayTo(22);
+    Json result = Next(*client, WsServerMessageCmd::ZoRozProfitLossResult);
+    EXPECT_EQ(result["mine"]["win"], true);
+    EXPECT_EQ(AsMinor(result["mine"]["changeAmount"]), 100 * kMinorPerUnit);
+    EXPECT_EQ(AsMinor(result["mine"]["balance"]), before + 100 * kMinorPerUnit);
+    for (const char* seat : {"l1", "l2", "l3", "r1", "r2", "r3"}) EXPECT_TRUE(result.contains(seat)) << seat;
+    EXPECT_EQ(Next(*client, WsServerMessageCmd::ZoRozLotteryResultList)["results"][0], "A");
+    EXPECT_EQ(Balance(token), before + 100 * kMinorPerUnit);
+    ASSERT_EQ(Ledger(token).size(), rowsBefore + 1);
+    EXPECT_EQ(LedgerTypes().front(), "ABFW");
+    EXPECT_EQ(SignedLedgerSum(), Balance(token));
+}
+
+TEST_F(ZoRozTableTest, OutcomesAndWhatTheyPay) {
+    struct Case {
+        const char* what;
+        int andar, bahar;
+        std::vector<std::pair<std::string, int>> bets;
+        Minor change;
+        const char* row;
+        bool refundA;
+    };
+    const Case cases[] = {
+        {"a loss", 9, 4, {{"B", 100}}, -100, "ABFL", false},
+        {"a tie pays 8:1 and refunds Andar", 7, 7, {{"A", 100}, {"T", 10}}, 80, "ABFW", true},
+        {"a tie with Andar only changes nothing", 2, 2, {{"A", 50}}, 0, nullptr, true},
+        {"both sides", 1, 13, {{"A", 100}, {"B", 500}}, 400, "ABFW", false},
+    };
+    auto client = Connect();
+    Next(*client, WsServerMessageCmd::ZoRozTableInfo);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlayTo(0);
+        std::string period = Next(*client, WsServerMessageCmd::ZoRozTableInfo)["period"].get<std::string>();
+        PlayTo(6);
+        Minor before = Balance(token);
+        std::size_t rows = Ledger(token).size();
+        for (auto& [area, price] : c.bets) EXPECT_EQ(Bet(*client, area, price, period)["status"], true);
+        table->QueueCards(c.andar, c.bahar);
+        PlayTo(22);
+        Json mine = Next(*client, WsServerMessageCmd::ZoRozProfitLossResult)["mine"];
+        EXPECT_EQ(AsMinor(mine["changeAmount"]), c.change * kMinorPerUnit);
+        EXPECT_EQ(mine.contains("refundA"), c.refundA);
+        EXPECT_EQ(Balance(token), before + c.change * kMinorPerUnit);
+        EXPECT_EQ(Ledger(token).size(), rows + (c.row ? 1 : 0));
+        if (c.row) {
+            EXPECT_EQ(LedgerTypes().front(), c.row);
+        }
+        EXPECT_EQ(SignedLedgerSum(), Balance(token));
+    }
+}
+
+TEST_F(ZoRozTableTest, BetsAreRefusedWithAReason) {
+    auto client = Connect();
+    std::string period = Next(*client, WsServerMessageCmd::ZoRozTableInfo)["period"].get<std::string>();
+    PlayTo(2);
+    EXPECT_EQ(Bet(*client, "A", 10, period)["msg"], "Betting is closed");
+    PlayTo(6);
+    struct Case {
+        const char* area;
+        int price;
+        Json period;
+        const char* msg;
+    };
+    const Case cases[] = {
+        {"A", 10, "19700101", "This round is over"},
+        {"A", 10, nullptr, "This round is over"},
+        {"Q", 10, period, "Unknown area"},
+        {"A", 7, period, "Unknown chip"},
+        {"B", 10000, period, "Insufficient balance"},  // the demonstration player holds 1000
+        {"T", 500, period, ""},
+        {"T", 500, period, ""},
+        {"T", 10, period, "Insufficient balance"},  // 1000 held already
+    };
+    for (const Case& c : cases) {
+        Json reply = Bet(*client, c.area, c.price, c.period);
+        SCOPED_TRACE(reply.dump());
+        EXPECT_EQ(reply["status"], std::string(c.msg).empty());
+        if (*c.msg) {
+            EXPECT_EQ(reply["msg"], c.msg);
+        }
+    }
+    PlayTo(19);
+    EXPECT_EQ(Bet(*client, "A", 10, period)["msg"], "Betting is closed");
+}
+
+TEST_F(ZoRozTableTest, SeatsAreTakenBetweenRounds) {
+    auto client = Connect();
+    Next(*client, WsServerMessageCmd::ZoRozTableInfo);
+    auto sit = [&](const std::string& site) {
+        client->Write(protocol::BuildEnvelope(WsClientMessageCmd::ZoRozSitDown,
+                                              Json{{"site", site}, {"nickName", "x"}, {"avatarIndex", "1"}}));
+        return Next(*client, WsServerMessageCmd::ZoRozSitDownResult);
+    };
+    PlayTo(8);
+    EXPECT_EQ(sit("l2")["msg"], "Seats are taken between rounds");
+    PlayTo(25);
+    EXPECT_EQ(sit("l1")["msg"], "This seat cannot be taken");
+    EXPECT_EQ(sit("l3")["msg"], "This seat is taken");  // a simulated player's
+    EXPECT_EQ(sit("l2")["success"], true);
+    Json changed = Next(*client, WsServerMessageCmd::ZoRozSeatChanged);
+    EXPECT_EQ(changed["desk"]["l2"]["userId"], std::to_string(UserId(token)));
+    EXPECT_EQ(sit("r2")["msg"], "You are seated already");
+    // A seated player's bets come from the seat; the settlement reports the seat.
+    PlayTo(0);
+    std::string period = Next(*client, WsServerMessageCmd::ZoRozTableInfo)["period"].get<std::string>();
+    PlayTo(5);
+    EXPECT_EQ(Bet(*client, "B", 10, period)["status"], true);
+    bool fromSeat = false;
+    for (int i = 0; i < 5 && !fromSeat; ++i) {
+        Play(1);
+        Json bets = Next(*client, WsServerMessageCmd::ZoRozPlayersBetInfo);
+        for (auto& entry : bets["betInfos"])
+            fromSeat =
+                fromSeat || (entry["userId"] == std::to_string(UserId(token)) && entry["from"] == "l2");
+    }
+    EXPECT_TRUE(fromSeat);
+    table->QueueCards(3, 9);
+    PlayTo(22);
+    Json result = Next(*client, WsServerMessageCmd::ZoRozProfitLossResult);
+    EXPECT_EQ(AsMinor(result["l2"]["changeAmount"]), 10 * kMinorPerUnit);
+    EXPECT_EQ(result["l2"]["balance"], result["mine"]["balance"]);
+}
+
+TEST_F(ZoRozTableTest, SimulatedPlayersBetAndTheClientSeesTheirChips) {
+    auto client = Connect();
+    Next(*client, WsServerMessageCmd::ZoRozTableInfo);
+    PlayTo(4);
+    int simulated = 0;
+    std::int64_t total = 0;
+    while (RoundSecond() < 18) {
+        Play(1);
+        if (RoundSecond() % 2 == 0) continue;  // they bet on odd seconds
+        Json bets = Next(*client, WsServerMessageCmd::ZoRozPlayersBetInfo);
+        for (auto& entry : bets["betInfos"]) {
+            simulated += entry["userId"].get<std::string>().rfind("9000", 0) == 0;
+            EXPECT_TRUE(entry["chipInfo"].is_object());
+        }
+        total = bets["betTotal"]["a"].get<std::int64_t>() + bets["betTotal"]["b"].get<std::int64_t>() +
+                bets["betTotal"]["t"].get<std::int64_t>();
+        EXPECT_EQ(bets["canBet"]["a"].get<std::int64_t>() + bets["betTotal"]["a"].get<std::int64_t>(),
+                  200000);
+    }
+    EXPECT_GT(simulated, 0);
+    EXPECT_GT(total, 0);
+}
+
+TEST_F(ZoRozTableTest, ItsThreadMovesTheTableAlongTheServersClock) {
+    auto client = Connect();
+    std::string first = Next(*client, WsServerMessageCmd::ZoRozTableInfo)["period"].get<std::string>();
+    table->Start();
+    Advance(30 - RoundSecond());  // the next round start; the thread plays it without being asked
+    std::string next = Next(*client, WsServerMessageCmd::ZoRozTableInfo)["period"].get<std::string>();
+    EXPECT_NE(next, first);
+    EXPECT_EQ(table->CurrentPeriod(), next);
+    table->Stop();
+}
+
+}  // namespace
+}  // namespace devserver::test

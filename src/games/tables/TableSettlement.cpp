@@ -1,0 +1,62 @@
+#include "games/tables/TableSettlement.h"
+
+#include "core/SettingsKeys.h"
+#include "games/tables/ZoRozWinOrLose.h"
+#include "ui/Engine.h"
+
+namespace tables {
+
+namespace {
+
+constexpr double kBalanceRefreshSeconds = 1.1;
+
+void PopupUnder(ui::Engine& engine, ui::Element& place, const std::string& prefab, double change) {
+    ui::Element* popup = engine.Instantiate(prefab, &place);
+    if (auto* widget = popup->Get<ZoRozWinOrLose>()) widget->StartAnimation(static_cast<float>(change));
+}
+
+}  // namespace
+
+HandOutList WinnersList(TableRandom& random, const ProfitLoss& result, ui::Element* player,
+                        const TableSeats* seats) {
+    HandOutList list;
+    if (result.mine.win) list.Add(random, player);
+    if (seats)
+        for (size_t i = 0; i < TableSeats::kCount; ++i)
+            if (result.seats[i].hasChange && result.seats[i].win) list.Add(random, seats->AvatarPlace(i));
+    return list;
+}
+
+void RefundLists(TableRandom& random, const ProfitLoss& result, ui::Element* player, const TableSeats* seats,
+                 HandOutList& refundA, HandOutList& refundB) {
+    refundA.Clear();
+    refundB.Clear();
+    auto refund = [&](const PlayerResult& one, ui::Element* place) {
+        if (one.refundA) refundA.Add(random, place);
+        if (one.refundB) refundB.Add(random, place);
+    };
+    refund(result.mine, player);
+    if (seats)
+        for (size_t i = 0; i < TableSeats::kCount; ++i) refund(result.seats[i], seats->AvatarPlace(i));
+}
+
+void ShowWinOrLose(ui::Behaviour& owner, const ProfitLoss& result, ui::Element& player, TableSeats* seats,
+                   const std::string& popupPrefab, std::function<void()> showUserInfo) {
+    ui::Engine& engine = owner.engine();
+    double change = result.mine.hasChange ? result.mine.changeAmount : 0;
+    if (result.mine.balance) engine.settings().SetString(Keys::UserBalance, *result.mine.balance);
+    if (change != 0) {
+        PopupUnder(engine, player, popupPrefab, change);
+        owner.Invoke("ShowUserInfoFromCache", kBalanceRefreshSeconds, std::move(showUserInfo));
+    }
+    if (!seats) return;
+    for (size_t i = 0; i < TableSeats::kCount; ++i)
+        if (result.seats[i].hasChange && result.seats[i].changeAmount != 0)
+            PopupUnder(engine, *seats->AvatarPlace(i), popupPrefab, result.seats[i].changeAmount);
+    owner.Invoke("LoadSeatUserBalance", kBalanceRefreshSeconds, [seats, balances = result.seats] {
+        for (size_t i = 0; i < TableSeats::kCount; ++i)
+            if (balances[i].balance) seats->SetBalanceText(i, *balances[i].balance);
+    });
+}
+
+}  // namespace tables

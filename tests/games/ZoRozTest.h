@@ -1,0 +1,149 @@
+#pragma once
+// The ZO Roz screen on the headless engine: the fake socket and HTTP transport, the manual clock
+// placed at a chosen round second, and scripted random draws.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "account/AccountBehaviours.h"
+#include "core/CoreBehaviours.h"
+#include "core/MessageDict.h"
+#include "core/NetConfig.h"
+#include "core/NetRest.h"
+#include "core/Runtime.h"
+#include "core/SettingsKeys.h"
+#include "core/Toast.h"
+#include "core/protocol/WsCommands.h"
+#include "games/tables/AbChip.h"
+#include "games/tables/TableBehaviours.h"
+#include "games/tables/TableChips.h"
+#include "games/tables/ZoRozScene.h"
+#include "kit/FakeHttp.h"
+#include "kit/FakeWebSocket.h"
+#include "kit/ScreenTest.h"
+
+namespace tabletest {
+
+// A Unix second at which a round starts.
+inline constexpr int64_t kRoundStart = 1'800'000'000;  // divisible by 30
+
+// Draws that a test decides: whole numbers from a list (the lowest allowed once it is used up),
+// landing points at the middle of their range.
+class ScriptedRandom : public tables::TableRandom {
+  public:
+    std::deque<int> ints;
+    std::vector<std::pair<int, int>> asked;
+    int Range(int lo, int hi) override {
+        asked.emplace_back(lo, hi);
+        if (ints.empty()) return lo;
+        int v = ints.front();
+        ints.pop_front();
+        return v;
+    }
+    float Uniform(float lo, float hi) override { return (lo + hi) / 2; }
+};
+
+inline ui::BehaviourRegistry TableRegistry() {
+    ui::BehaviourRegistry registry;
+    RegisterCoreBehaviours(registry);
+    RegisterAccountBehaviours(registry);
+    RegisterTableBehaviours(registry);
+    return registry;
+}
+
+class ZoRozTest : public ::testing::Test {
+  protected:
+    ZoRozTest() {
+        core::InstallEngine(&screen.engine);
+        Net::InstallHttpTransport(http);
+        screen.driver.toastReader = [](ui::Element& root) { return core::Toast::LiveTexts(root); };
+        Net::SetLanguage("English");
+        auto& s = screen.settings;
+        s.SetString(Keys::UserToken, "tok");
+        s.SetString(Keys::UserId, "7");
+        s.SetString(Keys::UserNickName, "Asha");
+        s.SetString(Keys::UserImgUrl, "3");
+        s.SetString(Keys::UserBalance, "1000.5");
+        s.SetFloat(Keys::BgmVolume, 0.7);
+        s.SetFloat(Keys::SfxVolume, 0.5);
+    }
+    ~ZoRozTest() override {
+        Net::InstallHttpTransport(nullptr);
+        core::InstallEngine(nullptr);
+        Net::SetLanguage("English");
+    }
+
+    // Opens the screen at a round second (a tenth into it) and runs its first frame.
+    void OpenAt(int roundSecond, double into = 0.1) {
+        screen.clock.SetUnixMillis((kRoundStart + roundSecond) * 1000 + static_cast<int64_t>(into * 1000));
+        screen.Load("Scenes/ZORoz");
+        screen.Frame();
+        scene()->SetRandom(random);
+        socket = sockets.Last();
+        ASSERT_TRUE(socket);
+        socket->Open();
+    }
+    tables::ZoRozScene* scene() const { return tables::ZoRozScene::Instance(); }
+    int64_t Now() { return screen.clock.UnixMillis() / 1000; }
+    int RoundSecond() { return static_cast<int>(Now() % 30); }
+    // Runs frames until the round second is `s` (of this round or the next).
+    void AdvanceTo(int s) {
+        for (int i = 0; i < 60 * 31 && RoundSecond() != s; ++i) screen.Frame();
+    }
+
+    // Pushes one server message and lets the screen drain it.
+    void Push(int cmd, const MessageDict& data) {
+        MessageDict envelope = {{"cmd", cmd}, {"data", data.dump()}};
+        socket->Push(envelope.dump());
+        screen.Frame();
+    }
+    std::string Period() { return "20261223" + std::to_string(Now() / 30); }
+    void PushTableInfo(const std::string& period, const MessageDict& desk = MessageDict::object()) {
+        Push(WsServerMessageCmd::ZoRozTableInfo, {{"period", period},
+                                                  {"banker", {{"nickName", "House"}, {"balance", "50000.5"}}},
+                                                  {"canBet", {{"t", 1000}, {"a", 8000}, {"b", "7000"}}},
+                                                  {"desk", desk}});
+    }
+    // Sent frames of a command, parsed.
+    std::vector<MessageDict> SentOf(int cmd) const {
+        std::vector<MessageDict> out;
+        for (auto& text : socket->Sent()) {
+            MessageDict envelope = MessageDict::parse(text);
+            if (envelope["cmd"] == cmd)
+                out.push_back(MessageDict::parse(envelope["data"].get<std::string>()));
+        }
+        return out;
+    }
+    size_t CountRequests(const std::string& part) const {
+        size_t n = 0;
+        for (auto& url : http->Urls()) n += url.find(part) != std::string::npos;
+        return n;
+    }
+    std::vector<tables::AbChip*> ChipsIn(const std::string& container) const {
+        return tables::TableChips::ChipsIn(screen.Must(container));
+    }
+    bool Toasted(const std::string& text) const {
+        for (auto& t : screen.driver.Toasts())
+            if (t == text) return true;
+        return false;
+    }
+    std::vector<std::string> LogLinesWith(const std::string& part) const {
+        std::vector<std::string> out;
+        for (auto& line : screen.log.Lines())
+            if (line.find(part) != std::string::npos) out.push_back(line);
+        return out;
+    }
+    ui::Vec3 PositionOf(const std::string& name) const { return screen.Must(name).Position(); }
+
+    ui::BehaviourRegistry registry = TableRegistry();
+    std::shared_ptr<testkit::FakeHttp> http = std::make_shared<testkit::FakeHttp>();
+    testkit::FakeWebSocketFactory sockets;
+    testkit::Screen screen{registry};
+    std::shared_ptr<ScriptedRandom> random = std::make_shared<ScriptedRandom>();
+    std::shared_ptr<testkit::FakeWebSocket> socket;
+};
+
+}  // namespace tabletest
