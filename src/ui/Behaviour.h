@@ -12,6 +12,7 @@ class Binder;
 class Behaviour : public Component {
 public:
     const char* TypeName() const override { return "Behaviour"; }
+    Behaviour* AsBehaviour() final { return this; }
 
     // Binds fields to elements and values by name; runs when the owning scene or template loads,
     // before Awake. A missing or mistyped element is reported by the binder.

@@ -13,12 +13,15 @@ namespace ui {
 
 class Engine;
 class Element;
+class Behaviour;
 
 class Component : public Object {
 public:
     Element& element() const { return *_mElement; }
     // The name used where a component's kind is shown (the console's "type").
     virtual const char* TypeName() const = 0;
+    // The engine walks behaviours every frame; this spares it a dynamic_cast per component.
+    virtual Behaviour* AsBehaviour() { return nullptr; }
 
 private:
     friend class Element;

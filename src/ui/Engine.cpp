@@ -15,7 +15,7 @@ using Made = std::vector<std::pair<Behaviour*, const BehaviourSpec*>>;
 template <class F>
 void ForEachBehaviour(Element& e, F&& f) {
     for (auto& c : e.components())
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) f(*b);
+        if (auto* b = c->AsBehaviour()) f(*b);
 }
 
 }  // namespace
