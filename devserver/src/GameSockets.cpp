@@ -1,11 +1,11 @@
 #include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 #include <deque>
 
 #include "Listeners.h"
+#include "LoopbackAcceptor.h"
 #include "core/protocol/WsCommands.h"
 #include "core/protocol/WsEnvelope.h"
 
@@ -178,48 +178,13 @@ class GameSession : public GameConnection, public std::enable_shared_from_this<G
     bool _mClosing = false;
 };
 
-class GameAcceptor : public std::enable_shared_from_this<GameAcceptor> {
-  public:
-    GameAcceptor(asio::io_context& io, int port, std::shared_ptr<const GameShared> shared)
-        : _mIo(io), _mAcceptor(io), _mShared(std::move(shared)) {
-        tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port));
-        _mAcceptor.open(endpoint.protocol());
-        _mAcceptor.set_option(asio::socket_base::reuse_address(true));
-        _mAcceptor.bind(endpoint);
-        _mAcceptor.listen(asio::socket_base::max_listen_connections);
-    }
-
-    int Port() const { return _mAcceptor.local_endpoint().port(); }
-
-    void Accept() {
-        _mAcceptor.async_accept(asio::make_strand(_mIo),
-                                beast::bind_front_handler(&GameAcceptor::OnAccept, shared_from_this()));
-    }
-
-  private:
-    void OnAccept(beast::error_code ec, tcp::socket socket) {
-        if (ec == asio::error::operation_aborted) return;
-        if (!ec) {
-            socket.set_option(tcp::no_delay(true), ec);
-            std::make_shared<GameSession>(std::move(socket), _mShared)->Start();
-        }
-        Accept();
-    }
-
-    asio::io_context& _mIo;
-    tcp::acceptor _mAcceptor;
-    std::shared_ptr<const GameShared> _mShared;
-};
-
 }  // namespace
 
 int StartGameListener(asio::io_context& io, int port, Game game, std::shared_ptr<GameHandler> handler,
                       TokenCheck check, LineLog log) {
     auto shared = std::make_shared<const GameShared>(
         GameShared{game, std::move(handler), std::move(check), std::move(log)});
-    auto acceptor = std::make_shared<GameAcceptor>(io, port, std::move(shared));
-    acceptor->Accept();
-    return acceptor->Port();
+    return StartLoopbackAcceptor<GameSession>(io, port, std::move(shared));
 }
 
 }  // namespace devserver

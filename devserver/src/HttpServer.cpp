@@ -1,11 +1,11 @@
 #include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <chrono>
 #include <cstdio>
 
 #include "Listeners.h"
+#include "LoopbackAcceptor.h"
 
 namespace devserver {
 
@@ -118,47 +118,11 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     std::chrono::steady_clock::time_point _mStarted;
 };
 
-class HttpAcceptor : public std::enable_shared_from_this<HttpAcceptor> {
-  public:
-    HttpAcceptor(asio::io_context& io, int port, HttpHandler handler, LineLog log)
-        : _mIo(io),
-          _mAcceptor(io),
-          _mShared(std::make_shared<HttpShared>(HttpShared{std::move(handler), std::move(log)})) {
-        tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port));
-        _mAcceptor.open(endpoint.protocol());
-        _mAcceptor.set_option(asio::socket_base::reuse_address(true));
-        _mAcceptor.bind(endpoint);
-        _mAcceptor.listen(asio::socket_base::max_listen_connections);
-    }
-
-    int Port() const { return _mAcceptor.local_endpoint().port(); }
-
-    void Accept() {
-        _mAcceptor.async_accept(asio::make_strand(_mIo),
-                                beast::bind_front_handler(&HttpAcceptor::OnAccept, shared_from_this()));
-    }
-
-  private:
-    void OnAccept(beast::error_code ec, tcp::socket socket) {
-        if (ec == asio::error::operation_aborted) return;
-        if (!ec) {
-            socket.set_option(tcp::no_delay(true), ec);
-            std::make_shared<HttpSession>(std::move(socket), _mShared)->Start();
-        }
-        Accept();
-    }
-
-    asio::io_context& _mIo;
-    tcp::acceptor _mAcceptor;
-    std::shared_ptr<const HttpShared> _mShared;
-};
-
 }  // namespace
 
 int StartHttpListener(asio::io_context& io, int port, HttpHandler handler, LineLog log) {
-    auto acceptor = std::make_shared<HttpAcceptor>(io, port, std::move(handler), std::move(log));
-    acceptor->Accept();
-    return acceptor->Port();
+    auto shared = std::make_shared<const HttpShared>(HttpShared{std::move(handler), std::move(log)});
+    return StartLoopbackAcceptor<HttpSession>(io, port, std::move(shared));
 }
 
 }  // namespace devserver

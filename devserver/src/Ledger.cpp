@@ -37,6 +37,12 @@ Minor BalanceOf(Database& db, std::int64_t userId) {
     return db.ScalarInt(0, "SELECT balance FROM users WHERE id = ?", userId);
 }
 
+OwnedAmount ReadOwnedAmount(Database& db, const char* sql, std::int64_t id) {
+    auto row = db.Select(sql, id);
+    row.Next();
+    return OwnedAmount{row.Int(0), row.Int(1)};
+}
+
 namespace {
 
 std::int64_t ReadPositive(const Call& call, const char* key, std::int64_t fallback, std::int64_t max) {

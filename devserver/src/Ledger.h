@@ -27,4 +27,24 @@ PageRequest ReadPage(const Call& call);
 // {"page":{"num_pages","current","p_size","count"},"queryset":[...]}; at least one page, even when empty.
 Json PagedReply(const PageRequest& page, std::int64_t count, Json queryset);
 
+// One page of the caller's own rows, newest first. countSql binds the user id and then filters;
+// pageSql binds the same and then LIMIT and OFFSET. rowJson turns one row into its list entry.
+template <typename RowJson, typename... Filters>
+Json PlayerPage(Call& call, const char* countSql, const char* pageSql, RowJson rowJson,
+                const Filters&... filters) {
+    PageRequest page = ReadPage(call);
+    std::int64_t count = call.db.ScalarInt(0, countSql, call.UserId(), filters...);
+    Json list = Json::array();
+    auto row = call.db.Select(pageSql, call.UserId(), filters..., page.size, page.Offset());
+    while (row.Next()) list.push_back(rowJson(row));
+    return PagedReply(page, count, list);
+}
+
+// The owner and amount of one row, read by a statement of the form "SELECT user_id, price ... WHERE id = ?".
+struct OwnedAmount {
+    std::int64_t userId = 0;
+    Minor amount = 0;
+};
+OwnedAmount ReadOwnedAmount(Database& db, const char* sql, std::int64_t id);
+
 }  // namespace devserver

@@ -128,11 +128,7 @@ bool RejectWithdrawal(Services& services, std::int64_t id) {
                 "payout_status = 'Wait'",
                 id) == 1;
         if (!changed) return false;
-        auto row = db.Select("SELECT user_id, price FROM withdrawals WHERE id = ?", id);
-        row.Next();
-        std::int64_t userId = row.Int(0);
-        Minor price = row.Int(1);
-        row.Done();
+        auto [userId, price] = ReadOwnedAmount(db, "SELECT user_id, price FROM withdrawals WHERE id = ?", id);
         PostTransaction(db, userId, "WDR", price, services.now());
         return true;
     });
@@ -144,11 +140,8 @@ bool ApproveProfitTransfer(Services& services, std::int64_t id) {
         if (db.Execute("UPDATE profit_transfers SET status = 'Success' WHERE id = ? AND status = 'Wait'",
                        id) == 0)
             return false;
-        auto row = db.Select("SELECT user_id, price FROM profit_transfers WHERE id = ?", id);
-        row.Next();
-        std::int64_t userId = row.Int(0);
-        Minor price = row.Int(1);
-        row.Done();
+        auto [userId, price] =
+            ReadOwnedAmount(db, "SELECT user_id, price FROM profit_transfers WHERE id = ?", id);
         PostTransaction(db, userId, "GUP", price, services.now());
         return true;
     });

@@ -85,42 +85,34 @@ Json PromotionUsers(Call& call) {
 
 Json ProfitTransactions(Call& call) {
     std::int64_t level = ReadLevel(call);
-    PageRequest page = ReadPage(call);
-    Database& db = call.db;
-    std::int64_t count = db.ScalarInt(0, "SELECT COUNT(*) FROM commissions WHERE user_id = ? AND level = ?",
-                                      call.UserId(), level);
-    Json list = Json::array();
-    auto row = db.Select(
+    return PlayerPage(
+        call, "SELECT COUNT(*) FROM commissions WHERE user_id = ? AND level = ?",
         "SELECT c.id, c.money, c.category, c.create_timestamp, u.nick_name FROM commissions c "
         "JOIN users u ON u.id = c.from_user_id WHERE c.user_id = ? AND c.level = ? ORDER BY c.id DESC "
         "LIMIT ? OFFSET ?",
-        call.UserId(), level, page.size, page.Offset());
-    while (row.Next()) {
-        Json source{{"nick_name", row.Text(4)}, {"category", row.Text(2)}, {"money", MoneyJson(row.Int(1))}};
-        list.push_back(Json{{"id", row.Int(0)},
-                            {"serial_number", SerialNumber(row.Int(0))},
-                            {"change", MoneyJson(row.Int(1))},
-                            {"create_timestamp", row.Int(3)},
-                            {"bonus_infos", Json::array({source})}});
-    }
-    return PagedReply(page, count, list);
+        [](const Query& row) {
+            Json source{
+                {"nick_name", row.Text(4)}, {"category", row.Text(2)}, {"money", MoneyJson(row.Int(1))}};
+            return Json{{"id", row.Int(0)},
+                        {"serial_number", SerialNumber(row.Int(0))},
+                        {"change", MoneyJson(row.Int(1))},
+                        {"create_timestamp", row.Int(3)},
+                        {"bonus_infos", Json::array({source})}};
+        },
+        level);
 }
 
 Json ProfitTransfers(Call& call) {
-    PageRequest page = ReadPage(call);
-    std::int64_t count =
-        call.db.ScalarInt(0, "SELECT COUNT(*) FROM profit_transfers WHERE user_id = ?", call.UserId());
-    Json list = Json::array();
-    auto row = call.db.Select(
+    return PlayerPage(
+        call, "SELECT COUNT(*) FROM profit_transfers WHERE user_id = ?",
         "SELECT id, price, status, create_timestamp FROM profit_transfers WHERE user_id = ? ORDER BY id DESC "
         "LIMIT ? OFFSET ?",
-        call.UserId(), page.size, page.Offset());
-    while (row.Next())
-        list.push_back(Json{{"id", row.Int(0)},
-                            {"price", MoneyJson(row.Int(1))},
-                            {"status", row.Text(2)},
-                            {"create_timestamp", row.Int(3)}});
-    return PagedReply(page, count, list);
+        [](const Query& row) {
+            return Json{{"id", row.Int(0)},
+                        {"price", MoneyJson(row.Int(1))},
+                        {"status", row.Text(2)},
+                        {"create_timestamp", row.Int(3)}};
+        });
 }
 
 Json AddProfitTransfer(Call& call) {

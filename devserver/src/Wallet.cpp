@@ -93,22 +93,15 @@ Json AddRecharge(Call& call) {
 }
 
 Json Recharges(Call& call) {
-    PageRequest page = ReadPage(call);
-    std::int64_t count =
-        call.db.ScalarInt(0, "SELECT COUNT(*) FROM recharges WHERE user_id = ?", call.UserId());
-    Json list = Json::array();
-    auto row = call.db.Select(
+    return PlayerPage(
+        call, "SELECT COUNT(*) FROM recharges WHERE user_id = ?",
         "SELECT id, price, status, create_timestamp, channel_key, order_no FROM recharges WHERE user_id = ? "
         "ORDER BY id DESC LIMIT ? OFFSET ?",
-        call.UserId(), page.size, page.Offset());
-    while (row.Next())
-        list.push_back(Json{{"id", row.Int(0)},
-                            {"price", MoneyJson(row.Int(1))},
-                            {"status", row.Text(2)},
-                            {"create_timestamp", row.Int(3)},
-                            {"channel", row.Text(4)},
-                            {"order_no", row.Text(5)}});
-    return PagedReply(page, count, list);
+        [](const Query& row) {
+            return Json{{"id", row.Int(0)},       {"price", MoneyJson(row.Int(1))},
+                        {"status", row.Text(2)},  {"create_timestamp", row.Int(3)},
+                        {"channel", row.Text(4)}, {"order_no", row.Text(5)}};
+        });
 }
 
 std::int64_t RechargeByOrder(Database& db, const std::string& orderNo) {
@@ -317,43 +310,35 @@ Json AddWithdrawal(Call& call) {
 }
 
 Json Withdrawals(Call& call) {
-    PageRequest page = ReadPage(call);
-    std::int64_t count =
-        call.db.ScalarInt(0, "SELECT COUNT(*) FROM withdrawals WHERE user_id = ?", call.UserId());
-    Json list = Json::array();
-    auto row = call.db.Select(
+    return PlayerPage(
+        call, "SELECT COUNT(*) FROM withdrawals WHERE user_id = ?",
         "SELECT id, price, fee, status, payout_status, create_timestamp, channel_key FROM withdrawals "
         "WHERE user_id = ? ORDER BY id DESC LIMIT ? OFFSET ?",
-        call.UserId(), page.size, page.Offset());
-    while (row.Next())
-        list.push_back(Json{{"id", row.Int(0)},
-                            {"price", MoneyJson(row.Int(1))},
-                            {"actual_price", MoneyJson(row.Int(1) - row.Int(2))},
-                            {"fee", MoneyJson(row.Int(2))},
-                            {"status", row.Text(3)},
-                            {"payout_status", row.Text(4)},
-                            {"create_timestamp", row.Int(5)},
-                            {"channel", row.Text(6)}});
-    return PagedReply(page, count, list);
+        [](const Query& row) {
+            return Json{{"id", row.Int(0)},
+                        {"price", MoneyJson(row.Int(1))},
+                        {"actual_price", MoneyJson(row.Int(1) - row.Int(2))},
+                        {"fee", MoneyJson(row.Int(2))},
+                        {"status", row.Text(3)},
+                        {"payout_status", row.Text(4)},
+                        {"create_timestamp", row.Int(5)},
+                        {"channel", row.Text(6)}};
+        });
 }
 
 Json Transactions(Call& call) {
-    PageRequest page = ReadPage(call);
-    std::int64_t count =
-        call.db.ScalarInt(0, "SELECT COUNT(*) FROM transactions WHERE user_id = ?", call.UserId());
-    Json list = Json::array();
-    auto row = call.db.Select(
+    return PlayerPage(
+        call, "SELECT COUNT(*) FROM transactions WHERE user_id = ?",
         "SELECT id, type, change_balance, balance_after, create_timestamp FROM transactions WHERE user_id = "
         "? "
         "ORDER BY id DESC LIMIT ? OFFSET ?",
-        call.UserId(), page.size, page.Offset());
-    while (row.Next())
-        list.push_back(Json{{"id", row.Int(0)},
-                            {"type", row.Text(1)},
-                            {"change_balance", MoneyJson(row.Int(2))},
-                            {"balance", MoneyJson(row.Int(3))},
-                            {"create_timestamp", row.Int(4)}});
-    return PagedReply(page, count, list);
+        [](const Query& row) {
+            return Json{{"id", row.Int(0)},
+                        {"type", row.Text(1)},
+                        {"change_balance", MoneyJson(row.Int(2))},
+                        {"balance", MoneyJson(row.Int(3))},
+                        {"create_timestamp", row.Int(4)}};
+        });
 }
 
 // ---- payment password ----
@@ -395,11 +380,8 @@ bool PayRecharge(Services& services, std::int64_t rechargeId) {
                        "= 'Wait'",
                        now, rechargeId) == 0)
             return false;
-        auto row = db.Select("SELECT user_id, price FROM recharges WHERE id = ?", rechargeId);
-        row.Next();
-        std::int64_t userId = row.Int(0);
-        Minor price = row.Int(1);
-        row.Done();
+        auto [userId, price] =
+            ReadOwnedAmount(db, "SELECT user_id, price FROM recharges WHERE id = ?", rechargeId);
         PostTransaction(db, userId, "RE", price, now);
         if (db.ScalarInt(0, "SELECT COUNT(*) FROM recharges WHERE user_id = ? AND status = 'Success'",
                          userId) == 1)

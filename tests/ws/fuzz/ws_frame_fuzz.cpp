@@ -1,5 +1,6 @@
-// Arbitrary frames through the receiving steps, with a live screen bound to the codes, then a
-// frame of the engine so that queued handlers run. The first byte picks how the frame travels:
+// Arbitrary frames through the receiving steps, with the real ZO Roz table live and bound to its
+// codes, then a frame of the engine so that queued handlers run; the device clock moves a second
+// an input so that the table goes through its rounds (and clears its chips). The first byte picks how the frame travels:
 // 0 plain; 1 enciphered by the harness (the JSON checks run behind the cipher); 2 raw bytes
 // with the cipher on (the decipher step meets garbage). Each input is also read by the frame
 // reader and by the JSON library, which must agree on it.
@@ -8,14 +9,18 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/CoreBehaviours.h"
 #include "core/NetCipher.h"
+#include "core/NetConfig.h"
+#include "core/NetRest.h"
 #include "core/NetWebSocket.h"
 #include "core/Runtime.h"
 #include "core/protocol/JsonReader.h"
+#include "games/tables/TableBehaviours.h"
+#include "kit/FakeHttp.h"
 #include "kit/FakeWebSocket.h"
 #include "platform/headless/Headless.h"
 #include "ui/Engine.h"
-#include "ws/Probes.h"
 
 namespace {
 
@@ -30,8 +35,11 @@ struct World {
         const std::string key = "abcdefghijklmnopqrstuvwxyzABCDEF", iv = "1234567890123456";
         Net::OverrideCipherSettingsForTests(Net::Bytes(key.begin(), key.end()),
                                             Net::Bytes(iv.begin(), iv.end()));
+        RegisterCoreBehaviours(registry);
+        RegisterTableBehaviours(registry);
         core::InstallEngine(&engine);
-        engine.LoadScene("Scenes/ZoRozProbe");
+        Net::InstallHttpTransport(http);
+        engine.LoadScene("Scenes/ZORoz");
         engine.RunFrame(1.0 / 60);
         Net::WebSocketBind(WsServerMessageCmd::ZaruzUdoTableInfo, "zaruzudo", [](const MessageDict&) {});
     }
@@ -41,9 +49,10 @@ struct World {
     platform::RecordingAudio audio;
     platform::RecordingPlatform platform{"1.0.0"};
     DiscardingLog log;
-    ui::BehaviourRegistry registry = wstest::ProbeRegistry();
+    ui::BehaviourRegistry registry;
     testkit::FakeWebSocketFactory sockets;
-    ui::Engine engine{{&settings, &clock, &audio, &platform, &log}, WS_TEST_ASSET_DIR, registry};
+    std::shared_ptr<testkit::FakeHttp> http = std::make_shared<testkit::FakeHttp>();
+    ui::Engine engine{{&settings, &clock, &audio, &platform, &log}, ASSET_DIR, registry};
 };
 
 void ExpectReadersAgree(const std::string& text) {
@@ -81,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ExpectReadersAgree(frame);
     Net::WebSocketReceive(frame);
     Net::mIsAesEncrypt = false;
-    world.engine.RunFrame(1.0 / 60);
-    if (auto* probe = wstest::ZoRozProbe::Instance()) probe->received.clear();  // bounded memory
+    world.clock.AdvanceNanos(1'000'000'000);
+    world.engine.RunFrame(1.0);
     return 0;
 }
