@@ -13,20 +13,15 @@
 #include "promotion/BonusContentCell.h"
 #include "promotion/BonusDetailContentCell.h"
 #include "ui/Engine.h"
+#include "wallet/RecordScreen.h"
 
 namespace promotion {
 
 namespace {
 
-// Long enough for the tap sound to be heard before the scene changes.
-constexpr double kNavigationDelaySeconds = 0.313;
 // Room above the list for the tabs, and on the member and commission tabs the level filter too.
 constexpr float kListTopWithLevel = -120;
 constexpr float kListTopWithoutLevel = -75;
-
-std::array<std::string, 3> Translated(const char* a, const char* b, const char* c) {
-    return {LangSupport::GetText(a), LangSupport::GetText(b), LangSupport::GetText(c)};
-}
 
 std::string PageQuery(int pageNo) {
     return "p=" + std::to_string(pageNo) + "&p_size=10";
@@ -74,10 +69,10 @@ void BonusScene::Bind(ui::Binder& b) {
 
 // The texts are taken in the language current when the screen is made.
 void BonusScene::Awake() {
-    _mPromotionHeaders = Translated("Member", "Stat", "Register at");
-    _mBonusHeaders = Translated("Serial number", "Bonus", "Reward at");
-    _mApplyRecordHeaders = Translated("Amount", "Status", "Apply at");
-    _mTableTitles = Translated("Promotion Members", "Bonus Record", "Apply to balance");
+    _mPromotionHeaders = wallet::TranslatedTriple("Member", "Stat", "Register at");
+    _mBonusHeaders = wallet::TranslatedTriple("Serial number", "Bonus", "Reward at");
+    _mApplyRecordHeaders = wallet::TranslatedTriple("Amount", "Status", "Apply at");
+    _mTableTitles = wallet::TranslatedTriple("Promotion Members", "Bonus Record", "Apply to balance");
     headers = {_mPromotionHeaders, _mBonusHeaders, _mApplyRecordHeaders};
     _mTotalPeopleTitle = LangSupport::GetText("Total people");
     _mContributionTitle = LangSupport::GetText("Contribution");
@@ -85,10 +80,8 @@ void BonusScene::Awake() {
 }
 
 void BonusScene::Start() {
-    engine().localization().Apply(element(), Net::_currentLanguage);
+    wallet::StartRecordScreen(*this, *bgmAudio);
     ui::SettingsStore& settings = engine().settings();
-    bgmAudio->volume = static_cast<float>(settings.GetFloat(Keys::BgmVolume));
-    bgmAudio->Play();
 
     backButton->onClick.AddListener([this] { BackAction(); });
     applyToBalanceButton->onClick.AddListener([this] { ApplyToBalanceButtonClick(); });
@@ -128,9 +121,7 @@ void BonusScene::Start() {
 void BonusScene::TabValueChanged(int newValue) {
     if (newValue < 0 || newValue >= static_cast<int>(headers.size())) return;
     _mCurrentTabIndex = newValue;
-    for (size_t i = 0; i < recordCategoryButtons.size(); ++i)
-        if (ui::Image* look = recordCategoryButtons[i]->Graphic())
-            look->sprite = static_cast<int>(i) == newValue ? tabSelectedImage : tabNormalImage;
+    wallet::HighlightTab(recordCategoryButtons, newValue, tabNormalImage, tabSelectedImage);
     bool levelled = newValue != TabApplyRecord;
     levelText->element().SetActive(levelled);
     levelDropdown->element().SetActive(levelled);
@@ -310,8 +301,7 @@ void BonusScene::CopyInviteCodeButtonClick() {
 }
 
 void BonusScene::BackAction() {
-    Utils::PlayEffectSound(tapClip, {0, 0, 0});
-    Invoke("LoadHome", kNavigationDelaySeconds, [this] { LoadHome(); });
+    wallet::GoHomeAfterTap(*this, tapClip, [this] { LoadHome(); });
 }
 
 void BonusScene::LoadHome() {

@@ -6,6 +6,7 @@
 #include "core/NetRest.h"
 #include "core/Toast.h"
 #include "ui/Engine.h"
+#include "wallet/DialogHelpers.h"
 #include "wallet/WithdrawDialog.h"
 
 namespace wallet {
@@ -188,8 +189,8 @@ void BrEditCardPanel::DeleteCardButtonClick() {
 
 void BrEditCardPanel::DeleteConfirmDialogSubmitButtonClick() {
     if (!IsEditing()) return;
-    DestroyDeleteLoading();
-    _mDeleteCardConfirmLoadingDialog = engine().Instantiate(loadingDialogPrefab, deleteConfirmPanel.get());
+    ReplaceLoadingDialog(engine(), _mDeleteCardConfirmLoadingDialog, loadingDialogPrefab,
+                         *deleteConfirmPanel);
     MessageDict body = MessageDict::object();
     body["id"] = md::Text(_mCardDict, "id");
     Net::Put("/user/delete_bank_card", body, true)
@@ -197,17 +198,13 @@ void BrEditCardPanel::DeleteConfirmDialogSubmitButtonClick() {
               [this](const Net::HttpResponse& response) {
                   DestroyDeleteLoading();
                   MessageDict reply = Net::DecryptRespBodyIfNeeded(response.body);
-                  ShowToast(md::Int(reply, "code") == 200
-                                ? LangSupport::GetText("The bank card has been deleted successfully")
-                                : md::TextOr(reply, "msg", ""));
+                  ShowToast(
+                      ReplyText(reply, LangSupport::GetText("The bank card has been deleted successfully")));
                   ReloadCards();
                   deleteConfirmPanel->SetActive(false);
                   element().SetActive(false);
               })
-        .Catch(this, [this](const Net::RestError& error) {
-            DestroyDeleteLoading();
-            Net::commonCach(error);
-        });
+        .Catch(this, DropLoadingThenReport(*this, _mDeleteCardConfirmLoadingDialog));
 }
 
 void BrEditCardPanel::DeleteConfirmDialogCloseButtonClick() {
@@ -230,8 +227,7 @@ void BrEditCardPanel::ReloadCards() {
 }
 
 void BrEditCardPanel::DestroyDeleteLoading() {
-    if (_mDeleteCardConfirmLoadingDialog) engine().Destroy(_mDeleteCardConfirmLoadingDialog.get());
-    _mDeleteCardConfirmLoadingDialog.reset();
+    DropLoadingDialog(engine(), _mDeleteCardConfirmLoadingDialog);
 }
 
 }  // namespace wallet

@@ -12,6 +12,7 @@
 #include "core/Toast.h"
 #include "core/Utils.h"
 #include "ui/Engine.h"
+#include "wallet/DialogHelpers.h"
 #include "wallet/WebLink.h"
 
 namespace wallet {
@@ -97,22 +98,14 @@ void RechargeDialog::LoadChannel() {
                   if (md::Has(reply, "queryset") && reply["queryset"].is_array() &&
                       !reply["queryset"].empty()) {
                       _mChannels.assign(reply["queryset"].begin(), reply["queryset"].end());
-                      std::vector<std::string> names;
-                      for (const MessageDict& channel : _mChannels)
-                          names.push_back(md::TextOr(channel, "name", ""));
-                      channelDropdown->ClearOptions();
-                      channelDropdown->AddOptions(names);
-                      channelDropdown->SetValueWithoutNotify(0);
+                      ShowNamedOptions(*channelDropdown, _mChannels);
                       ChannelDropdownValueChanged(0);
                   } else {
                       ShowToast(
                           LangSupport::GetText("Temporarily no available channel, please try again later"));
                   }
               })
-        .Catch(this, [this](const Net::RestError& error) {
-            DestroyLoadingDialog();
-            Net::commonCach(error);
-        });
+        .Catch(this, DropLoadingThenReport(*this, _mLoadingDialog));
 }
 
 // ---- handlers ----
@@ -176,10 +169,7 @@ void RechargeDialog::AmountOptionSelected(int amount) {
                   noticePanel->SetActive(true);
                   engine().platform().OpenUrl(address);
               })
-        .Catch(this, [this](const Net::RestError& error) {
-            DestroyLoadingDialog();
-            Net::commonCach(error);
-        });
+        .Catch(this, DropLoadingThenReport(*this, _mLoadingDialog));
 }
 
 void RechargeDialog::CustomRechargeButtonClick() {
@@ -210,8 +200,7 @@ void RechargeDialog::CloseButtonClick() {
 }
 
 void RechargeDialog::DestroyLoadingDialog() {
-    if (_mLoadingDialog) engine().Destroy(_mLoadingDialog.get());
-    _mLoadingDialog.reset();
+    DropLoadingDialog(engine(), _mLoadingDialog);
 }
 
 // ---- helpers ----
@@ -270,8 +259,7 @@ void RechargeDialog::ShowToast(const std::string& message) {
 }
 
 void RechargeDialog::ShowLoadingDialog() {
-    DestroyLoadingDialog();
-    _mLoadingDialog = engine().Instantiate(loadingDialogPrefab, panelBg.get());
+    ReplaceLoadingDialog(engine(), _mLoadingDialog, loadingDialogPrefab, *panelBg);
 }
 
 }  // namespace wallet

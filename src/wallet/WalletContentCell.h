@@ -1,23 +1,9 @@
 #pragma once
 // A row of the wallet's records: three columns.
-#include <string>
-#include <vector>
-
-#include "ui/Behaviour.h"
-#include "ui/Binder.h"
-#include "ui/Controls.h"
+#include "wallet/ThreeTextCell.h"
 
 namespace wallet {
 
-class WalletContentCell : public ui::Behaviour {
-  public:
-    void Bind(ui::Binder& b) override;
-    // Fills the three columns; a list of fewer than three texts changes nothing.
-    void SetTexts(const std::vector<std::string>& texts);
-
-    ui::Ref<ui::Text> text1;
-    ui::Ref<ui::Text> text2;
-    ui::Ref<ui::Text> text3;
-};
+class WalletContentCell : public ThreeTextCell {};
 
 }  // namespace wallet

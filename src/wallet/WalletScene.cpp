@@ -9,15 +9,13 @@
 #include "core/Toast.h"
 #include "core/Utils.h"
 #include "ui/Engine.h"
+#include "wallet/RecordScreen.h"
 #include "wallet/WalletContentCell.h"
 #include "wallet/WalletDialogs.h"
 
 namespace wallet {
 
 namespace {
-
-// Long enough for the tap sound to be heard before the scene changes.
-constexpr double kNavigationDelaySeconds = 0.313;
 
 struct TransactionType {
     const char* code;
@@ -60,10 +58,6 @@ constexpr TransactionType kTransactionTypes[] = {
     {"PG Game win", "+", nullptr},
 };
 
-std::array<std::string, 3> Translated(const char* a, const char* b, const char* c) {
-    return {LangSupport::GetText(a), LangSupport::GetText(b), LangSupport::GetText(c)};
-}
-
 }  // namespace
 
 void WalletScene::Bind(ui::Binder& b) {
@@ -92,19 +86,17 @@ void WalletScene::Bind(ui::Binder& b) {
 
 // The texts are taken in the language current when the screen is made.
 void WalletScene::Awake() {
-    _mRechargeHeaders = Translated("Amount", "Status", "Created at");
-    _mWithdrawHeaders = Translated("Amount", "Status", "Created at");
-    _mTransactionHeaders = Translated("Change", "Type", "Changed at");
-    _mTableTitles = Translated("Recharge Record", "Withdraw Record", "Transaction Record");
+    _mRechargeHeaders = TranslatedTriple("Amount", "Status", "Created at");
+    _mWithdrawHeaders = TranslatedTriple("Amount", "Status", "Created at");
+    _mTransactionHeaders = TranslatedTriple("Change", "Type", "Changed at");
+    _mTableTitles = TranslatedTriple("Recharge Record", "Withdraw Record", "Transaction Record");
     for (const TransactionType& type : kTransactionTypes)
         if (type.title) _mTransactionTypeTitleDict[type.code] = LangSupport::GetText(type.title);
 }
 
 void WalletScene::Start() {
-    engine().localization().Apply(element(), Net::_currentLanguage);
+    StartRecordScreen(*this, *bgmAudio);
     ui::SettingsStore& settings = engine().settings();
-    bgmAudio->volume = static_cast<float>(settings.GetFloat(Keys::BgmVolume));
-    bgmAudio->Play();
 
     backButton->onClick.AddListener([this] { BackAction(); });
     ShowBalance(settings.GetString(Keys::UserBalance));
@@ -128,9 +120,7 @@ void WalletScene::Start() {
 void WalletScene::TabValueChanged(int newValue) {
     if (newValue < 0 || newValue >= static_cast<int>(headers.size())) return;
     _mCurrentTabIndex = newValue;
-    for (size_t i = 0; i < recordCategoryButtons.size(); ++i)
-        if (ui::Image* look = recordCategoryButtons[i]->Graphic())
-            look->sprite = static_cast<int>(i) == newValue ? tabSelectedImage : tabNormalImage;
+    HighlightTab(recordCategoryButtons, newValue, tabNormalImage, tabSelectedImage);
     const auto& tabHeaders = headers[static_cast<size_t>(newValue)];
     for (size_t i = 0; i < tableHeaderTexts.size() && i < tabHeaders.size(); ++i)
         tableHeaderTexts[i]->text = tabHeaders[i];
@@ -264,8 +254,7 @@ void WalletScene::WithdrawSubmitted() {
 }
 
 void WalletScene::BackAction() {
-    Utils::PlayEffectSound(tapClip, {0, 0, 0});
-    Invoke("LoadHome", kNavigationDelaySeconds, [this] { LoadHome(); });
+    GoHomeAfterTap(*this, tapClip, [this] { LoadHome(); });
 }
 
 void WalletScene::LoadHome() {

@@ -12,6 +12,7 @@
 #include "core/Toast.h"
 #include "ui/Engine.h"
 #include "wallet/BrEditCardPanel.h"
+#include "wallet/DialogHelpers.h"
 
 namespace wallet {
 
@@ -133,12 +134,7 @@ void WithdrawDialog::LoadChannel() {
                   std::string prepared;  // shown after the reset panel, so that it is read over it
                   if (NonEmptyArray(reply, "queryset")) {
                       _mChannels.emplace(reply["queryset"].begin(), reply["queryset"].end());
-                      std::vector<std::string> names;
-                      for (const MessageDict& channel : *_mChannels)
-                          names.push_back(md::TextOr(channel, "name", ""));
-                      payoutDropdown->ClearOptions();
-                      payoutDropdown->AddOptions(names);
-                      payoutDropdown->SetValueWithoutNotify(0);
+                      ShowNamedOptions(*payoutDropdown, *_mChannels);
                   } else {
                       prepared =
                           LangSupport::GetText("Temporarily no available channel, please try again later");
@@ -147,10 +143,7 @@ void WithdrawDialog::LoadChannel() {
                       ShowResetPaymentPasswordDialogButtonClick();
                   if (!prepared.empty()) ShowToast(prepared);
               })
-        .Catch(this, [this](const Net::RestError& error) {
-            DestroyLoadingDialog();
-            Net::commonCach(error);
-        });
+        .Catch(this, DropLoadingThenReport(*this, _mLoadingDialog));
 }
 
 void WithdrawDialog::LoadUserCards() {
@@ -207,11 +200,7 @@ void WithdrawDialog::SubmitButtonClick() {
     if (md::IntOr(*channel, "bank_code_group_id", 0) > 0 && md::Has(*channel, "bank_codes") &&
         (*channel)["bank_codes"].is_array()) {
         _mBankCodes.assign((*channel)["bank_codes"].begin(), (*channel)["bank_codes"].end());
-        std::vector<std::string> names;
-        for (const MessageDict& bank : _mBankCodes) names.push_back(md::TextOr(bank, "name", ""));
-        bankCodeDropdown->ClearOptions();
-        bankCodeDropdown->AddOptions(names);
-        bankCodeDropdown->SetValueWithoutNotify(0);
+        ShowNamedOptions(*bankCodeDropdown, _mBankCodes);
         selectBankPanel->SetActive(true);
         return;
     }
@@ -240,10 +229,7 @@ void WithdrawDialog::CommitWithdrawal(const std::string& price, const std::strin
                   if (_mDelegate && _mWithdrawSubmitted) _mWithdrawSubmitted();
                   CloseButtonClick();
               })
-        .Catch(this, [this](const Net::RestError& error) {
-            DestroyLoadingDialog();
-            Net::commonCach(error);
-        });
+        .Catch(this, DropLoadingThenReport(*this, _mLoadingDialog));
 }
 
 void WithdrawDialog::SelectBankSubmitButtonClick() {
@@ -269,8 +255,7 @@ void WithdrawDialog::ResetPaymentPwdSendOtpButtonClick() {
         .Then(this,
               [this](const Net::HttpResponse& response) {
                   MessageDict reply = Net::DecryptRespBodyIfNeeded(response.body);
-                  ShowToast(md::Int(reply, "code") == 200 ? "Validation code is send"
-                                                          : md::TextOr(reply, "msg", ""));
+                  ShowToast(ReplyText(reply, "Validation code is send"));
               })
         .Catch(this, [](const Net::RestError& error) { Net::commonCach(error); });
 }
@@ -293,10 +278,7 @@ void WithdrawDialog::ResetPaymentPwdSubmitButtonClick() {
                   resetPaymentPasswordPanel->SetActive(false);
                   ShowToast("Payment password reset successfully");
               })
-        .Catch(this, [this](const Net::RestError& error) {
-            DestroyLoadingDialog();
-            Net::commonCach(error);
-        });
+        .Catch(this, DropLoadingThenReport(*this, _mLoadingDialog));
 }
 
 void WithdrawDialog::ResetPaymentPwdCloseButtonClick() {
@@ -360,8 +342,7 @@ void WithdrawDialog::EditCardSendOtpButtonClick() {
         .Then(this,
               [this](const Net::HttpResponse& response) {
                   MessageDict reply = Net::DecryptRespBodyIfNeeded(response.body);
-                  ShowToast(md::Int(reply, "code") == 200 ? "Validation code is send"
-                                                          : md::TextOr(reply, "msg", ""));
+                  ShowToast(ReplyText(reply, "Validation code is send"));
               })
         .Catch(this, [](const Net::RestError& error) { Net::commonCach(error); });
 }
@@ -411,10 +392,7 @@ void WithdrawDialog::EditCardSubmitButtonClick() {
                                    : "The bank card modification has been saved successfully");
                   LoadUserCards();
               })
-        .Catch(this, [this](const Net::RestError& error) {
-            DropLoading(_mEditCardLoadingDialog);
-            Net::commonCach(error);
-        });
+        .Catch(this, DropLoadingThenReport(*this, _mEditCardLoadingDialog));
 }
 
 void WithdrawDialog::EditCardDialogCloseButtonClick() {
@@ -441,15 +419,11 @@ void WithdrawDialog::DeleteConfirmDialogSubmitButtonClick() {
                   MessageDict reply = Net::DecryptRespBodyIfNeeded(response.body);
                   deleteConfirmPanel->SetActive(false);
                   editCardPanel->SetActive(false);
-                  ShowToast(md::Int(reply, "code") == 200
-                                ? LangSupport::GetText("The bank card has been deleted successfully")
-                                : md::TextOr(reply, "msg", ""));
+                  ShowToast(
+                      ReplyText(reply, LangSupport::GetText("The bank card has been deleted successfully")));
                   LoadUserCards();
               })
-        .Catch(this, [this](const Net::RestError& error) {
-            DropLoading(_mDeleteCardConfirmLoadingDialog);
-            Net::commonCach(error);
-        });
+        .Catch(this, DropLoadingThenReport(*this, _mDeleteCardConfirmLoadingDialog));
 }
 
 void WithdrawDialog::DeleteConfirmDialogCloseButtonClick() {
@@ -513,15 +487,12 @@ void WithdrawDialog::ShowCardButtons(bool usable) {
     editCardButton->element().SetActive(SelectedCard() != nullptr);
 }
 
-ui::Ref<ui::Element> WithdrawDialog::ReplaceLoading(ui::Ref<ui::Element>& slot, ui::Element& parent) {
-    DropLoading(slot);
-    slot = engine().Instantiate(loadingDialogPrefab, &parent);
-    return slot;
+void WithdrawDialog::ReplaceLoading(ui::Ref<ui::Element>& slot, ui::Element& parent) {
+    ReplaceLoadingDialog(engine(), slot, loadingDialogPrefab, parent);
 }
 
 void WithdrawDialog::DropLoading(ui::Ref<ui::Element>& slot) {
-    if (slot) engine().Destroy(slot.get());
-    slot.reset();
+    DropLoadingDialog(engine(), slot);
 }
 
 // A refusal without a message has nothing to tell the player.

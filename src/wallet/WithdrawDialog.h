@@ -119,7 +119,7 @@ class WithdrawDialog : public ui::Behaviour {
     const MessageDict* SelectedCard() const;
     void ShowCardButtons(bool usable);
     void CardEditorAction(bool isAdd);
-    ui::Ref<ui::Element> ReplaceLoading(ui::Ref<ui::Element>& slot, ui::Element& parent);
+    void ReplaceLoading(ui::Ref<ui::Element>& slot, ui::Element& parent);
     void DropLoading(ui::Ref<ui::Element>& slot);
 
     ui::Ref<ui::Behaviour> _mDelegate;

@@ -7,7 +7,7 @@
 #include <memory>
 #include <thread>
 
-#include "DevServerProcess.h"
+#include "DevServerTest.h"
 #include "account/AccountBehaviours.h"
 #include "core/CoreBehaviours.h"
 #include "core/NetConfig.h"
@@ -32,42 +32,12 @@ ui::BehaviourRegistry Registry() {
     return registry;
 }
 
-class AccountEndToEnd : public ::testing::Test {
+class AccountEndToEnd : public e2e::DevServerTest {
   protected:
-    AccountEndToEnd()
-        : server(DEVSERVER_PATH, {"--otp", kCode, "--db", ":memory:", "--port", "0", "--ws-port", "0",
-                                  "--hash-iterations", "1000"}) {
-        core::InstallEngine(&screen.engine);
-        screen.driver.toastReader = [](ui::Element& root) { return core::Toast::LiveTexts(root); };
-        _mSavedBasePath = Net::MBasePath;
-        Net::MBasePath = "http://127.0.0.1:" + std::to_string(server.RestPort());
-        Net::InstallHttpTransport(http);
-    }
-    ~AccountEndToEnd() override {
-        Net::InstallHttpTransport(nullptr);
-        Net::MBasePath = _mSavedBasePath;
-        core::InstallEngine(nullptr);
-    }
+    AccountEndToEnd() : DevServerTest(Registry(), kCode) {}
 
-    // Runs frames until `done` holds; the network answers in real time meanwhile.
-    bool RunUntil(const std::function<bool()>& done, double seconds = 20) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (done()) return true;
-            screen.Frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return done();
-    }
     bool SceneIs(const std::string& name) {
         return RunUntil([&] { return screen.engine.SceneName() == name && screen.engine.FrameCount() > 0; });
-    }
-    bool Toasted(const std::string& text) {
-        return RunUntil([&] {
-            for (auto& t : screen.driver.Toasts())
-                if (t == text) return true;
-            return false;
-        });
     }
     bool LoginEntryUsable() {
         return RunUntil([&] {
@@ -75,18 +45,6 @@ class AccountEndToEnd : public ::testing::Test {
             return button && button->Get<ui::Button>()->interactable;
         });
     }
-    std::string Failure() {
-        return "server log:\n" + server.Log() + "\ntoasts: " + testing::PrintToString(screen.driver.Toasts());
-    }
-
-    ui::BehaviourRegistry registry = Registry();
-    e2e::DevServerProcess server;
-    platform::NetworkThread network;
-    std::shared_ptr<platform::HttpClient> http = std::make_shared<platform::HttpClient>(network);
-    testkit::Screen screen{registry};
-
-  private:
-    std::string _mSavedBasePath;
 };
 
 TEST_F(AccountEndToEnd, RegisterReachTheLobbyLogOutAndLogInFromANewDevice) {

@@ -9,7 +9,7 @@
 #include <memory>
 #include <thread>
 
-#include "DevServerProcess.h"
+#include "DevServerTest.h"
 #include "account/AccountBehaviours.h"
 #include "core/CoreBehaviours.h"
 #include "core/MessageDictHelpers.h"
@@ -39,41 +39,10 @@ ui::BehaviourRegistry Registry() {
     return registry;
 }
 
-class WalletEndToEnd : public ::testing::Test {
+class WalletEndToEnd : public e2e::DevServerTest {
   protected:
-    WalletEndToEnd()
-        : server(DEVSERVER_PATH, {"--otp", kCode, "--db", ":memory:", "--port", "0", "--ws-port", "0",
-                                  "--hash-iterations", "1000"}) {
-        core::InstallEngine(&screen.engine);
-        screen.driver.toastReader = [](ui::Element& root) { return core::Toast::LiveTexts(root); };
-        Net::SetLanguage("English");
-        _mSavedBasePath = Net::MBasePath;
-        Net::MBasePath = "http://127.0.0.1:" + std::to_string(server.RestPort());
-        Net::InstallHttpTransport(http);
-    }
-    ~WalletEndToEnd() override {
-        Net::InstallHttpTransport(nullptr);
-        Net::MBasePath = _mSavedBasePath;
-        core::InstallEngine(nullptr);
-    }
+    WalletEndToEnd() : DevServerTest(Registry(), kCode) { Net::SetLanguage("English"); }
 
-    // Runs frames until `done` holds; the network answers in real time meanwhile.
-    bool RunUntil(const std::function<bool()>& done, double seconds = 20) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (done()) return true;
-            screen.Frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return done();
-    }
-    bool Toasted(const std::string& text) {
-        return RunUntil([&] {
-            for (auto& t : screen.driver.Toasts())
-                if (t == text) return true;
-            return false;
-        });
-    }
     bool TextIs(const std::string& name, const std::string& text) {
         return RunUntil([&] {
             ui::Element* e = screen.Find(name);
@@ -121,18 +90,6 @@ class WalletEndToEnd : public ::testing::Test {
         ASSERT_EQ(md::Int(reply, "code"), 200) << reply.dump() << Failure();
         Utils::CacheUserInfo(md::Object(reply, "user_info"));
     }
-    std::string Failure() {
-        return "server log:\n" + server.Log() + "\ntoasts: " + testing::PrintToString(screen.driver.Toasts());
-    }
-
-    ui::BehaviourRegistry registry = Registry();
-    e2e::DevServerProcess server;
-    platform::NetworkThread network;
-    std::shared_ptr<platform::HttpClient> http = std::make_shared<platform::HttpClient>(network);
-    testkit::Screen screen{registry};
-
-  private:
-    std::string _mSavedBasePath;
 };
 
 std::string Balance(const std::string& amount) {

@@ -16,6 +16,7 @@
 #include "core/SettingsKeys.h"
 #include "core/Toast.h"
 #include "kit/FakeHttp.h"
+#include "kit/ScreenFixture.h"
 #include "kit/ScreenTest.h"
 #include "wallet/WalletBehaviours.h"
 
@@ -29,31 +30,12 @@ inline ui::BehaviourRegistry WalletRegistry() {
     return registry;
 }
 
-class WalletTest : public ::testing::Test {
+class WalletTest : public testkit::ScreenFixture {
   protected:
-    WalletTest() {
-        core::InstallEngine(&screen.engine);
-        Net::InstallHttpTransport(http);
-        screen.driver.toastReader = [](ui::Element& root) { return core::Toast::LiveTexts(root); };
-        Net::SetLanguage("English");
+    WalletTest() : ScreenFixture(WalletRegistry()) {
         screen.settings.SetString(Keys::UserToken, "tok-1");
         screen.settings.SetString(Keys::UserBalance, "250.5");
         screen.settings.SetFloat(Keys::BgmVolume, 0.7);
-    }
-    ~WalletTest() override {
-        Net::InstallHttpTransport(nullptr);
-        core::InstallEngine(nullptr);
-        Net::SetLanguage("English");
-    }
-
-    // Answers the oldest open request whose URL contains `urlPart` and lets the reply arrive.
-    void Reply(const std::string& urlPart, const MessageDict& body, int status = 200) {
-        ASSERT_TRUE(http->Answer(urlPart, status, body.dump())) << "no open request for " << urlPart;
-        screen.Frame();
-    }
-    void FailRequest(const std::string& urlPart, const std::string& error) {
-        ASSERT_TRUE(http->Fail(urlPart, error)) << "no open request for " << urlPart;
-        screen.Frame();
     }
     bool Open(const std::string& urlPart) const { return http->FindOpen(urlPart) >= 0; }
     // The body of the last request whose URL contains `urlPart`, as sent.
@@ -66,18 +48,6 @@ class WalletTest : public ::testing::Test {
     MessageDict LastBody(const std::string& urlPart) const {
         return MessageDict::parse(LastBodyText(urlPart));
     }
-    size_t CountOf(const std::string& urlPart) const {
-        size_t n = 0;
-        for (auto& url : http->Urls()) n += url.find(urlPart) != std::string::npos ? 1 : 0;
-        return n;
-    }
-    std::vector<std::string> Toasts() const { return screen.driver.Toasts(); }
-    bool Toasted(const std::string& text) const {
-        for (auto& t : Toasts())
-            if (t == text) return true;
-        return false;
-    }
-    bool LoadingShown() const { return screen.Find("Loading") != nullptr && screen.IsActive("Loading"); }
     bool Usable(const std::string& button) const {
         return screen.Must(button).Get<ui::Button>()->interactable;
     }
@@ -93,10 +63,6 @@ class WalletTest : public ::testing::Test {
         for (auto& child : screen.Must(name).children()) n += child->IsDestroying() ? 0 : 1;
         return n;
     }
-
-    ui::BehaviourRegistry registry = WalletRegistry();
-    std::shared_ptr<testkit::FakeHttp> http = std::make_shared<testkit::FakeHttp>();
-    testkit::Screen screen{registry};
 };
 
 }  // namespace wallettest

@@ -1,0 +1,41 @@
+#pragma once
+// A screen test whose client talks to a development server of its own on loopback: the engine,
+// the toasts and the REST transport are wired to it for the test and restored afterwards.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "DevServerProcess.h"
+#include "kit/ScreenTest.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/NetworkThread.h"
+#include "ui/Registry.h"
+
+namespace e2e {
+
+class DevServerTest : public ::testing::Test {
+  protected:
+    // The server accepts `otp` as every verification code.
+    DevServerTest(ui::BehaviourRegistry behaviours, const std::string& otp);
+    ~DevServerTest() override;
+
+    // Runs frames until `done` holds; the network answers in real time meanwhile.
+    bool RunUntil(const std::function<bool()>& done, double seconds = 20);
+    // Whether a toast with exactly `text` shows up.
+    bool Toasted(const std::string& text);
+    // The server's log and the toasts shown, for a failed assertion.
+    std::string Failure();
+
+    ui::BehaviourRegistry registry;
+    DevServerProcess server;
+    platform::NetworkThread network;
+    std::shared_ptr<platform::HttpClient> http = std::make_shared<platform::HttpClient>(network);
+    testkit::Screen screen{registry};
+
+  private:
+    std::string _mSavedBasePath;
+};
+
+}  // namespace e2e
