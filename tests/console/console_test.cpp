@@ -11,6 +11,7 @@
 #include <set>
 
 #include "console/FormScene.h"
+#include "e2e/DevServerProcess.h"
 #include "kit/ScreenTest.h"
 #include "platform/sdl/Renderer.h"
 #include "platform/sdl/Screenshot.h"
@@ -206,12 +207,15 @@ struct Process {
     std::vector<json> answers;
 };
 
-Process RunClient(const std::string& script) {
-    std::string in = TempPath("script.txt"), out = TempPath("answers.txt"), data = TempPath("data");
+// Always on the development endpoints: loopback only, where nothing listens during the tests, so the
+// client's requests are refused at once and never leave the machine.
+Process RunClient(const std::string& script, const std::string& language = "English") {
+    std::string in = TempPath("script.txt"), out = TempPath("answers.txt"), data = TempPath("data-" + language);
+    std::filesystem::remove_all(data);
     std::filesystem::create_directories(data);
     std::ofstream(in) << script;
-    std::string command = std::string("'") + CLIENT_BINARY + "' --headless --console --data '" + data +
-                          "' < '" + in + "' > '" + out + "' 2>/dev/null";
+    std::string command = std::string("'") + CLIENT_BINARY + "' --headless --console --dev --lang " + language +
+                          " --data '" + data + "' < '" + in + "' > '" + out + "' 2>/dev/null";
     Process p;
     int raw = std::system(command.c_str());
     p.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -244,6 +248,45 @@ TEST(ConsoleProcess, QuitEndsAtOnceWithStatusZero) {
     Process p = RunClient("scene\nquit\nscene\n");
     EXPECT_EQ(p.status, 0);
     EXPECT_EQ(p.answers.size(), 1u);
+}
+
+// The login screen is usable once its version check has an answer: this walk needs the development
+// server on the client's development port.
+TEST(ConsoleProcess, WalksTheLoginScreenInBothLanguages) {
+    e2e::DevServerProcess server(DEVSERVER_PATH, {"--db", ":memory:", "--otp", "123456", "--port", "8000",
+                                                  "--ws-port", "10090", "--hash-iterations", "1000"});
+    struct Case {
+        const char* language;
+        const char* loginCaption;
+    };
+    const Case cases[] = {{"English", "Login"}, {"Portuguese", "Entrar"}};
+    std::vector<platform::sdl::Bitmap> shots;
+    for (const Case& c : cases) {
+        std::string shot = TempPath(std::string("login-") + c.language + ".png");
+        Process p = RunClient("wait-scene Scenes/Login 5\nwait 1.5\ntap playAsMobileButton\ntype loginMobileInput 9876543210\n"
+                              "get loginMobileInput\nget loginButton\nscreenshot " + shot + "\nquit\n",
+                              c.language);
+        EXPECT_EQ(p.status, 0) << c.language;
+        ASSERT_EQ(p.answers.size(), 7u) << c.language;
+        EXPECT_EQ(p.answers[0], kOk);
+        EXPECT_EQ(p.answers[1], kOk);
+        EXPECT_EQ(p.answers[2], kOk) << "tap";
+        EXPECT_EQ(p.answers[3], kOk) << "type";
+        EXPECT_EQ(p.answers[4]["text"], "9876543210");
+        EXPECT_EQ(p.answers[5]["active"], true);
+        EXPECT_EQ(p.answers[5]["text"], c.loginCaption) << c.language;
+        auto png = platform::sdl::LoadPng(shot);
+        ASSERT_TRUE(png) << c.language;
+        std::set<uint32_t> colours(png->pixels.begin(), png->pixels.end());
+        EXPECT_GT(colours.size(), 50u) << c.language;
+        shots.push_back(*png);
+    }
+    // Same layout, switched texts: the two frames differ, but only in part.
+    ASSERT_EQ(shots[0].pixels.size(), shots[1].pixels.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < shots[0].pixels.size(); ++i) differing += shots[0].pixels[i] != shots[1].pixels[i];
+    EXPECT_GT(differing, 500u);
+    EXPECT_LT(differing, shots[0].pixels.size() / 4);
 }
 
 }  // namespace
