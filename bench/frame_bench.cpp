@@ -10,10 +10,11 @@
 namespace {
 
 class Mover : public ui::Behaviour {
-public:
+  public:
     void Update() override {
         ui::Element& e = element();
-        ui::Vec3 next = ui::SmoothDamp(e.Position(), target, velocity, 0.3f, static_cast<float>(engine().DeltaTime()));
+        ui::Vec3 next =
+            ui::SmoothDamp(e.Position(), target, velocity, 0.3f, static_cast<float>(engine().DeltaTime()));
         e.SetPosition(next);
         if ((next - target).Length() < 1) target = {1280 - target.x, 720 - target.y, 0};
     }

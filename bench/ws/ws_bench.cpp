@@ -27,7 +27,7 @@ using Clock = std::chrono::steady_clock;
 
 // The lines are built as in the client but not kept, so that the figures are the router's.
 class DiscardingLog : public ui::DebugLog {
-public:
+  public:
     void Write(const std::string&) override {}
 };
 
@@ -110,7 +110,7 @@ BENCHMARK(BM_CopyTablePayload);
 
 // Stamps the moment the network thread hands a frame over, then lets the router have it.
 class StampingSocket : public core::WebSocketClient {
-public:
+  public:
     StampingSocket(std::shared_ptr<core::WebSocketClient> inner, std::vector<std::atomic<int64_t>>& stamps)
         : _mInner(std::move(inner)), _mStamps(stamps) {}
     void SetEvents(core::WebSocketEvents events) override {
@@ -134,7 +134,7 @@ public:
     bool IsAlive() const override { return _mInner->IsAlive(); }
     std::string CloseReason() const override { return _mInner->CloseReason(); }
 
-private:
+  private:
     std::shared_ptr<core::WebSocketClient> _mInner;
     std::vector<std::atomic<int64_t>>& _mStamps;
 };

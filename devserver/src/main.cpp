@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "Schema.h"
-#include "games/zoroz/ZoRozTable.h"
 #include "Server.h"
+#include "games/zoroz/ZoRozTable.h"
 
 namespace {
 

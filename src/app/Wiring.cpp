@@ -33,8 +33,8 @@ Wiring::~Wiring() {
     impl.reset();
 }
 
-std::unique_ptr<Wiring> WireServices(const Options& options, ui::Engine& engine, ui::BehaviourRegistry& registry,
-                                     platform::Driver* driver) {
+std::unique_ptr<Wiring> WireServices(const Options& options, ui::Engine& engine,
+                                     ui::BehaviourRegistry& registry, platform::Driver* driver) {
     // The market first: Currency and MobileAreaCode follow the language.
     Net::SetLanguage(options.language);
     Net::SetDevMode(options.dev);

@@ -19,7 +19,7 @@ struct Options;
 // engine runs and let it go before the engine: it uninstalls the adapters and stops the thread,
 // so that no completion reaches a screen that is going.
 class Wiring {
-public:
+  public:
     ~Wiring();
     struct Impl;
     std::unique_ptr<Impl> impl;
@@ -28,7 +28,7 @@ public:
 // Runs once, after the engine exists and before the first scene loads. `driver` is the console's
 // (null in the window), for the toast widget to install its reader. Throws when the build's
 // settings are unusable (a bad cipher key, say).
-std::unique_ptr<Wiring> WireServices(const Options& options, ui::Engine& engine, ui::BehaviourRegistry& registry,
-                                     platform::Driver* driver);
+std::unique_ptr<Wiring> WireServices(const Options& options, ui::Engine& engine,
+                                     ui::BehaviourRegistry& registry, platform::Driver* driver);
 
 }  // namespace app

@@ -23,18 +23,18 @@ struct ActionInfo {
 
 // A locked first-in-first-out queue: the network thread enqueues, the UI thread dequeues.
 class ActionQueue {
-public:
+  public:
     void Enqueue(ActionInfo info);
     std::optional<ActionInfo> TryDequeue();
     std::size_t Count() const;
 
-private:
+  private:
     mutable std::mutex _mMutex;
     std::deque<ActionInfo> _mItems;
 };
 
 class LiveScreen : public ui::Behaviour {
-public:
+  public:
     ~LiveScreen() override;
 
     const std::string& SceneKey() const { return _mSceneKey; }
@@ -57,7 +57,7 @@ public:
     // Runs every queued handler, then LiveUpdate.
     void Update() final;
 
-protected:
+  protected:
     explicit LiveScreen(std::string sceneKey);
     virtual void LiveAwake() {}
     virtual void LiveUpdate() {}
@@ -66,7 +66,7 @@ protected:
 
     ActionQueue actionInfos;
 
-private:
+  private:
     bool ClaimLiveInstance();
 
     std::string _mSceneKey;
@@ -76,11 +76,11 @@ private:
 // "dodivuzez" or "aviator") and derives from LiveScreenOf<T>.
 template <class T>
 class LiveScreenOf : public LiveScreen {
-public:
+  public:
     static T* Instance() { return dynamic_cast<T*>(LiveInstance(T::kSceneKey)); }
     static inline std::shared_ptr<WebSocketClient> _mWebSocket;
 
-protected:
+  protected:
     LiveScreenOf() : LiveScreen(T::kSceneKey) {}
     // The start-up of the screen's socket; bind the screen's codes before calling it so that
     // the first frames find their bindings.

@@ -4,8 +4,8 @@
 #include <stdexcept>
 
 #include "core/Crypto.h"
-#include "core/protocol/JsonReader.h"
 #include "core/NetConfig.h"
+#include "core/protocol/JsonReader.h"
 
 // The build's key and IV (CMake cache NET_AES_KEY / NET_AES_IV), empty by default.
 #ifndef NET_AES_KEY

@@ -14,11 +14,11 @@ using Bytes = std::vector<unsigned char>;
 // "Key" or "IV". Other cipher failures (bad Base64, bad length, bad padding) are
 // std::runtime_error.
 class ArgumentNullError : public std::invalid_argument {
-public:
+  public:
     explicit ArgumentNullError(const std::string& paramName);
     const std::string& paramName() const { return _mParamName; }
 
-private:
+  private:
     std::string _mParamName;
 };
 

@@ -8,13 +8,17 @@ namespace {
 ui::Engine* gEngine = nullptr;
 }
 
-void InstallEngine(ui::Engine* engine) { gEngine = engine; }
+void InstallEngine(ui::Engine* engine) {
+    gEngine = engine;
+}
 
 ui::Engine& GetEngine() {
     if (!gEngine) throw std::logic_error("core::GetEngine: no engine installed");
     return *gEngine;
 }
 
-bool HasEngine() { return gEngine != nullptr; }
+bool HasEngine() {
+    return gEngine != nullptr;
+}
 
 }  // namespace core

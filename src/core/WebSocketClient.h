@@ -21,7 +21,7 @@ struct WebSocketEvents {
 };
 
 class WebSocketClient {
-public:
+  public:
     virtual ~WebSocketClient() = default;
 
     // Set before ConnectAsync; later changes are not seen by a connection already started.

@@ -13,7 +13,7 @@ namespace {
 using nlohmann::json;
 
 class SpecReader {
-public:
+  public:
     explicit SpecReader(const std::string& asset) : _mAsset(asset) {}
 
     ElementSpec Element(const json& j, const std::string& path) {
@@ -91,7 +91,7 @@ public:
         return e;
     }
 
-private:
+  private:
     BehaviourSpec Behaviour(const json& j, const std::string& here) {
         if (!j.is_object()) Fail(here, "a behaviour must be an object");
         BehaviourSpec b;
@@ -132,7 +132,8 @@ private:
         if (!j[key].is_number_integer()) Fail(path, std::string("\"") + key + "\" must be a whole number");
         return j[key].get<int>();
     }
-    std::vector<float> Floats(const json& j, const std::string& path, const std::string& key, size_t min, size_t max) {
+    std::vector<float> Floats(const json& j, const std::string& path, const std::string& key, size_t min,
+                              size_t max) {
         if (!j.is_array() || j.size() < min || j.size() > max)
             Fail(path, "\"" + key + "\" must be an array of " + std::to_string(min) +
                            (min == max ? "" : " to " + std::to_string(max)) + " numbers");
@@ -161,10 +162,14 @@ private:
             for (size_t i = at; i < at + 2; ++i) {
                 char c = s[i];
                 v *= 16;
-                if (c >= '0' && c <= '9') v += static_cast<unsigned>(c - '0');
-                else if (c >= 'a' && c <= 'f') v += static_cast<unsigned>(c - 'a' + 10);
-                else if (c >= 'A' && c <= 'F') v += static_cast<unsigned>(c - 'A' + 10);
-                else Fail(path, "bad colour \"" + s + "\"");
+                if (c >= '0' && c <= '9')
+                    v += static_cast<unsigned>(c - '0');
+                else if (c >= 'a' && c <= 'f')
+                    v += static_cast<unsigned>(c - 'a' + 10);
+                else if (c >= 'A' && c <= 'F')
+                    v += static_cast<unsigned>(c - 'A' + 10);
+                else
+                    Fail(path, "bad colour \"" + s + "\"");
             }
             return static_cast<float>(v) / 255.0f;
         };
@@ -196,7 +201,8 @@ bool AssetLibrary::Exists(const std::string& name) const {
 
 const AssetSpec& AssetLibrary::Get(const std::string& name) {
     if (auto it = _mCache.find(name); it != _mCache.end()) return *it->second;
-    if (name.empty() || name.find("..") != std::string::npos) throw AssetError("bad asset name \"" + name + "\"");
+    if (name.empty() || name.find("..") != std::string::npos)
+        throw AssetError("bad asset name \"" + name + "\"");
     std::ifstream in(_mFolder + "/" + name + ".json", std::ios::binary);
     if (!in) throw AssetError(name + ": no such asset (looked in " + _mFolder + ")");
     std::stringstream buffer;
@@ -210,7 +216,8 @@ std::vector<std::string> AssetLibrary::List() const {
     for (const char* kind : {"Scenes", "Prefabs"}) {
         std::error_code ec;
         for (auto& entry : std::filesystem::directory_iterator(_mFolder + "/" + kind, ec))
-            if (entry.path().extension() == ".json") names.push_back(std::string(kind) + "/" + entry.path().stem().string());
+            if (entry.path().extension() == ".json")
+                names.push_back(std::string(kind) + "/" + entry.path().stem().string());
     }
     std::sort(names.begin(), names.end());
     return names;

@@ -13,7 +13,7 @@ namespace ui {
 
 // A load error: names the asset and, where one is to blame, the element.
 class AssetError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -63,7 +63,7 @@ struct AssetSpec {
 };
 
 class AssetLibrary {
-public:
+  public:
     explicit AssetLibrary(std::string folder);
     // Parses "<folder>/<name>.json" the first time it is asked for; throws AssetError.
     const AssetSpec& Get(const std::string& name);
@@ -74,7 +74,7 @@ public:
 
     static AssetSpec Parse(const std::string& name, const std::string& jsonText);
 
-private:
+  private:
     std::string _mFolder;
     std::map<std::string, std::unique_ptr<AssetSpec>> _mCache;
 };

@@ -19,13 +19,20 @@ void Behaviour::Invoke(const std::string& name, double delaySeconds, std::functi
     auto guarded = [this, call = std::move(call)] {
         if (!IsDestroying()) call();
     };
-    e.scheduler().Schedule(this, AliveToken(), name, e.Time() + std::max(0.0, delaySeconds), std::move(guarded));
+    e.scheduler().Schedule(this, AliveToken(), name, e.Time() + std::max(0.0, delaySeconds),
+                           std::move(guarded));
 }
 
-void Behaviour::CancelInvoke(const std::string& name) { engine().scheduler().Cancel(this, name); }
+void Behaviour::CancelInvoke(const std::string& name) {
+    engine().scheduler().Cancel(this, name);
+}
 
-void Behaviour::CancelInvoke() { engine().scheduler().CancelAll(this); }
+void Behaviour::CancelInvoke() {
+    engine().scheduler().CancelAll(this);
+}
 
-bool Behaviour::IsInvoking(const std::string& name) const { return engine().scheduler().IsPending(this, name); }
+bool Behaviour::IsInvoking(const std::string& name) const {
+    return engine().scheduler().IsPending(this, name);
+}
 
 }  // namespace ui

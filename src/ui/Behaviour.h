@@ -10,7 +10,7 @@ namespace ui {
 class Binder;
 
 class Behaviour : public Component {
-public:
+  public:
     const char* TypeName() const override { return "Behaviour"; }
     Behaviour* AsBehaviour() final { return this; }
 
@@ -42,7 +42,7 @@ public:
     // True once this behaviour or its element was asked to go.
     bool IsDestroying() const { return _mDestroyRequested || element().IsDestroying(); }
 
-private:
+  private:
     friend class Engine;
     friend class Element;
     bool _mEnabled = true;

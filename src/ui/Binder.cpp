@@ -11,7 +11,8 @@ namespace {
 
 std::string Demangle(const std::type_info& type) {
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                std::free);
     std::string text = status == 0 && name ? name.get() : type.name();
     if (text.rfind("ui::", 0) == 0) text = text.substr(4);
     return text;
@@ -41,25 +42,28 @@ Element* Binder::Lookup(const std::string& name) {
 }
 
 void Binder::Missing(const std::string& name) {
-    _mErrors.push_back(_mAssetName + ": " + _mSpec.className + " field '" + name + "': no element named '" + name + "'");
+    _mErrors.push_back(_mAssetName + ": " + _mSpec.className + " field '" + name + "': no element named '" +
+                       name + "'");
 }
 
 void Binder::Mistyped(const std::string& name, Element* e, const std::type_info& wanted) {
     std::string has;
     for (auto& c : e->components()) has += (has.empty() ? "" : ", ") + std::string(c->TypeName());
-    _mErrors.push_back(_mAssetName + ": " + _mSpec.className + " field '" + name + "': element '" + e->PathFromRoot() +
-                       "' is not a " + Demangle(wanted) + " (it has: " + (has.empty() ? "nothing" : has) + ")");
+    _mErrors.push_back(_mAssetName + ": " + _mSpec.className + " field '" + name + "': element '" +
+                       e->PathFromRoot() + "' is not a " + Demangle(wanted) +
+                       " (it has: " + (has.empty() ? "nothing" : has) + ")");
 }
 
 void Binder::Template(const std::string& name, std::string& out) {
     auto it = _mSpec.refs.find(name);
     if (it == _mSpec.refs.end() || it->second.size() != 1) {
-        _mErrors.push_back(_mAssetName + ": " + _mSpec.className + " field '" + name + "': no template named in refs");
+        _mErrors.push_back(_mAssetName + ": " + _mSpec.className + " field '" + name +
+                           "': no template named in refs");
         return;
     }
     if (!_mAssets.Exists(it->second[0])) {
-        _mErrors.push_back(_mAssetName + ": " + _mSpec.className + " field '" + name + "': no template asset '" +
-                           it->second[0] + "'");
+        _mErrors.push_back(_mAssetName + ": " + _mSpec.className + " field '" + name +
+                           "': no template asset '" + it->second[0] + "'");
         return;
     }
     out = it->second[0];
@@ -77,7 +81,8 @@ void Binder::Value(const std::string& name, std::string& out) {
 void Binder::Values(const std::string& name, std::vector<std::string>& out) {
     auto it = _mSpec.refs.find(name);
     if (it == _mSpec.refs.end()) {
-        _mErrors.push_back(_mAssetName + ": " + _mSpec.className + " field '" + name + "': no values in refs");
+        _mErrors.push_back(_mAssetName + ": " + _mSpec.className + " field '" + name +
+                           "': no values in refs");
         return;
     }
     out = it->second;

@@ -1,8 +1,8 @@
 #pragma once
 // Binds a behaviour's fields to the elements and values its layout gives them, by name.
 #include <map>
-#include <typeinfo>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "ui/Assets.h"
@@ -12,7 +12,7 @@
 namespace ui {
 
 class Binder {
-public:
+  public:
     Binder(Element& scope, const BehaviourSpec& spec, const std::string& assetName, AssetLibrary& assets);
 
     // An element named `name` (or at the path the refs give for it) under the scope. T is Element,
@@ -50,7 +50,7 @@ public:
 
     const std::vector<std::string>& errors() const { return _mErrors; }
 
-private:
+  private:
     Element* Lookup(const std::string& name);
     bool HasElement(const std::string& name) const;
     void Missing(const std::string& name);

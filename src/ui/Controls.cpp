@@ -30,7 +30,9 @@ void Input::SetText(const std::string& text) {
     onValueChanged.Invoke(_mText);
 }
 
-void Input::SetTextWithoutNotify(const std::string& text) { _mText = CutToCodePoints(text, characterLimit); }
+void Input::SetTextWithoutNotify(const std::string& text) {
+    _mText = CutToCodePoints(text, characterLimit);
+}
 
 void Dropdown::SetValue(int value) {
     int before = _mValue;
@@ -48,7 +50,9 @@ void Dropdown::ClearOptions() {
     _mValue = 0;
 }
 
-void Dropdown::AddOptions(const std::vector<std::string>& more) { options.insert(options.end(), more.begin(), more.end()); }
+void Dropdown::AddOptions(const std::vector<std::string>& more) {
+    options.insert(options.end(), more.begin(), more.end());
+}
 
 void Slider::SetValue(float value) {
     float before = _mValue;
@@ -56,7 +60,9 @@ void Slider::SetValue(float value) {
     if (_mValue != before) onValueChanged.Invoke(_mValue);
 }
 
-void Slider::SetValueWithoutNotify(float value) { _mValue = std::clamp(value, 0.0f, 1.0f); }
+void Slider::SetValueWithoutNotify(float value) {
+    _mValue = std::clamp(value, 0.0f, 1.0f);
+}
 
 void Animator::SetEnabled(bool on) {
     if (on && !enabled && element().engine()) enabledAt = element().engine()->Time();

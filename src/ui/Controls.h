@@ -12,7 +12,7 @@
 namespace ui {
 
 class Image : public Component {
-public:
+  public:
     const char* TypeName() const override { return "Image"; }
     std::string sprite;
     Color color;
@@ -21,7 +21,7 @@ public:
 // A text label. Markup (<color=...>, <size=N>, <b>) is kept in `text` as written; the drawing
 // backend interprets it.
 class Text : public Component {
-public:
+  public:
     const char* TypeName() const override { return "Text"; }
     std::string text;
     int fontSize = 24;
@@ -30,7 +30,7 @@ public:
 };
 
 class Button : public Component {
-public:
+  public:
     const char* TypeName() const override { return "Button"; }
     bool interactable = true;
     Event<> onClick;
@@ -40,7 +40,7 @@ public:
 };
 
 class Input : public Component {
-public:
+  public:
     const char* TypeName() const override { return "Input"; }
     bool interactable = true;
     std::string placeholder;
@@ -56,12 +56,12 @@ public:
     void SetText(const std::string& text);
     void SetTextWithoutNotify(const std::string& text);
 
-private:
+  private:
     std::string _mText;
 };
 
 class Dropdown : public Component {
-public:
+  public:
     const char* TypeName() const override { return "Dropdown"; }
     bool interactable = true;
     std::vector<std::string> options;
@@ -74,12 +74,12 @@ public:
     void ClearOptions();
     void AddOptions(const std::vector<std::string>& more);
 
-private:
+  private:
     int _mValue = 0;
 };
 
 class Slider : public Component {
-public:
+  public:
     const char* TypeName() const override { return "Slider"; }
     bool interactable = true;
     Event<float> onValueChanged;
@@ -88,12 +88,12 @@ public:
     void SetValue(float value);  // clamped to 0..1; fires onValueChanged when it changed
     void SetValueWithoutNotify(float value);
 
-private:
+  private:
     float _mValue = 0;
 };
 
 class ScrollList : public Component {
-public:
+  public:
     const char* TypeName() const override { return "ScrollList"; }
     Ref<Element> content;
     float verticalPosition = 1;  // 1 is the top, 0 the bottom
@@ -102,7 +102,7 @@ public:
 // An element's animation player; the code only switches it on and off. `clip` tells a drawing
 // backend what to show (a pulse, a fade).
 class Animator : public Component {
-public:
+  public:
     const char* TypeName() const override { return "Animator"; }
     bool enabled = false;
     std::string clip = "pulse";
@@ -111,7 +111,7 @@ public:
 };
 
 class AudioSource : public Component {
-public:
+  public:
     const char* TypeName() const override { return "AudioSource"; }
     std::string clip;
     float volume = 1;

@@ -7,13 +7,13 @@
 namespace ui {
 
 class Dispatcher {
-public:
+  public:
     void Post(std::function<void()> job);
     // Runs the jobs posted so far, in order; jobs posted meanwhile wait for the next drain.
     void Drain(const std::function<void(const std::function<void()>&)>& guard);
     size_t PendingCount() const;
 
-private:
+  private:
     mutable std::mutex _mMutex;
     std::vector<std::function<void()>> _mJobs;
 };

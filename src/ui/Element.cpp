@@ -92,14 +92,16 @@ Vec3 AnchorOffset(const Element& e) {
     const Element* p = e.parent();
     if (!p) return {};
     Vec2 ps = p->LocalSize();
-    return {((e.anchorMin.x + e.anchorMax.x) * 0.5f - 0.5f) * ps.x, ((e.anchorMin.y + e.anchorMax.y) * 0.5f - 0.5f) * ps.y, 0};
+    return {((e.anchorMin.x + e.anchorMax.x) * 0.5f - 0.5f) * ps.x,
+            ((e.anchorMin.y + e.anchorMax.y) * 0.5f - 0.5f) * ps.y, 0};
 }
 
 }  // namespace
 
 Vec3 Element::WorldScale() const {
     Vec3 s = scale;
-    for (const Element* p = _mParent; p; p = p->_mParent) s = {s.x * p->scale.x, s.y * p->scale.y, s.z * p->scale.z};
+    for (const Element* p = _mParent; p; p = p->_mParent)
+        s = {s.x * p->scale.x, s.y * p->scale.y, s.z * p->scale.z};
     return s;
 }
 
@@ -137,7 +139,8 @@ void Element::AttachComponent(std::unique_ptr<Component> component) {
 }
 
 std::unique_ptr<Component> Element::DetachComponent(Component* component) {
-    auto it = std::find_if(_mComponents.begin(), _mComponents.end(), [&](auto& c) { return c.get() == component; });
+    auto it =
+        std::find_if(_mComponents.begin(), _mComponents.end(), [&](auto& c) { return c.get() == component; });
     if (it == _mComponents.end()) return nullptr;
     auto owned = std::move(*it);
     _mComponents.erase(it);
@@ -184,7 +187,8 @@ Element* Element::FindPath(std::string_view path) const {
 
 std::string Element::PathFromRoot() const {
     std::string path;
-    for (const Element* e = this; e && e->_mParent; e = e->_mParent) path = path.empty() ? e->name : e->name + "/" + path;
+    for (const Element* e = this; e && e->_mParent; e = e->_mParent)
+        path = path.empty() ? e->name : e->name + "/" + path;
     return path;
 }
 

@@ -16,14 +16,14 @@ class Element;
 class Behaviour;
 
 class Component : public Object {
-public:
+  public:
     Element& element() const { return *_mElement; }
     // The name used where a component's kind is shown (the console's "type").
     virtual const char* TypeName() const = 0;
     // The engine walks behaviours every frame; this spares it a dynamic_cast per component.
     virtual Behaviour* AsBehaviour() { return nullptr; }
 
-private:
+  private:
     friend class Element;
     Element* _mElement = nullptr;
 };
@@ -35,7 +35,7 @@ struct Rect {
 };
 
 class Element : public Object {
-public:
+  public:
     explicit Element(std::string name, Engine* engine = nullptr);
     ~Element() override;
 
@@ -53,7 +53,9 @@ public:
     Engine* engine() const { return _mEngine; }
     Element* parent() const { return _mParent; }
     const std::vector<std::unique_ptr<Element>>& children() const { return _mChildren; }
-    Element* Child(size_t index) const { return index < _mChildren.size() ? _mChildren[index].get() : nullptr; }
+    Element* Child(size_t index) const {
+        return index < _mChildren.size() ? _mChildren[index].get() : nullptr;
+    }
 
     // Adds a new last child (drawn above its siblings).
     Element* AddChild(std::string childName);
@@ -110,7 +112,7 @@ public:
     // The path from the root's child down to this element, names joined by '/'.
     std::string PathFromRoot() const;
 
-private:
+  private:
     friend class Engine;
     void NotifyActivation(bool nowActive);
     Element* FindFirst(std::string_view name, bool activeOnly) const;

@@ -21,7 +21,10 @@ void ForEachBehaviour(Element& e, F&& f) {
 }  // namespace
 
 Engine::Engine(Services services, std::string assetFolder, const BehaviourRegistry& registry)
-    : _mServices(services), _mAssets(assetFolder), _mLocalization(assetFolder + "/i18n"), _mRegistry(registry) {}
+    : _mServices(services),
+      _mAssets(assetFolder),
+      _mLocalization(assetFolder + "/i18n"),
+      _mRegistry(registry) {}
 
 Engine::~Engine() {
     if (_mSceneRoot) CallOnDestroy(*_mSceneRoot);
@@ -58,8 +61,10 @@ void Engine::BuildInto(Element& element, const ElementSpec& spec, Made& made) {
         auto* t = element.Add<Text>();
         t->text = spec.text.value_or("");
         t->fontSize = spec.fontSize;
-        if (spec.textColor) t->color = *spec.textColor;
-        else if (spec.color) t->color = *spec.color;
+        if (spec.textColor)
+            t->color = *spec.textColor;
+        else if (spec.color)
+            t->color = *spec.color;
         t->align = spec.align;
     } else if (spec.sprite || spec.color || type == "Image" || type == "Button" || type == "Input" ||
                type == "Dropdown") {
@@ -286,7 +291,9 @@ void Engine::FlushDestroys() {
 
 // ---- the frame ----
 
-void Engine::PostInput(std::function<void()> event) { _mInput.push_back(std::move(event)); }
+void Engine::PostInput(std::function<void()> event) {
+    _mInput.push_back(std::move(event));
+}
 
 void Engine::CollectBehaviours(Element& element, std::vector<Ref<Behaviour>>& out) {
     if (!element.activeSelf()) return;

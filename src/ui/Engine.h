@@ -18,7 +18,7 @@ namespace ui {
 class Behaviour;
 
 class Engine {
-public:
+  public:
     static constexpr float kCanvasWidth = 1280;
     static constexpr float kCanvasHeight = 720;
 
@@ -74,9 +74,10 @@ public:
     // Called by Behaviour when its enabled flag changes.
     void OnEnabledChanged(Behaviour& behaviour);
 
-private:
+  private:
     std::unique_ptr<Element> Build(const AssetSpec& asset);
-    void BuildInto(Element& element, const ElementSpec& spec, std::vector<std::pair<Behaviour*, const BehaviourSpec*>>& made);
+    void BuildInto(Element& element, const ElementSpec& spec,
+                   std::vector<std::pair<Behaviour*, const BehaviourSpec*>>& made);
     void BindAll(Element& scope, const std::string& assetName,
                  const std::vector<std::pair<Behaviour*, const BehaviourSpec*>>& made);
     void WakeTree(Element& root);

@@ -7,7 +7,7 @@ namespace ui {
 // A list of listeners; firing walks a copy so that a listener may add or remove listeners.
 template <class... Args>
 class Event {
-public:
+  public:
     using Listener = std::function<void(Args...)>;
     void AddListener(Listener listener) { _mListeners.push_back(std::move(listener)); }
     void RemoveAllListeners() { _mListeners.clear(); }
@@ -17,7 +17,7 @@ public:
         for (auto& l : copy) l(args...);
     }
 
-private:
+  private:
     std::vector<Listener> _mListeners;
 };
 

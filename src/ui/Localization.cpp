@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <vector>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <vector>
 
 #include "ui/Assets.h"
 #include "ui/Controls.h"
@@ -17,7 +17,8 @@ Localization::Localization(std::string folder) : _mFolder(std::move(folder)) {}
 
 namespace {
 
-void ReadTable(const std::string& path, const std::string& shownName, std::map<std::string, std::string>& table) {
+void ReadTable(const std::string& path, const std::string& shownName,
+               std::map<std::string, std::string>& table) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return;
     std::stringstream buffer;
@@ -42,7 +43,8 @@ const std::map<std::string, std::string>* Localization::Table(const std::string&
     for (auto& entry : std::filesystem::directory_iterator(_mFolder + "/" + language, ec))
         if (entry.path().extension() == ".json") parts.push_back(entry.path());
     std::sort(parts.begin(), parts.end());
-    for (auto& part : parts) ReadTable(part.string(), "i18n/" + language + "/" + part.filename().string(), table);
+    for (auto& part : parts)
+        ReadTable(part.string(), "i18n/" + language + "/" + part.filename().string(), table);
     return &table;
 }
 

@@ -10,7 +10,7 @@ namespace ui {
 class Element;
 
 class Localization {
-public:
+  public:
     explicit Localization(std::string folder);
     // Replaces every placed text under `root` that has a translation (labels, captions, input
     // placeholders, drop-down options). English, or a language without a table, changes nothing.
@@ -18,7 +18,7 @@ public:
     // The translation of one text, or the text itself.
     std::string Translate(const std::string& text, const std::string& language);
 
-private:
+  private:
     const std::map<std::string, std::string>* Table(const std::string& language);
 
     std::string _mFolder;

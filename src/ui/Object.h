@@ -6,7 +6,7 @@
 namespace ui {
 
 class Object {
-public:
+  public:
     Object() : _mAlive(std::make_shared<char>(0)) {}
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
@@ -14,7 +14,7 @@ public:
 
     const std::shared_ptr<char>& AliveToken() const { return _mAlive; }
 
-private:
+  private:
     std::shared_ptr<char> _mAlive;
 };
 
@@ -22,7 +22,7 @@ private:
 // engine object compares equal to null. Use it on the UI thread only.
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* object) : _mPtr(object) {
@@ -39,7 +39,7 @@ public:
     bool operator==(std::nullptr_t) const { return get() == nullptr; }
     void reset() { *this = Ref(); }
 
-private:
+  private:
     T* _mPtr = nullptr;
     std::weak_ptr<char> _mToken;
 };

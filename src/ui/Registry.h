@@ -10,7 +10,7 @@ namespace ui {
 class Behaviour;
 
 class BehaviourRegistry {
-public:
+  public:
     using Factory = std::function<std::unique_ptr<Behaviour>()>;
     template <class T>
     void Register(const std::string& className) {
@@ -19,7 +19,7 @@ public:
     std::unique_ptr<Behaviour> Create(const std::string& className) const;
     bool Has(const std::string& className) const { return _mFactories.count(className) > 0; }
 
-private:
+  private:
     std::map<std::string, Factory> _mFactories;
 };
 

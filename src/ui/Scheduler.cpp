@@ -4,11 +4,13 @@ namespace ui {
 
 void Scheduler::Schedule(const void* owner, std::weak_ptr<char> alive, std::string name, double due,
                          std::function<void()> call) {
-    _mCalls.emplace(std::make_pair(due, _mNextSeq++), Call{owner, std::move(alive), std::move(name), std::move(call)});
+    _mCalls.emplace(std::make_pair(due, _mNextSeq++),
+                    Call{owner, std::move(alive), std::move(name), std::move(call)});
 }
 
 void Scheduler::Cancel(const void* owner, const std::string& name) {
-    std::erase_if(_mCalls, [&](auto& entry) { return entry.second.owner == owner && entry.second.name == name; });
+    std::erase_if(_mCalls,
+                  [&](auto& entry) { return entry.second.owner == owner && entry.second.name == name; });
 }
 
 void Scheduler::CancelAll(const void* owner) {

@@ -9,7 +9,7 @@
 namespace ui {
 
 class Scheduler {
-public:
+  public:
     // `owner` identifies the caller; the call never runs once `alive` has expired.
     void Schedule(const void* owner, std::weak_ptr<char> alive, std::string name, double due,
                   std::function<void()> call);
@@ -21,9 +21,10 @@ public:
     // Runs every call due at `now` that was scheduled before this run began: earliest due first,
     // then in the order scheduled. Calls scheduled while it runs wait for the next run. `guard`
     // runs each call (the engine uses it to contain exceptions).
-    void RunDue(double now, const std::function<void(const std::string&, const std::function<void()>&)>& guard);
+    void RunDue(double now,
+                const std::function<void(const std::string&, const std::function<void()>&)>& guard);
 
-private:
+  private:
     struct Call {
         const void* owner;
         std::weak_ptr<char> alive;

@@ -9,7 +9,7 @@ namespace ui {
 
 // Key-value settings that survive restarts. Absent keys read "", 0 and 0.0.
 class SettingsStore {
-public:
+  public:
     virtual ~SettingsStore() = default;
     virtual std::string GetString(const std::string& key) = 0;
     virtual int64_t GetInt(const std::string& key) = 0;
@@ -23,13 +23,13 @@ public:
 
 // The device clock: Unix time. Engine time is the sum of frame deltas and lives in Engine.
 class DeviceClock {
-public:
+  public:
     virtual ~DeviceClock() = default;
     virtual int64_t UnixMillis() = 0;
 };
 
 class Audio {
-public:
+  public:
     virtual ~Audio() = default;
     // `source` identifies the playing source so that it can be stopped; null for one-shots.
     virtual void Play(const void* source, const std::string& clip, float volume, bool loop) = 0;
@@ -41,7 +41,7 @@ public:
 
 // Operating-system services the screens use.
 class Platform {
-public:
+  public:
     virtual ~Platform() = default;
     virtual void OpenUrl(const std::string& url) = 0;
     virtual void SetClipboard(const std::string& text) = 0;
@@ -55,7 +55,7 @@ public:
 
 // The debug log: single lines, one level.
 class DebugLog {
-public:
+  public:
     virtual ~DebugLog() = default;
     virtual void Write(const std::string& line) = 0;
 };

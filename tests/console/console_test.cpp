@@ -210,12 +210,13 @@ struct Process {
 // Always on the development endpoints: loopback only, where nothing listens during the tests, so the
 // client's requests are refused at once and never leave the machine.
 Process RunClient(const std::string& script, const std::string& language = "English") {
-    std::string in = TempPath("script.txt"), out = TempPath("answers.txt"), data = TempPath("data-" + language);
+    std::string in = TempPath("script.txt"), out = TempPath("answers.txt"),
+                data = TempPath("data-" + language);
     std::filesystem::remove_all(data);
     std::filesystem::create_directories(data);
     std::ofstream(in) << script;
-    std::string command = std::string("'") + CLIENT_BINARY + "' --headless --console --dev --lang " + language +
-                          " --data '" + data + "' < '" + in + "' > '" + out + "' 2>/dev/null";
+    std::string command = std::string("'") + CLIENT_BINARY + "' --headless --console --dev --lang " +
+                          language + " --data '" + data + "' < '" + in + "' > '" + out + "' 2>/dev/null";
     Process p;
     int raw = std::system(command.c_str());
     p.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -263,9 +264,11 @@ TEST(ConsoleProcess, WalksTheLoginScreenInBothLanguages) {
     std::vector<platform::sdl::Bitmap> shots;
     for (const Case& c : cases) {
         std::string shot = TempPath(std::string("login-") + c.language + ".png");
-        Process p = RunClient("wait-scene Scenes/Login 5\nwait 1.5\ntap playAsMobileButton\ntype loginMobileInput 9876543210\n"
-                              "get loginMobileInput\nget loginButton\nscreenshot " + shot + "\nquit\n",
-                              c.language);
+        Process p = RunClient(
+            "wait-scene Scenes/Login 5\nwait 1.5\ntap playAsMobileButton\ntype loginMobileInput 9876543210\n"
+            "get loginMobileInput\nget loginButton\nscreenshot " +
+                shot + "\nquit\n",
+            c.language);
         EXPECT_EQ(p.status, 0) << c.language;
         ASSERT_EQ(p.answers.size(), 7u) << c.language;
         EXPECT_EQ(p.answers[0], kOk);

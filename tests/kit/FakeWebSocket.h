@@ -13,7 +13,7 @@
 namespace testkit {
 
 class FakeWebSocket : public core::WebSocketClient {
-public:
+  public:
     explicit FakeWebSocket(std::string url) : _mUrl(std::move(url)) {}
 
     void SetEvents(core::WebSocketEvents events) override;
@@ -40,7 +40,7 @@ public:
     // test calls it).
     void ServerClose(const std::string& reason = "1000");
 
-private:
+  private:
     core::WebSocketEvents Events() const;
 
     const std::string _mUrl;
@@ -58,7 +58,7 @@ private:
 
 // Installs itself as the socket factory while it lives, keeping every socket it made.
 class FakeWebSocketFactory {
-public:
+  public:
     FakeWebSocketFactory();
     ~FakeWebSocketFactory();
     FakeWebSocketFactory(const FakeWebSocketFactory&) = delete;
@@ -68,7 +68,7 @@ public:
     // The socket made last; null when none was.
     std::shared_ptr<FakeWebSocket> Last() const;
 
-private:
+  private:
     mutable std::mutex _mMutex;
     std::vector<std::shared_ptr<FakeWebSocket>> _mMade;
 };

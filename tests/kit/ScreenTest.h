@@ -14,7 +14,7 @@
 namespace testkit {
 
 class Screen {
-public:
+  public:
     // `assetFolder` defaults to the client's own assets.
     explicit Screen(const ui::BehaviourRegistry& registry, std::string assetFolder = ASSET_DIR);
 

@@ -12,7 +12,7 @@ namespace testkit {
 
 // Records its life and binds a few fields of each kind.
 class Recorder : public ui::Behaviour {
-public:
+  public:
     void Bind(ui::Binder& b) override {
         b.Field("okButton", okButton);
         b.Field("label", label);
@@ -37,7 +37,7 @@ public:
 };
 
 class WidgetBehaviour : public ui::Behaviour {
-public:
+  public:
     void Bind(ui::Binder& b) override { b.Field("caption", caption); }
     ui::Ref<ui::Text> caption;
 };

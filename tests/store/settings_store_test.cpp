@@ -12,7 +12,7 @@
 namespace {
 
 class SettingsStoreTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = std::filesystem::temp_directory_path() /
               ("settings-test-" + std::to_string(::getpid()) + "-" +
@@ -86,7 +86,10 @@ TEST_F(SettingsStoreTest, AcknowledgedWritesSurviveAKilledProcess) {
 TEST_F(SettingsStoreTest, AFileThatCannotBeOpenedNamesItsPath) {
     std::filesystem::create_directories(dir);
     std::string blocked = (dir / "not-a-dir").string();
-    { FILE* f = std::fopen(blocked.c_str(), "w"); std::fclose(f); }
+    {
+        FILE* f = std::fopen(blocked.c_str(), "w");
+        std::fclose(f);
+    }
     std::string bad = blocked + "/settings.db";
     try {
         platform::SqliteSettingsStore store(bad);

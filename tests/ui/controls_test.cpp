@@ -7,7 +7,7 @@
 namespace {
 
 class ControlsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { screen.Load("Scenes/First"); }
     ui::BehaviourRegistry registry = testkit::TestRegistry();
     testkit::Screen screen{registry, TEST_ASSET_DIR};

@@ -7,7 +7,7 @@
 namespace {
 
 class ElementTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { screen.Load("Scenes/First"); }
     ui::Element* root() { return screen.engine.SceneRoot(); }
     ui::BehaviourRegistry registry = testkit::TestRegistry();
@@ -63,14 +63,11 @@ TEST_F(ElementTest, LookUpsByNameAndPath) {
         const char* parentName;  // nullptr: not found
     };
     const Case cases[] = {
-        {"label", "panel"},           // the active one wins
-        {"dialog/label", "dialog"},   // inactive, but named by path
-        {"dialog/#1", "dialog"},      // second direct child of dialog
-        {"panel/#0", "panel"},
-        {"panel/#9", nullptr},
-        {"#0", nullptr},              // # needs an element before it
-        {"panel//label", nullptr},
-        {"nothing", nullptr},
+        {"label", "panel"},                                                  // the active one wins
+        {"dialog/label", "dialog"},                                          // inactive, but named by path
+        {"dialog/#1", "dialog"},                                             // second direct child of dialog
+        {"panel/#0", "panel"},      {"panel/#9", nullptr}, {"#0", nullptr},  // # needs an element before it
+        {"panel//label", nullptr},  {"nothing", nullptr},
     };
     for (const Case& c : cases) {
         ui::Element* e = root()->FindPath(c.path);

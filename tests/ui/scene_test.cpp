@@ -9,7 +9,7 @@ namespace {
 using testkit::Recorder;
 
 class SceneTest : public ::testing::Test {
-protected:
+  protected:
     ui::BehaviourRegistry registry = testkit::TestRegistry();
     testkit::Screen screen{registry, TEST_ASSET_DIR};
     Recorder* Controller() { return screen.engine.SceneRoot()->Get<Recorder>(); }
@@ -110,7 +110,8 @@ TEST_F(SceneTest, LoadErrorsNameTheAssetAndTheElement) {
             screen.engine.LoadScene(c.asset);
             ADD_FAILURE() << c.asset << " loaded";
         } catch (const ui::AssetError& e) {
-            for (auto& m : c.mentions) EXPECT_NE(std::string(e.what()).find(m), std::string::npos) << e.what();
+            for (auto& m : c.mentions)
+                EXPECT_NE(std::string(e.what()).find(m), std::string::npos) << e.what();
         }
     }
     EXPECT_EQ(screen.engine.SceneRoot(), nullptr);

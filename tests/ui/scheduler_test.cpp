@@ -7,7 +7,7 @@
 namespace {
 
 class SchedulerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         screen.Load("Scenes/First");
         owner = screen.engine.SceneRoot()->Get<testkit::Recorder>();

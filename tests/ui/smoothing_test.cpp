@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "ui/Smoothing.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

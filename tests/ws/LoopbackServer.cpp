@@ -25,7 +25,7 @@ using tcp = asio::ip::tcp;
 
 template <class Ws>
 class Connection final : public ServerConnection {
-public:
+  public:
     explicit Connection(Ws& ws) : _mWs(ws) {}
 
     std::string Read() override {
@@ -52,7 +52,7 @@ public:
         return _mWs.reason().code;
     }
 
-private:
+  private:
     Ws& _mWs;
 };
 

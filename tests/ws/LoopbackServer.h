@@ -15,7 +15,7 @@ namespace wstest {
 // The server's side of the one connection. Calls throw std::exception once the peer or the
 // server's shutdown ends the connection.
 class ServerConnection {
-public:
+  public:
     virtual ~ServerConnection() = default;
     virtual std::string Read() = 0;
     virtual void Write(const std::string& text) = 0;
@@ -32,7 +32,7 @@ struct ServerTls {
 };
 
 class LoopbackServer {
-public:
+  public:
     using Script = std::function<void(ServerConnection&)>;
     explicit LoopbackServer(Script script, std::optional<ServerTls> tls = std::nullopt);
     ~LoopbackServer();
@@ -49,7 +49,7 @@ public:
     // Waits for the server thread to finish (the script ended or failed).
     void Join();
 
-private:
+  private:
     struct Impl;
     void Serve(Script script);
 

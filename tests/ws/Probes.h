@@ -20,12 +20,12 @@ struct Received {
 
 template <class T>
 class Probe : public core::LiveScreenOf<T> {
-public:
+  public:
     std::vector<Received> received;
     int liveAwakes = 0;
     bool started = false;
 
-protected:
+  protected:
     void LiveAwake() override { ++liveAwakes; }
     void BindCode(int code) {
         Net::WebSocketBind(code, T::kSceneKey, [this, code](const MessageDict& data) {
@@ -35,7 +35,7 @@ protected:
 };
 
 class ZoRozProbe : public Probe<ZoRozProbe> {
-public:
+  public:
     static constexpr char kSceneKey[] = "zoroz";
     void Start() override {
         started = true;
@@ -46,7 +46,7 @@ public:
 };
 
 class ViduVoProbe : public Probe<ViduVoProbe> {
-public:
+  public:
     static constexpr char kSceneKey[] = "viduvo";
     void Start() override {
         started = true;

@@ -22,7 +22,7 @@ using wstest::ServerConnection;
 
 // The socket's events as they arrive on the network thread.
 class EventLog {
-public:
+  public:
     core::WebSocketEvents Events() {
         return {[this](const std::string& t) { Add("open", t); },
                 [this](const std::string& t) { Add("message", t); },
@@ -48,7 +48,7 @@ public:
         return texts;
     }
 
-private:
+  private:
     void Add(const std::string& kind, const std::string& text) {
         std::lock_guard lock(_mMutex);
         _mEvents.emplace_back(kind, text);
@@ -66,7 +66,7 @@ private:
 };
 
 class WsAdapter : public testing::Test {
-protected:
+  protected:
     std::shared_ptr<core::WebSocketClient> Connect(const std::string& url,
                                                    platform::WebSocketOptions options = {},
                                                    int sslProtocols = 0) {

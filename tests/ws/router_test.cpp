@@ -25,7 +25,7 @@ std::string Frame(int cmd, const std::string& dataText) {
 }
 
 class WsRouter : public testing::Test {
-protected:
+  protected:
     WsRouter() {
         core::InstallEngine(&screen.engine);
         screen.settings.SetString("user.token", "tok+en/1 ü");
@@ -359,7 +359,7 @@ TEST_F(WsRouter, ErrorsAreOnlyLogged) {
 
 // Switches the cipher on with a known pair for one test, and back.
 class CipherOn {
-public:
+  public:
     CipherOn() : _mKey(Net::MKey()), _mIv(Net::MIv()), _mWasOn(Net::mIsAesEncrypt) {
         const std::string key = "abcdefghijklmnopqrstuvwxyzABCDEF", iv = "1234567890123456";
         Net::OverrideCipherSettingsForTests(Net::Bytes(key.begin(), key.end()),
@@ -371,7 +371,7 @@ public:
         Net::mIsAesEncrypt = _mWasOn;
     }
 
-private:
+  private:
     Net::Bytes _mKey, _mIv;
     bool _mWasOn;
 };

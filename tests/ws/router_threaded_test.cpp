@@ -22,7 +22,7 @@ std::string SequencedFrame(int n) {
 }
 
 class WsRouterThreaded : public testing::Test {
-protected:
+  protected:
     WsRouterThreaded() { core::InstallEngine(&screen.engine); }
     ~WsRouterThreaded() override {
         Net::WebSocketBindOnClose("", nullptr);

@@ -25,7 +25,7 @@ constexpr std::size_t kLinearKeySearch = 16;
 constexpr std::size_t kFirstCapacity = 4;
 
 class Reader {
-public:
+  public:
     Reader(std::string_view text, int maxDepth)
         : _mBegin(text.data()), _mP(text.data()), _mEnd(text.data() + text.size()), _mMaxDepth(maxDepth) {}
 
@@ -82,7 +82,7 @@ public:
         return found;
     }
 
-private:
+  private:
     [[noreturn]] void Fail(const char* what) const {
         throw JsonSyntaxError(std::string("not JSON text: ") + what + " at byte " +
                               std::to_string(_mP - _mBegin));

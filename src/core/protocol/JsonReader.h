@@ -13,12 +13,12 @@
 namespace protocol {
 
 class JsonSyntaxError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 class JsonTooDeepError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

@@ -23,12 +23,12 @@ inline constexpr int kMaxJsonDepth = 64;
 
 // Why a frame or payload was refused. The message is what the error log line shows.
 class EnvelopeError : public std::runtime_error {
-public:
+  public:
     enum class Kind { TooLarge, TooDeep, NotJson, NotObject, CmdNotInteger, DataMissing, DataWrongType };
     EnvelopeError(Kind kind, const std::string& message) : std::runtime_error(message), _mKind(kind) {}
     Kind kind() const { return _mKind; }
 
-private:
+  private:
     Kind _mKind;
 };
 

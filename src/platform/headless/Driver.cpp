@@ -80,7 +80,9 @@ std::string Driver::Slide(const std::string& name, float value) {
     return "";
 }
 
-void Driver::Back() { _mEngine.PressBackKey(); }
+void Driver::Back() {
+    _mEngine.PressBackKey();
+}
 
 ElementInfo Driver::Describe(const ui::Element& e) {
     ElementInfo info;
@@ -100,7 +102,8 @@ ElementInfo Driver::Describe(const ui::Element& e) {
         info.interactable = d->interactable;
         info.value = d->value();
         info.options = d->options;
-        if (d->value() < static_cast<int>(d->options.size())) info.text = d->options[static_cast<size_t>(d->value())];
+        if (d->value() < static_cast<int>(d->options.size()))
+            info.text = d->options[static_cast<size_t>(d->value())];
     } else if (auto* s = e.Get<ui::Slider>()) {
         info.type = "Slider";
         info.interactable = s->interactable;

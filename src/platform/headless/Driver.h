@@ -26,7 +26,7 @@ struct ElementInfo {
 };
 
 class Driver {
-public:
+  public:
     explicit Driver(ui::Engine& engine) : _mEngine(engine) {}
 
     // Each returns an empty string on success, else what went wrong.
@@ -47,7 +47,7 @@ public:
     std::function<std::vector<std::string>(ui::Element& root)> toastReader;
     std::vector<std::string> Toasts() const;
 
-private:
+  private:
     ui::Element* FindActive(const std::string& name, std::string& error) const;
     ui::Engine& _mEngine;
 };

@@ -12,7 +12,7 @@
 namespace platform {
 
 class RecordingPlatform : public ui::Platform {
-public:
+  public:
     explicit RecordingPlatform(std::string appVersion) : _mAppVersion(std::move(appVersion)) {}
     void OpenUrl(const std::string& url) override { opened.push_back(url); }
     void SetClipboard(const std::string& text) override { clipboard = text; }
@@ -28,7 +28,7 @@ public:
     int targetFrameRate = 30;
     bool quitRequested = false;
 
-private:
+  private:
     std::string _mAppVersion;
 };
 
@@ -40,7 +40,7 @@ struct AudioPlay {
 };
 
 class RecordingAudio : public ui::Audio {
-public:
+  public:
     // A headless source plays until it is stopped.
     void Play(const void* source, const std::string& clip, float volume, bool loop) override;
     void Stop(const void* source) override { _mPlaying.erase(source); }
@@ -51,20 +51,20 @@ public:
     std::vector<AudioPlay> plays;
     std::map<const void*, float> volumes;  // the last volume set on each playing source
 
-private:
+  private:
     std::map<const void*, std::string> _mPlaying;
 };
 
 // Keeps every line; lines may come from the network thread.
 class RecordingLog : public ui::DebugLog {
-public:
+  public:
     explicit RecordingLog(bool echoToStderr = false) : _mEcho(echoToStderr) {}
     void Write(const std::string& line) override;
     std::vector<std::string> Lines() const;
     // The lines written since the last call.
     std::vector<std::string> TakeNew();
 
-private:
+  private:
     mutable std::mutex _mMutex;
     std::vector<std::string> _mLines;
     size_t _mTaken = 0;
@@ -73,24 +73,24 @@ private:
 
 // A device clock that moves only when told.
 class ManualClock : public ui::DeviceClock {
-public:
+  public:
     explicit ManualClock(int64_t unixMillis = 1'700'000'000'000) : _mNanos(unixMillis * 1'000'000) {}
     int64_t UnixMillis() override { return _mNanos / 1'000'000; }
     void AdvanceNanos(int64_t nanos) { _mNanos += nanos; }
     void SetUnixMillis(int64_t millis) { _mNanos = millis * 1'000'000; }
 
-private:
+  private:
     int64_t _mNanos;
 };
 
 class SystemClock : public ui::DeviceClock {
-public:
+  public:
     int64_t UnixMillis() override;
 };
 
 // Settings in memory, for tests.
 class MemorySettingsStore : public ui::SettingsStore {
-public:
+  public:
     std::string GetString(const std::string& key) override;
     int64_t GetInt(const std::string& key) override;
     double GetFloat(const std::string& key) override;
@@ -100,7 +100,7 @@ public:
     bool HasKey(const std::string& key) override { return _mValues.count(key) > 0; }
     void DeleteKey(const std::string& key) override { _mValues.erase(key); }
 
-private:
+  private:
     struct Value {
         Value() = default;
         Value(std::string s) : kind(0), text(std::move(s)) {}

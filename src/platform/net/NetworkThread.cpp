@@ -22,8 +22,12 @@ NetworkThread::~NetworkThread() {
     if (_mImpl->thread.joinable()) _mImpl->thread.join();
 }
 
-boost::asio::io_context& NetworkThread::Context() { return _mImpl->context; }
+boost::asio::io_context& NetworkThread::Context() {
+    return _mImpl->context;
+}
 
-bool NetworkThread::IsNetworkThread() const { return std::this_thread::get_id() == _mImpl->thread.get_id(); }
+bool NetworkThread::IsNetworkThread() const {
+    return std::this_thread::get_id() == _mImpl->thread.get_id();
+}
 
 }  // namespace platform

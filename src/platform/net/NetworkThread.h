@@ -11,7 +11,7 @@ class io_context;
 namespace platform {
 
 class NetworkThread {
-public:
+  public:
     NetworkThread();
     ~NetworkThread();  // stops the context and joins the thread
     NetworkThread(const NetworkThread&) = delete;
@@ -20,7 +20,7 @@ public:
     boost::asio::io_context& Context();
     bool IsNetworkThread() const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> _mImpl;
 };

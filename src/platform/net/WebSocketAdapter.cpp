@@ -146,7 +146,7 @@ void Emit(const Event& event, const Arg& arg) {
 }
 
 class Session : public std::enable_shared_from_this<Session> {
-public:
+  public:
     virtual ~Session() = default;
     virtual void Run() = 0;
     virtual void Send(std::string text) = 0;
@@ -159,7 +159,7 @@ template <bool kTls>
 class SessionImpl final : public Session {
     using Next = std::conditional_t<kTls, beast::ssl_stream<beast::tcp_stream>, beast::tcp_stream>;
 
-public:
+  public:
     SessionImpl(asio::io_context& context, Endpoint endpoint, core::WebSocketEvents events,
                 std::shared_ptr<SocketState> state, std::chrono::milliseconds stepTimeout,
                 std::unique_ptr<ssl::context> tls)
@@ -202,7 +202,7 @@ public:
         if (_mOutbox.empty()) StartClose();  // otherwise OnWrite closes once the outbox is sent
     }
 
-private:
+  private:
     std::shared_ptr<SessionImpl> Self() { return std::static_pointer_cast<SessionImpl>(shared_from_this()); }
     beast::tcp_stream& Tcp() { return beast::get_lowest_layer(*_mWs); }
 
@@ -399,7 +399,7 @@ private:
 // The handle the screen holds. It only posts to the network thread and never owns the session,
 // which its own pending operations keep alive; so a handle may outlive the network thread.
 class BeastWebSocket final : public core::WebSocketClient {
-public:
+  public:
     BeastWebSocket(asio::io_context& context, std::string url, WebSocketOptions options)
         : _mContext(context), _mUrl(std::move(url)), _mOptions(std::move(options)) {}
 
@@ -469,7 +469,7 @@ public:
         return _mState->closeReason;
     }
 
-private:
+  private:
     std::shared_ptr<Session> MakeSession() {
         auto endpoint = ParseUrl(_mUrl);
         // The URL carries the session token: never quote it.

@@ -27,9 +27,12 @@ struct StatementUse {
 
 std::string SqliteSettingsStore::DefaultPath() {
     std::string base;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) base = xdg;
-    else if (const char* home = std::getenv("HOME"); home && *home) base = std::string(home) + "/.local/share";
-    else base = ".";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        base = xdg;
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        base = std::string(home) + "/.local/share";
+    else
+        base = ".";
     return base + "/gameclient/settings.db";
 }
 
@@ -39,10 +42,12 @@ SqliteSettingsStore::SqliteSettingsStore(const std::string& path) : _mPath(path)
     if (!parent.empty()) std::filesystem::create_directories(parent, ec);
     // Create the file owner-only before SQLite opens it; its journal inherits the mode.
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) throw SettingsFileError("Cannot open the settings file " + path + ": " + std::strerror(errno));
+    if (fd < 0)
+        throw SettingsFileError("Cannot open the settings file " + path + ": " + std::strerror(errno));
     ::fchmod(fd, 0600);
     ::close(fd);
-    if (sqlite3_open_v2(path.c_str(), &_mDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(path.c_str(), &_mDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr) !=
+        SQLITE_OK) {
         std::string why = _mDb ? sqlite3_errmsg(_mDb) : "out of memory";
         sqlite3_close(_mDb);
         _mDb = nullptr;
@@ -54,8 +59,9 @@ SqliteSettingsStore::SqliteSettingsStore(const std::string& path) : _mPath(path)
         // power cut, and a half-done write is rolled back on the next open.
         Exec("PRAGMA journal_mode=DELETE");
         Exec("PRAGMA synchronous=FULL");
-        Exec("CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY, kind INTEGER NOT NULL, "
-             "text_value TEXT, int_value INTEGER, real_value REAL)");
+        Exec(
+            "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY, kind INTEGER NOT NULL, "
+            "text_value TEXT, int_value INTEGER, real_value REAL)");
         _mSelect = Prepare("SELECT kind, text_value, int_value, real_value FROM settings WHERE key = ?1");
         _mUpsert = Prepare(
             "INSERT INTO settings (key, kind, text_value, int_value, real_value) VALUES (?1, ?2, ?3, ?4, ?5) "

@@ -11,12 +11,12 @@ struct sqlite3_stmt;
 namespace platform {
 
 class SettingsFileError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 class SqliteSettingsStore : public ui::SettingsStore {
-public:
+  public:
     // Opens or creates the file; throws SettingsFileError naming the path when it cannot.
     explicit SqliteSettingsStore(const std::string& path);
     ~SqliteSettingsStore() override;
@@ -36,7 +36,7 @@ public:
     // ~/.local/share/gameclient.
     static std::string DefaultPath();
 
-private:
+  private:
     enum Kind { kText = 0, kInteger = 1, kDecimal = 2 };
     sqlite3_stmt* Prepare(const char* sql);
     void Exec(const char* sql);

@@ -1,7 +1,7 @@
 // Arbitrary frames through the receiving steps, with the real ZO Roz table live and bound to its
 // codes, then a frame of the engine so that queued handlers run; the device clock moves a second
-// an input so that the table goes through its rounds (and clears its chips). The first byte picks how the frame travels:
-// 0 plain; 1 enciphered by the harness (the JSON checks run behind the cipher); 2 raw bytes
+// an input so that the table goes through its rounds (and clears its chips). The first byte picks how the
+// frame travels: 0 plain; 1 enciphered by the harness (the JSON checks run behind the cipher); 2 raw bytes
 // with the cipher on (the decipher step meets garbage). Each input is also read by the frame
 // reader and by the JSON library, which must agree on it.
 #include <cstddef>
@@ -26,7 +26,7 @@ namespace {
 
 // Millions of inputs: the lines are built as usual but not kept.
 class DiscardingLog : public ui::DebugLog {
-public:
+  public:
     void Write(const std::string&) override {}
 };
 
