@@ -22,8 +22,10 @@ Minor PostTransaction(Database& db, std::int64_t userId, const std::string& type
     int sign = LedgerSign(type);
     if (sign == 0 || amount <= 0) throw std::logic_error("bad ledger entry " + type);
     Minor change = sign * amount;
-    if (db.Execute("UPDATE users SET balance = balance + ? WHERE id = ? AND balance + ? >= 0", change, userId,
-                   change) == 0)
+    // A debit may not reach money that games hold for unsettled stakes; a credit is never refused.
+    if (db.Execute("UPDATE users SET balance = balance + ? WHERE id = ? AND balance + ? - "
+                   "(SELECT COALESCE(SUM(amount), 0) FROM holds WHERE user_id = ?) >= 0",
+                   change, userId, change, sign < 0 ? userId : std::int64_t(0)) == 0)
         Refuse("Insufficient balance");
     Minor after = BalanceOf(db, userId);
     db.Execute(

@@ -11,7 +11,8 @@ namespace devserver {
 int LedgerSign(const std::string& type);
 
 // Applies amount (> 0) in the direction of the type and writes the ledger row. Refuses with
-// "Insufficient balance" when a debit would take the balance below zero. Run inside a transaction.
+// "Insufficient balance" when a debit would take the balance below what games hold (Holds.h). Run
+// inside a transaction.
 Minor PostTransaction(Database& db, std::int64_t userId, const std::string& type, Minor amount,
                       std::int64_t now);
 

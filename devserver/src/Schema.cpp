@@ -1,5 +1,8 @@
 #include "Schema.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "Ledger.h"
 #include "Secrets.h"
 
@@ -137,6 +140,21 @@ CREATE TABLE profit_transfers(
 CREATE INDEX profit_transfers_user ON profit_transfers(user_id, id);
 )sql";
 
+// Version 2 onwards.
+constexpr const char* kUpgrades[] = {
+    R"sql(
+CREATE TABLE holds(
+    id INTEGER PRIMARY KEY,
+    user_id INTEGER NOT NULL REFERENCES users(id),
+    game TEXT NOT NULL,
+    round TEXT NOT NULL,
+    amount INTEGER NOT NULL CHECK(amount > 0),
+    create_timestamp INTEGER NOT NULL);
+CREATE INDEX holds_user ON holds(user_id);
+CREATE INDEX holds_round ON holds(game, round);
+)sql",
+};
+
 void Seed(Services& services) {
     Database& db = services.db;
     std::int64_t now = services.now();
@@ -172,11 +190,17 @@ void Seed(Services& services) {
 
 void PrepareDatabase(Services& services) {
     Database& db = services.db;
-    if (db.ScalarInt(0, "PRAGMA user_version") != 0) return;
+    constexpr std::int64_t kLatest = static_cast<std::int64_t>(std::size(kUpgrades)) + 1;
+    const std::string setLatest = "PRAGMA user_version = " + std::to_string(kLatest);
+    std::int64_t version = db.ScalarInt(0, "PRAGMA user_version");
+    if (version >= kLatest) return;
     db.InTransaction([&] {
-        db.ExecScript(kSchema);
-        Seed(services);
-        db.ExecScript("PRAGMA user_version = 1");
+        if (version == 0) db.ExecScript(kSchema);
+        // The additions since the store's version, in order, so that a store of an older server opens too.
+        for (std::int64_t v = std::max<std::int64_t>(version, 1); v < kLatest; ++v)
+            db.ExecScript(kUpgrades[v - 1]);
+        if (version == 0) Seed(services);
+        db.ExecScript(setLatest.c_str());
     });
 }
 

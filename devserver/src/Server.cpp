@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "Accounts.h"
+#include "Holds.h"
 #include "Listeners.h"
 #include "Operator.h"
 #include "Promotion.h"
@@ -67,6 +68,12 @@ void Server::Start() {
     Impl& impl = *_mImpl;
     Services& services = impl.services;
     PrepareDatabase(services);
+    {
+        // The rounds of a previous run lived in its memory: they cannot settle, so their stakes go back.
+        auto lock = services.db.Lock();
+        if (std::int64_t released = ReleaseAllHolds(services.db))
+            services.log("holds: released " + std::to_string(released) + " stakes of unfinished rounds");
+    }
     AddAccountRoutes(impl.router);
     AddWalletRoutes(impl.router);
     AddPromotionRoutes(impl.router);

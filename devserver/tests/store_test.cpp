@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <filesystem>
 
+#include "Holds.h"
 #include "ServerFixture.h"
 
 namespace devserver::test {
@@ -40,6 +42,26 @@ TEST_F(StoreTest, AFileStoreIsWalAndKeepsItsStateAcrossRestartsWithoutReseeding)
     auto lock = server->services().db.Lock();
     EXPECT_EQ(server->services().db.ScalarInt(0, "SELECT COUNT(*) FROM users"), 2);
     EXPECT_EQ(server->services().db.ScalarInt(0, "SELECT COUNT(*) FROM notices"), 1);
+}
+
+TEST_F(StoreTest, StakesHeldByTheLastRunGoBackAtStartUp) {
+    std::string token = Register("+919000000303");
+    Deposit(token, 300);
+    std::int64_t userId = UserId(token);
+    {
+        Database& db = server->services().db;
+        auto lock = db.Lock();
+        db.InTransaction([&] { PlaceHold(db, userId, "zoroz", "202701150001", 30000, 1); });
+        EXPECT_EQ(SpendableBalance(db, userId), 0);
+    }
+    Start();
+    {
+        auto lock = server->services().db.Lock();
+        EXPECT_EQ(SpendableBalance(server->services().db, userId), 30000);
+    }
+    EXPECT_EQ(Balance(token), 30000);
+    auto log = LogLines();
+    EXPECT_NE(std::find(log.begin(), log.end(), "holds: released 1 stakes of unfinished rounds"), log.end());
 }
 
 TEST_F(StoreTest, NoSecretIsStoredInTheClear) {

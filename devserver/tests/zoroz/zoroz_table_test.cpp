@@ -180,6 +180,34 @@ TEST_F(ZoRozTableTest, BetsAreRefusedWithAReason) {
     EXPECT_EQ(Bet(*client, "A", 10, period)["msg"], "Betting is closed");
 }
 
+// A stake stays the table's until the round settles: the money cannot leave another way first.
+TEST_F(ZoRozTableTest, AHeldStakeCannotBeWithdrawnBeforeTheLossTakesIt) {
+    std::string card = AddCard(token);
+    auto client = Connect();
+    Next(*client, WsServerMessageCmd::ZoRozTableInfo);
+    PlayTo(0);
+    std::string period = Next(*client, WsServerMessageCmd::ZoRozTableInfo)["period"].get<std::string>();
+    PlayTo(5);
+    Minor before = Balance(token);
+    ASSERT_EQ(before, 1000 * kMinorPerUnit);
+    ASSERT_EQ(Bet(*client, "B", 1000, period)["status"], true);
+    table->QueueCards(9, 4);
+    PlayTo(20);
+    Json withdrawal{{"withdrawal_key", "upi_payout"},
+                    {"bank_card_id", std::stoll(card)},
+                    {"amount", "1000"},
+                    {"password", "demo1234"},
+                    {"bank_code", ""}};
+    Reply refused = http().Post("/user/add_withdrawal", withdrawal, token);
+    EXPECT_EQ(refused.Msg(), "Insufficient balance");
+    PlayTo(22);
+    Json mine = Next(*client, WsServerMessageCmd::ZoRozProfitLossResult)["mine"];
+    EXPECT_EQ(AsMinor(mine["changeAmount"]), -before);
+    EXPECT_EQ(Balance(token), 0);
+    EXPECT_EQ(LedgerTypes().front(), "ABFL");
+    EXPECT_EQ(SignedLedgerSum(), 0);
+}
+
 TEST_F(ZoRozTableTest, SeatsAreTakenBetweenRounds) {
     auto client = Connect();
     Next(*client, WsServerMessageCmd::ZoRozTableInfo);

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <ctime>
 
+#include "Holds.h"
 #include "Ledger.h"
 #include "core/protocol/WsCommands.h"
 
@@ -11,6 +12,7 @@ namespace devserver::zoroz {
 
 namespace {
 
+constexpr const char* kGame = "zoroz";
 constexpr const char* kAreas[3] = {"A", "B", "T"};
 constexpr const char* kSeatKeys[6] = {"l1", "l2", "l3", "r1", "r2", "r3"};
 // The chips of both markets; a bet is always one chip.
@@ -126,6 +128,11 @@ void ZoRozTable::PlaySecond(std::int64_t t) {
 }
 
 void ZoRozTable::StartRound(std::int64_t t) {
+    if (!_mStakes.empty()) {
+        // The last round never settled (the table stood still past it): its stakes go back.
+        auto lock = _mServices.db.Lock();
+        ReleaseHolds(_mServices.db, kGame, _mPeriod);
+    }
     _mRoundStart = t;
     _mPeriod = PeriodOf(t);
     _mStakes.clear();
@@ -224,20 +231,12 @@ void ZoRozTable::Settle(std::int64_t t) {
         for (auto& [userId, o] : outcomes) {
             if (Sim(userId)) {
                 Sim(userId)->balance = std::max<Minor>(0, Sim(userId)->balance + o.change);
-            } else if (o.change != 0) {
+            } else {
+                // The stakes are held, so a loss always finds them.
                 const char* type = o.change > 0 ? "ABFW" : "ABFL";
                 Minor amount = o.change > 0 ? o.change : -o.change;
-                try {
-                    _mServices.db.InTransaction(
-                        [&] { PostTransaction(_mServices.db, userId, type, amount, t); });
-                } catch (const Refusal&) {
-                    // The balance fell below the held stake meanwhile (a withdrawal): take what is left.
-                    Minor left = BalanceOf(_mServices.db, userId);
-                    o.change = -left;
-                    if (left > 0)
-                        _mServices.db.InTransaction(
-                            [&] { PostTransaction(_mServices.db, userId, type, left, t); });
-                }
+                _mServices.db.InTransaction(
+                    [&] { SettleHolds(_mServices.db, userId, kGame, _mPeriod, type, amount, t); });
             }
             _mBankerBalance -= o.change;
         }
@@ -334,7 +333,14 @@ void ZoRozTable::HandleBet(const std::shared_ptr<GameConnection>& connection, co
     if (s < kFirstBetSecond || s > kLastBetSecond) return refuse("Betting is closed");
     Minor stake = price.get<std::int64_t>() * kMinorPerUnit;
     if (stake > _mCapacity[area]) return refuse("The area's limit is reached");
-    if (stake > AvailableBalance(connection->UserId())) return refuse("Insufficient balance");
+    try {
+        auto lock = _mServices.db.Lock();
+        _mServices.db.InTransaction([&] {
+            PlaceHold(_mServices.db, connection->UserId(), kGame, _mPeriod, stake, _mServices.now());
+        });
+    } catch (const Refusal& refusal) {
+        return refuse(refusal.msg);
+    }
     _mCapacity[area] -= stake;
     _mStakes[connection->UserId()].byArea[area] += stake;
     reply["status"] = true;
@@ -437,13 +443,6 @@ std::vector<std::shared_ptr<GameConnection>> ZoRozTable::LiveConnections() {
         return false;
     });
     return live;
-}
-
-Minor ZoRozTable::AvailableBalance(std::int64_t userId) {
-    Minor held = 0;
-    if (auto it = _mStakes.find(userId); it != _mStakes.end()) held = it->second.Total();
-    auto lock = _mServices.db.Lock();
-    return BalanceOf(_mServices.db, userId) - held;
 }
 
 Minor ZoRozTable::SimBalance(std::int64_t id) const {

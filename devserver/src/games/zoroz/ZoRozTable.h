@@ -2,8 +2,8 @@
 // The development server's ZO Roz table: a round every 30 seconds of the server's clock (rounds
 // start at Unix seconds divisible by 30), bets in round seconds 4 to 18, two cards at second 20,
 // the settlement two seconds later, six simulated players and the four seats players may take.
-// Stakes are held when a bet is accepted; the settlement writes one ledger row per player and
-// round, so the wallet's records agree with the table.
+// Stakes are held in the store when a bet is accepted (Holds.h); the settlement writes one ledger
+// row per player and round, so the wallet's records agree with the table.
 #include <array>
 #include <atomic>
 #include <condition_variable>
@@ -84,7 +84,6 @@ class ZoRozTable : public GameHandler {
     Json BetTotalJson() const;
     Json ResultListJson() const;
     void Broadcast(int cmd, const Json& payload);
-    Minor AvailableBalance(std::int64_t userId);
     Minor SimBalance(std::int64_t id) const;
     SimPlayer* Sim(std::int64_t id);
     std::string FromOf(std::int64_t userId) const;

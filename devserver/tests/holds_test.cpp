@@ -1,0 +1,78 @@
+// Stakes held for unsettled rounds, through the store the games share.
+#include "Holds.h"
+
+#include "Ledger.h"
+#include "ServerFixture.h"
+
+namespace devserver::test {
+namespace {
+
+class HoldsTest : public ServerFixture {
+  protected:
+    void SetUp() override {
+        ServerFixture::SetUp();
+        token = Register("+919000000401");
+        Deposit(token, 100);
+        userId = UserId(token);
+    }
+    template <typename Body>
+    auto Store(Body&& body) {
+        auto lock = server->services().db.Lock();
+        return server->services().db.InTransaction([&] { return body(server->services().db); });
+    }
+    // The message of the refusal body throws, or "" when it goes through.
+    template <typename Body>
+    std::string RefusalOf(Body&& body) {
+        try {
+            Store([&](Database& db) {
+                body(db);
+                return 0;
+            });
+        } catch (const Refusal& refusal) {
+            return refusal.msg;
+        }
+        return "";
+    }
+
+    std::string token;
+    std::int64_t userId = 0;
+};
+
+TEST_F(HoldsTest, HeldMoneyIsNotSpendableUntilItsRoundSettlesOrIsReleased) {
+    Store([&](Database& db) {
+        PlaceHold(db, userId, "zoroz", "r1", 6000, 1);
+        PlaceHold(db, userId, "aviator", "r9", 1000, 1);
+        return 0;
+    });
+    Store([&](Database& db) {
+        EXPECT_EQ(HeldAmount(db, userId), 7000);
+        EXPECT_EQ(SpendableBalance(db, userId), 3000);
+        return 0;
+    });
+    EXPECT_EQ(RefusalOf([&](Database& db) { PlaceHold(db, userId, "viduvo", "r2", 3001, 1); }),
+              "Insufficient balance");
+    EXPECT_EQ(RefusalOf([&](Database& db) { PostTransaction(db, userId, "WD", 3001, 1); }),
+              "Insufficient balance");
+    EXPECT_EQ(RefusalOf([&](Database& db) { PostTransaction(db, userId, "RE", 1, 1); }), "");  // credits pass
+
+    // A loss of the whole stake settles from the held money, in one ledger row.
+    std::size_t rows = Ledger(token).size();
+    Minor after =
+        Store([&](Database& db) { return SettleHolds(db, userId, "zoroz", "r1", "ABFL", 6000, 2); });
+    EXPECT_EQ(after, 4001);
+    EXPECT_EQ(Ledger(token).size(), rows + 1);
+    // A round that cannot settle gives its stakes back without a row; other rounds keep theirs.
+    Store([&](Database& db) {
+        PlaceHold(db, userId, "zoroz", "r2", 500, 3);
+        ReleaseHolds(db, "aviator", "r9");
+        EXPECT_EQ(HeldAmount(db, userId), 500);
+        EXPECT_EQ(SettleHolds(db, userId, "zoroz", "r2", "ABFW", 0, 4), 4001);
+        EXPECT_EQ(HeldAmount(db, userId), 0);
+        return 0;
+    });
+    EXPECT_EQ(Ledger(token).size(), rows + 1);
+    EXPECT_EQ(LedgerSum(token), Balance(token));
+}
+
+}  // namespace
+}  // namespace devserver::test
