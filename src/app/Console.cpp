@@ -93,6 +93,9 @@ void Console::Submit(std::string line) {
 std::vector<std::string> Console::Pump(double now) {
     std::vector<std::string> answers;
     while (!_mQuit) {
+        // A command must see the scene as a player would: wired and past its first frame. A tap
+        // that loads a scene switches it at once, so this holds before every command.
+        if (!_mEngine.SceneStarted()) break;
         if (_mWait) {
             if (_mWait->done && _mWait->done()) {
                 answers.push_back(Ok());

@@ -223,6 +223,7 @@ void Engine::SwitchScene(const std::string& name) {
     _mDestroyBehaviours.clear();
     _mSceneRoot = std::move(fresh);
     _mSceneName = name;
+    _mSceneStarted = false;
     WakeTree(*_mSceneRoot);
 }
 
@@ -333,6 +334,7 @@ void Engine::RunFrame(double deltaSeconds) {
     });
 
     FlushDestroys();
+    _mSceneStarted = true;
     if (!_mPendingScene.empty()) {
         std::string name = std::move(_mPendingScene);
         _mPendingScene.clear();

@@ -30,6 +30,9 @@ class Engine {
     // outside a frame; inside a frame an error is logged and the old scene stays.
     void LoadScene(const std::string& name);
     const std::string& SceneName() const { return _mSceneName; }
+    // False from a scene's load until it has run one whole frame (its Start calls and a first
+    // Update): before that its handlers may not be wired and its texts are still those placed.
+    bool SceneStarted() const { return _mSceneStarted; }
     Element* SceneRoot() const { return _mSceneRoot.get(); }
 
     // Instantiates a template as the last child of `parent`; its behaviours bind and, when
@@ -104,6 +107,7 @@ class Engine {
     double _mDeltaTime = 0;
     uint64_t _mFrameCount = 0;
     bool _mInFrame = false;
+    bool _mSceneStarted = false;
     bool _mBackKeyPressed = false;
     bool _mBackKeyDown = false;
     int _mErrorCount = 0;

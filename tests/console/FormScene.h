@@ -20,6 +20,7 @@ class FormScene : public ui::Behaviour {
         b.Field("submitButton", submitButton);
         b.Field("copyButton", copyButton);
         b.Field("openButton", openButton);
+        b.Field("nextButton", nextButton);
         b.Field("nameInput", nameInput);
         b.Field("colorDropdown", colorDropdown);
         b.Field("volumeSlider", volumeSlider);
@@ -32,6 +33,7 @@ class FormScene : public ui::Behaviour {
         copyButton->onClick.AddListener([this] { engine().platform().SetClipboard(nameInput->text()); });
         openButton->onClick.AddListener(
             [this] { engine().platform().OpenUrl("https://example.org/pay?x=1"); });
+        nextButton->onClick.AddListener([this] { engine().LoadScene("Scenes/Next"); });
         nameInput->onValueChanged.AddListener([this](const std::string&) { ++changes; });
         colorDropdown->onValueChanged.AddListener(
             [this](int v) { engine().Log("colour " + colorDropdown->options[static_cast<size_t>(v)]); });
@@ -43,7 +45,7 @@ class FormScene : public ui::Behaviour {
         if (engine().BackKeyDown()) resultText->text = "back pressed";
     }
 
-    ui::Ref<ui::Button> submitButton, copyButton, openButton;
+    ui::Ref<ui::Button> submitButton, copyButton, openButton, nextButton;
     ui::Ref<ui::Input> nameInput;
     ui::Ref<ui::Dropdown> colorDropdown;
     ui::Ref<ui::Slider> volumeSlider;
@@ -51,9 +53,31 @@ class FormScene : public ui::Behaviour {
     int changes = 0;
 };
 
+// A scene that, like the real ones, wires its buttons in Start and writes its texts in Update.
+class NextScene : public ui::Behaviour {
+  public:
+    void Bind(ui::Binder& b) override {
+        b.Field("wiredButton", wiredButton);
+        b.Field("stateText", stateText);
+    }
+
+    void Start() override {
+        wiredButton->onClick.AddListener([this] { stateText->text = "tapped"; });
+    }
+
+    void Update() override {
+        if (++updates == 1) stateText->text = "first frame";
+    }
+
+    ui::Ref<ui::Button> wiredButton;
+    ui::Ref<ui::Text> stateText;
+    int updates = 0;
+};
+
 inline ui::BehaviourRegistry FormRegistry() {
     ui::BehaviourRegistry r;
     r.Register<FormScene>("FormScene");
+    r.Register<NextScene>("NextScene");
     return r;
 }
 

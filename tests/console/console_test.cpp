@@ -149,6 +149,36 @@ TEST_F(ConsoleSession, WaitsRunFramesUntilTrueOrTimeUp) {
     EXPECT_GE(screen.engine.Time() - before, 0.5);
 }
 
+// A script arrives in one piece: the commands after a tap that loads a scene are already queued when
+// the scene switches, and must still find it wired and past its first frame.
+TEST_F(ConsoleSession, CommandsAfterALoadWaitForTheNewScenesFirstFrame) {
+    struct Case {
+        std::vector<std::string> lines;
+        std::string stateText;  // what `get stateText` answers at the end
+    };
+    const Case cases[] = {
+        {{"tap nextButton", "get stateText"}, "first frame"},
+        {{"tap nextButton", "tap wiredButton", "get stateText"}, "tapped"},
+        {{"tap nextButton", "wait-scene Scenes/Next 3", "tap wiredButton", "get stateText"}, "tapped"},
+    };
+    for (const Case& c : cases) {
+        screen.Load("Scenes/Form");
+        screen.Frame();
+        for (auto& line : c.lines) console.Submit(line);
+        std::vector<std::string> answers = console.Pump(0);
+        ASSERT_EQ(answers.size(), 1u) << c.lines[1] << ": answered before the new scene ran a frame";
+        EXPECT_EQ(json::parse(answers[0]), kOk);
+
+        screen.Frame();
+        EXPECT_EQ(screen.engine.SceneRoot()->Get<testforms::NextScene>()->updates, 1);
+        answers = console.Pump(0);
+        ASSERT_EQ(answers.size(), c.lines.size() - 1) << c.lines[1];
+        for (size_t i = 0; i + 1 < answers.size(); ++i)
+            EXPECT_EQ(json::parse(answers[i]), kOk) << c.lines[i + 1];
+        EXPECT_EQ(json::parse(answers.back())["text"], c.stateText) << c.lines[1];
+    }
+}
+
 TEST_F(ConsoleSession, RefusesBadCommandsAndGoesOn) {
     struct Case {
         const char* line;
