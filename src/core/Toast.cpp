@@ -25,6 +25,7 @@ void Collect(ui::Element& element, std::vector<std::string>& out) {
 }  // namespace
 
 void Toast::Bind(ui::Binder&) {
+    element().onTop = true;  // toasts go into panels that gain controls and dialogs after them
     _mText = FirstChildText(element());
     _mAnimator = element().GetInChildren<ui::Animator>();
 }

@@ -49,6 +49,9 @@ class Element : public Object {
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
     Vec3 scale{1, 1, 1};
+    // Drawn, with its subtree, above every element without it wherever it sits in the tree, so
+    // that a later sibling or a dialog opened after it cannot cover it (toasts).
+    bool onTop = false;
 
     Engine* engine() const { return _mEngine; }
     Element* parent() const { return _mParent; }

@@ -91,6 +91,25 @@ TEST(Layout, LaterSiblingsDrawAboveAndInactiveOnesAreNotThere) {
     EXPECT_EQ(HitTest(placed, {640, 360}, Anything)->element, below);
 }
 
+// A toast shown in a dialog's panel, then a button added to that panel and a second dialog opened
+// over the screen: the toast and its text still come last, over both.
+TEST(Layout, OnTopSubtreesDrawAboveLaterSiblingsAndDialogs) {
+    auto root = Root();
+    ui::Element* panel = root->AddChild("panel");
+    ui::Element* toast = panel->AddChild("toast");
+    ui::Element* message = toast->AddChild("message");
+    ui::Element* button = panel->AddChild("submitButton");
+    ui::Element* dialog = root->AddChild("dialog");
+    for (auto* e : {panel, toast, message, button, dialog}) e->size = {400, 100};
+    toast->onTop = true;
+
+    auto placed = PlaceTree(*root, 0);
+    std::vector<const ui::Element*> order;
+    for (auto& p : placed) order.push_back(p.element);
+    EXPECT_EQ(order, (std::vector<const ui::Element*>{root.get(), panel, button, dialog, toast, message}));
+    EXPECT_EQ(HitTest(placed, {640, 360}, Anything)->element, message) << "a touch lands on what is seen";
+}
+
 TEST(Layout, RunningAnimatorPulsesWithoutChangingTheRasterSize) {
     auto root = Root();
     ui::Element* badge = root->AddChild("badge");

@@ -66,9 +66,11 @@ void AnimatorEffect(const ui::Animator& animator, double engineTime, const ui::R
     }
 }
 
+// `top` receives the elements drawn above all others; inside such a subtree `out` is `top`.
 void Walk(ui::Element& e, double engineTime, Transform t, std::optional<ui::Rect> clip, float alpha,
-          std::vector<Placed>& out) {
+          std::vector<Placed>& out, std::vector<Placed>& top) {
     if (!e.activeSelf() || e.IsDestroying()) return;
+    if (e.onTop && &out != &top) return Walk(e, engineTime, t, clip, alpha, top, top);
     ui::Rect world = e.WorldRect();
     if (auto* animator = e.Get<ui::Animator>()) AnimatorEffect(*animator, engineTime, world, t, alpha);
     ui::Vec3 ws = e.WorldScale();
@@ -80,10 +82,11 @@ void Walk(ui::Element& e, double engineTime, Transform t, std::optional<ui::Rect
         float offset = ScrollOffset(*list);
         Transform scrolled = Transform{1, 0, 1, offset}.Then(t);
         for (auto& child : e.children())
-            Walk(*child, engineTime, child.get() == list->content.get() ? scrolled : t, clip, alpha, out);
+            Walk(*child, engineTime, child.get() == list->content.get() ? scrolled : t, clip, alpha, out,
+                 top);
         return;
     }
-    for (auto& child : e.children()) Walk(*child, engineTime, t, clip, alpha, out);
+    for (auto& child : e.children()) Walk(*child, engineTime, t, clip, alpha, out, top);
 }
 
 }  // namespace
@@ -104,9 +107,10 @@ float ScrollOffset(const ui::ScrollList& list) {
 }
 
 std::vector<Placed> PlaceTree(ui::Element& root, double engineTime) {
-    std::vector<Placed> out;
+    std::vector<Placed> out, top;
     out.reserve(256);
-    Walk(root, engineTime, {}, std::nullopt, 1, out);
+    Walk(root, engineTime, {}, std::nullopt, 1, out, top);
+    out.insert(out.end(), top.begin(), top.end());
     return out;
 }
 

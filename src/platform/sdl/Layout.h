@@ -21,7 +21,8 @@ struct Placed {
     float alpha = 1;
 };
 
-// Every element active in the hierarchy, in drawing order (a parent before its children).
+// Every element active in the hierarchy, in drawing order: a parent before its children, and the
+// subtrees of elements marked `onTop` after all the rest.
 std::vector<Placed> PlaceTree(ui::Element& root, double engineTime);
 
 // How far a scroll list's content is moved up, in canvas pixels, at its vertical position; and
