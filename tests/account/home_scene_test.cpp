@@ -96,6 +96,32 @@ TEST_F(HomeSceneTest, BalanceAndPlacedTextsFollowTheLanguage) {
     }
 }
 
+// The top bar's buttons are small: a label drawn across the icon hides both.
+TEST_F(HomeSceneTest, TopBarButtonsKeepTheirLabelOffTheirIcon) {
+    Open();
+    auto inside = [](const ui::Rect& a, const ui::Rect& b) {
+        return a.x0 >= b.x0 && a.x1 <= b.x1 && a.y0 >= b.y0 && a.y1 <= b.y1;
+    };
+    auto overlap = [](const ui::Rect& a, const ui::Rect& b) {
+        return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+    };
+    for (const char* name : {"noticeButton", "eventGiftButton", "contactUsButton", "settingButton"}) {
+        ui::Element& button = screen.Must(name);
+        ui::Text* label = button.Get<ui::Button>()->Label();
+        ASSERT_TRUE(label) << name;
+        std::vector<const ui::Element*> icons;
+        std::function<void(const ui::Element&)> collect = [&](const ui::Element& e) {
+            if (auto* img = e.Get<ui::Image>(); img && img->sprite.starts_with("icon_")) icons.push_back(&e);
+            for (auto& child : e.children()) collect(*child);
+        };
+        collect(button);
+        ASSERT_EQ(icons.size(), 1u) << name;
+        ui::Rect b = button.WorldRect(), l = label->element().WorldRect(), i = icons[0]->WorldRect();
+        EXPECT_FALSE(overlap(l, i)) << name;
+        EXPECT_TRUE(inside(l, b) && inside(i, b)) << name;
+    }
+}
+
 TEST_F(HomeSceneTest, GameEntriesFollowTheStoredFlagsAndTheProfileReply) {
     struct Flag {
         const char* key;
