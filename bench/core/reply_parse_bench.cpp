@@ -2,38 +2,14 @@
 // field by field with the lenient helpers.
 #include <benchmark/benchmark.h>
 
+#include "ListReply.h"
 #include "core/MessageDictHelpers.h"
 #include "core/NetCipher.h"
 
 namespace {
 
-std::string ListReply(size_t targetBytes) {
-    MessageDict reply;
-    reply["code"] = 200;
-    reply["msg"] = "ok";
-    reply["page"] = {{"num_pages", 12}, {"page", 1}};
-    MessageDict rows = MessageDict::array();
-    for (int i = 0; reply.dump().size() < targetBytes; ++i) {
-        MessageDict row;
-        row["id"] = 100000 + i;
-        row["period"] = std::to_string(20240101000 + i);
-        row["category"] = i % 4;
-        row["number"] = std::to_string(i % 10);
-        row["amount"] = 10.5 + i;
-        row["fee"] = "0.25";
-        row["status"] = i % 3 == 0 ? "Completed" : "Waiting for review";
-        row["is_win"] = i % 2 == 0;
-        row["profit"] = i * 1.25;
-        row["created_at"] = 1700000000000LL + i * 1000;
-        row["remark"] = "Transação número " + std::to_string(i);
-        rows.push_back(row);
-        reply["queryset"] = rows;
-    }
-    return reply.dump();
-}
-
 void BM_ParseListReply(benchmark::State& state) {
-    const std::string body = ListReply(64 * 1024);
+    const std::string body = benchdata::ListReply(64 * 1024);
     int64_t checksum = 0;
     for (auto _ : state) {
         MessageDict reply = Net::DecryptRespBodyIfNeeded(body);

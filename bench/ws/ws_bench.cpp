@@ -10,8 +10,11 @@
 #include <thread>
 #include <vector>
 
+#include "LibraryJsonReader.h"
+#include "core/ListReply.h"
 #include "core/NetWebSocket.h"
 #include "core/Runtime.h"
+#include "core/protocol/JsonReader.h"
 #include "core/protocol/WsEnvelope.h"
 #include "kit/FakeWebSocket.h"
 #include "platform/headless/Headless.h"
@@ -107,6 +110,25 @@ void BM_CopyTablePayload(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CopyTablePayload);
+
+// The tree's JSON reader against the SIMD library building the same values. Arg 0: 0 the reader,
+// 1 the library; arg 1: 0 the 1 KB table payload, 1 the 64 KB list reply.
+void BM_ReadJson(benchmark::State& state) {
+    const std::string text = state.range(1) == 0 ? KilobytePayload(1) : benchdata::ListReply(64 * 1024);
+    auto read = [&](std::string_view t) {
+        return state.range(0) == 0 ? protocol::ReadJson(t, protocol::kMaxJsonDepth)
+                                   : wsbench::ReadJsonWithLibrary(t, protocol::kMaxJsonDepth);
+    };
+    if (read(text) != MessageDict::parse(text)) state.SkipWithError("a different value");
+    for (auto _ : state) {
+        MessageDict value = read(text);
+        benchmark::DoNotOptimize(value);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+    state.SetLabel(std::string(state.range(0) == 0 ? "reader" : "library") + ", " +
+                   std::to_string(text.size()) + " bytes");
+}
+BENCHMARK(BM_ReadJson)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 // Stamps the moment the network thread hands a frame over, then lets the router have it.
 class StampingSocket : public core::WebSocketClient {
