@@ -110,6 +110,21 @@ TEST(Layout, OnTopSubtreesDrawAboveLaterSiblingsAndDialogs) {
     EXPECT_EQ(HitTest(placed, {640, 360}, Anything)->element, message) << "a touch lands on what is seen";
 }
 
+// A toast's appearance: faded in, then fully shown for as long as it stays up.
+TEST(Layout, FadeAnimatorFadesInThenStaysShown) {
+    auto root = Root();
+    ui::Element* toast = root->AddChild("toast");
+    toast->size = {100, 100};
+    auto* animator = toast->Add<ui::Animator>();
+    animator->clip = "fade";
+    animator->enabled = true;
+    animator->enabledAt = 1;
+    float early = Find(PlaceTree(*root, 1.1), toast)->alpha;
+    EXPECT_GT(early, 0);
+    EXPECT_LT(early, 1);
+    for (double t : {1.3, 2.0, 3.4, 4.9}) EXPECT_FLOAT_EQ(Find(PlaceTree(*root, t), toast)->alpha, 1) << t;
+}
+
 TEST(Layout, RunningAnimatorPulsesWithoutChangingTheRasterSize) {
     auto root = Root();
     ui::Element* badge = root->AddChild("badge");

@@ -48,6 +48,8 @@ Extent ContentExtent(const ui::ScrollList& list) {
     return e;
 }
 
+constexpr double kFadeInSeconds = 0.25;
+
 // Animator looks: the code only switches animators on and off, so a player needs to see that one
 // runs. The clip's name picks the look.
 void AnimatorEffect(const ui::Animator& animator, double engineTime, const ui::Rect& rect, Transform& t,
@@ -56,7 +58,9 @@ void AnimatorEffect(const ui::Animator& animator, double engineTime, const ui::R
     double phase = (engineTime - animator.enabledAt) * 2 * std::numbers::pi;
     const std::string& clip = animator.clip;
     if (clip.find("fade") != std::string::npos) {
-        alpha *= static_cast<float>(0.6 + 0.4 * std::cos(phase / 1.2));
+        // An appearance, not a pulse: what fades in (a toast) must then stay readable, and opaque
+        // over the controls it covers.
+        alpha *= static_cast<float>(std::clamp((engineTime - animator.enabledAt) / kFadeInSeconds, 0.0, 1.0));
     } else if (clip.find("blink") != std::string::npos || clip.find("flash") != std::string::npos) {
         alpha *= std::fmod(engineTime - animator.enabledAt, 0.5) < 0.25 ? 1.0f : 0.35f;
     } else {
