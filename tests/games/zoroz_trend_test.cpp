@@ -83,6 +83,23 @@ TEST_F(ZoRozTrendTest, SharesLinesGridsColumnsAndCounts) {
     }
 }
 
+// The columns hang from the top of their container: none rises into the strip above it.
+TEST_F(ZoRozTrendTest, RightColumnsStayInsideTheirContainer) {
+    PushResults(Split("AAAAABBTA"));
+    screen.Tap("trendButton");
+    ui::Rect box = screen.Must("rightContainer").WorldRect();
+    size_t circles = 0;
+    for (auto& column : screen.Must("rightContainer").children())
+        for (auto& circle : column->children()) {
+            ui::Rect r = circle->WorldRect();
+            EXPECT_TRUE(r.x0 >= box.x0 && r.x1 <= box.x1 && r.y0 >= box.y0 && r.y1 <= box.y1)
+                << "circle at " << r.x0 << "," << r.y0 << " outside " << box.x0 << "," << box.y0 << " - "
+                << box.x1 << "," << box.y1;
+            ++circles;
+        }
+    EXPECT_EQ(circles, 9u);
+}
+
 TEST_F(ZoRozTrendTest, ColumnsStopAtTwentyFour) {
     std::string alternating;
     for (int i = 0; i < 30; ++i) alternating += i % 2 ? 'B' : 'A';
