@@ -46,6 +46,9 @@ TEST_F(WidgetsTest, ToastsLiveForTheirDurationAndStackIndependently) {
     auto* animator = fourElement->Get<ui::Animator>();
     ASSERT_NE(animator, nullptr);
     EXPECT_TRUE(animator->enabled);
+    // Both are drawn above everything, whether shown on the canvas or inside a panel.
+    EXPECT_TRUE(fourElement->onTop);
+    EXPECT_TRUE(made->onTop);
 
     screen.Advance(3.9);
     EXPECT_EQ(screen.driver.Toasts().size(), 2u);
