@@ -31,13 +31,6 @@ void SetAnimator(ui::Element& element, bool on) {
     if (auto* animator = element.Get<ui::Animator>()) animator->SetEnabled(on);
 }
 
-// Calls the live screen: a binding outlives the screen that made it, and a frame queued just
-// before a new screen binds must reach that new screen.
-template <void (ZoRozScene::*Handler)(const MessageDict&)>
-void ToLiveScreen(const MessageDict& data) {
-    if (ZoRozScene* screen = ZoRozScene::Instance()) (screen->*Handler)(data);
-}
-
 }  // namespace
 
 void ZoRozScene::Bind(ui::Binder& b) {
@@ -161,16 +154,14 @@ void ZoRozScene::WireControls() {
 
 void ZoRozScene::BindMessages() {
     using Cmd = WsServerMessageCmd;
-    Net::WebSocketBind(Cmd::ZoRozTableInfo, kSceneKey, ToLiveScreen<&ZoRozScene::HandleTableInfo>);
-    Net::WebSocketBind(Cmd::ZoRozSeatChanged, kSceneKey, ToLiveScreen<&ZoRozScene::HandleSeatChanged>);
-    Net::WebSocketBind(Cmd::ZoRozSitDownResult, kSceneKey, ToLiveScreen<&ZoRozScene::HandleSitDownResult>);
-    Net::WebSocketBind(Cmd::ZoRozBetResult, kSceneKey, ToLiveScreen<&ZoRozScene::HandleBetResult>);
-    Net::WebSocketBind(Cmd::ZoRozPlayersBetInfo, kSceneKey, ToLiveScreen<&ZoRozScene::HandlePlayersBetInfo>);
-    Net::WebSocketBind(Cmd::ZoRozLotteryResult, kSceneKey, ToLiveScreen<&ZoRozScene::HandleLotteryResult>);
-    Net::WebSocketBind(Cmd::ZoRozProfitLossResult, kSceneKey,
-                       ToLiveScreen<&ZoRozScene::HandleProfitLossResult>);
-    Net::WebSocketBind(Cmd::ZoRozLotteryResultList, kSceneKey,
-                       ToLiveScreen<&ZoRozScene::HandleLotteryResultList>);
+    On<&ZoRozScene::HandleTableInfo>(Cmd::ZoRozTableInfo);
+    On<&ZoRozScene::HandleSeatChanged>(Cmd::ZoRozSeatChanged);
+    On<&ZoRozScene::HandleSitDownResult>(Cmd::ZoRozSitDownResult);
+    On<&ZoRozScene::HandleBetResult>(Cmd::ZoRozBetResult);
+    On<&ZoRozScene::HandlePlayersBetInfo>(Cmd::ZoRozPlayersBetInfo);
+    On<&ZoRozScene::HandleLotteryResult>(Cmd::ZoRozLotteryResult);
+    On<&ZoRozScene::HandleProfitLossResult>(Cmd::ZoRozProfitLossResult);
+    On<&ZoRozScene::HandleLotteryResultList>(Cmd::ZoRozLotteryResultList);
 }
 
 void ZoRozScene::ShowUserInfoFromCache() {

@@ -11,7 +11,6 @@
 #include "core/LiveScreen.h"
 #include "games/tables/PokerCard.h"
 #include "games/tables/RoundClock.h"
-#include "games/tables/RoundClockTicker.h"
 #include "games/tables/TableBets.h"
 #include "games/tables/TableChips.h"
 #include "games/tables/TableHeader.h"
@@ -23,7 +22,7 @@
 
 namespace tables {
 
-class ZoRozScene : public core::LiveScreenOf<ZoRozScene>, public RoundClockOwner {
+class ZoRozScene : public core::LiveScreenOf<ZoRozScene> {
   public:
     static constexpr char kSceneKey[] = "zoroz";
 
@@ -48,8 +47,8 @@ class ZoRozScene : public core::LiveScreenOf<ZoRozScene>, public RoundClockOwner
     void RuleDialogCloseButtonClick();
     void TrendButtonClick();
 
-    // Per frame, ahead of the action queue.
-    void TickRoundClock() override;
+    // Per frame, ahead of the action queue (and once at start-up).
+    void TickRoundClock();
 
     // Timed calls.
     void HideStartBettingPanel();
@@ -108,6 +107,9 @@ class ZoRozScene : public core::LiveScreenOf<ZoRozScene>, public RoundClockOwner
     ui::Ref<ui::Text> andarBetTotalText, baharBetTotalText, tieBetTotalText;
     ui::Ref<ui::Element> aWinAreaLight, bWinAreaLight, tWinAreaLight;
     std::string zoRozWinOrLosePrefab;
+
+  protected:
+    void BeforeActions() override { TickRoundClock(); }
 
   private:
     void WireControls();
