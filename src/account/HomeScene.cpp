@@ -2,6 +2,7 @@
 
 #include <array>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,13 +17,13 @@
 #include "core/Utils.h"
 #include "ui/Engine.h"
 #include "wallet/WalletDialogs.h"
+#include "widgets/Navigation.h"
+#include "widgets/Reply.h"
 
 namespace account {
 
 namespace {
 
-// Long enough for the tap sound to be heard before the scene changes.
-constexpr double kNavigationDelaySeconds = 0.313;
 constexpr size_t kNickNameMaxChars = 20;
 const ui::Color kWaitingCaptionColor{188 / 255.0f, 188 / 255.0f, 188 / 255.0f, 1};
 const ui::Color kJoinCaptionColor{1, 1, 1, 1};
@@ -214,8 +215,9 @@ void HomeScene::ReloadUserInfo() {
     Net::Get("/user/profile", true)
         .Then(this,
               [this](const Net::HttpResponse& response) {
-                  MessageDict reply = Net::DecryptRespBodyIfNeeded(response.body);
-                  if (md::Int(reply, "code") != 200) return;
+                  std::optional<MessageDict> accepted = widgets::AcceptedReply(response);
+                  if (!accepted) return;
+                  const MessageDict& reply = *accepted;
                   // Everything is read before anything is stored: a reply missing a field is the
                   // request's failure and changes nothing.
                   MessageDict entry = Net::DictionaryFromJObject(md::Field(reply, "entry"));
@@ -253,9 +255,9 @@ void HomeScene::ReloadUserBalance() {
     Net::Get("/user/get_balance", true)
         .Then(this,
               [this](const Net::HttpResponse& response) {
-                  MessageDict reply = Net::DecryptRespBodyIfNeeded(response.body);
-                  if (md::Int(reply, "code") != 200) return;
-                  std::string balance = md::AsText(md::Field(reply, "balance"));
+                  std::optional<MessageDict> reply = widgets::AcceptedReply(response);
+                  if (!reply) return;
+                  std::string balance = md::AsText(md::Field(*reply, "balance"));
                   engine().settings().SetString(Keys::UserBalance, balance);
                   balanceText->text = LangSupport::formatDecimal(balance);
               })
@@ -271,7 +273,7 @@ void HomeScene::WithdrawSubmitted() {
 
 void HomeScene::Navigate(const std::string& loaderName, const std::string& scene) {
     Tap();
-    Invoke(loaderName, kNavigationDelaySeconds, [this, scene] { engine().LoadScene(scene); });
+    Invoke(loaderName, widgets::kNavigationDelaySeconds, [this, scene] { engine().LoadScene(scene); });
 }
 
 void HomeScene::OpenGame(protocol::GameId game) {

@@ -18,6 +18,7 @@
 #include "ui/Engine.h"
 #include "ui/Registry.h"
 #include "wallet/WalletBehaviours.h"
+#include "widgets/WidgetBehaviours.h"
 
 namespace app {
 
@@ -48,6 +49,7 @@ std::unique_ptr<Wiring> WireServices(const Options& options, ui::Engine& engine,
     core::InstallWebSocketFactory(platform::WebSocketFactory(wiring->impl->network));
 
     RegisterCoreBehaviours(registry);
+    RegisterWidgetBehaviours(registry);
     RegisterAccountBehaviours(registry);
     RegisterWalletBehaviours(registry);
     RegisterPromotionBehaviours(registry);

@@ -10,13 +10,12 @@
 #include "games/tables/TableSettlement.h"
 #include "games/tables/ZoRozWinOrLose.h"
 #include "ui/Engine.h"
+#include "widgets/Navigation.h"
 
 namespace tables {
 
 namespace {
 
-// Long enough for the tap sound to be heard before the scene changes.
-constexpr double kNavigationDelaySeconds = 0.313;
 constexpr size_t kResultStripLength = 18;
 constexpr ui::Vec2 kResultStripCell{30, 30};
 // The seconds the settlement waits after the cards opened, so that it never starts before the
@@ -352,7 +351,7 @@ void ZoRozScene::JoinSite(const std::string& site) {
 void ZoRozScene::BackButtonClick() {
     Net::CloseWebSocket(_mWebSocket);
     Utils::PlayEffectSound(tapClip, {});
-    Invoke("LoadHome", kNavigationDelaySeconds, [this] { LoadHome(); });
+    Invoke("LoadHome", widgets::kNavigationDelaySeconds, [this] { LoadHome(); });
 }
 
 void ZoRozScene::LoadHome() {
