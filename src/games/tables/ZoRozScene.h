@@ -11,11 +11,13 @@
 #include "core/LiveScreen.h"
 #include "games/tables/PokerCard.h"
 #include "games/tables/RoundClock.h"
+#include "games/tables/TableArea.h"
 #include "games/tables/TableBets.h"
 #include "games/tables/TableChips.h"
 #include "games/tables/TableHeader.h"
 #include "games/tables/TableMessages.h"
 #include "games/tables/TableSeats.h"
+#include "games/tables/ZoRozRefunds.h"
 #include "games/tables/ZoRozTrendPanel.h"
 #include "ui/Binder.h"
 #include "ui/Controls.h"
@@ -91,7 +93,6 @@ class ZoRozScene : public core::LiveScreenOf<ZoRozScene> {
     ui::Ref<ui::Button> joinBankerButton;
     TableSeats seats;
     ui::Ref<ui::Button> playersButton;
-    ui::Ref<ui::Text> tieCanBetText, andarCanBetText, baharCanBetText;
     ui::Ref<ui::Element> lotteryResultContainer;
     std::string lotteryResultPrefab;
     std::string smallA, smallB, smallT;
@@ -100,12 +101,7 @@ class ZoRozScene : public core::LiveScreenOf<ZoRozScene> {
 
     ui::Ref<ui::Element> chipContainer;
     std::string chipPrefab;
-    ui::Ref<ui::Element> andarArea, baharArea, tieArea;
-    ui::Ref<ui::Button> andarAreaButton, baharAreaButton, tieAreaButton;
-    ui::Ref<ui::Element> andarChipContainer, baharChipContainer, tieChipContainer;
-    ui::Ref<ui::Text> userAndarBetTotalText, userBaharBetTotalText, userTieBetTotalText;
-    ui::Ref<ui::Text> andarBetTotalText, baharBetTotalText, tieBetTotalText;
-    ui::Ref<ui::Element> aWinAreaLight, bWinAreaLight, tWinAreaLight;
+    TableArea andar, bahar, tie;
     std::string zoRozWinOrLosePrefab;
 
   protected:
@@ -125,7 +121,7 @@ class ZoRozScene : public core::LiveScreenOf<ZoRozScene> {
 
     // The settlement's steps.
     void HandleGameResult();
-    void BuildHandOutLists(bool tie);
+    void BuildHandOutLists(bool tied);
     void AvatarWinOrLoseAnimation();
     void SetGameIdle();
     void ResetAreaLightAnimation();
@@ -141,6 +137,7 @@ class ZoRozScene : public core::LiveScreenOf<ZoRozScene> {
     int64_t _mCardOpenTimestampSecond = 0;
     std::string _mLotteryResult;
     std::optional<ProfitLoss> _mLotteryResultData;
+    ZoRozRefunds _mLotteryRefunds;
     std::string _mSettledPeriod;
     std::vector<std::string> _mHistoryLotty;
     ui::Ref<ui::Element> _mCurrentResultContainer;
