@@ -6,11 +6,13 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "core/protocol/GameCatalog.h"
+
 namespace devserver {
 
-// In the order of the five ports.
-enum class Game { ZoRoz = 0, ViduVo = 1, ZaruzUdo = 2, DodivuZez = 3, Aviator = 4 };
-inline constexpr int kGameCount = 5;
+// The games of the catalogue; those with a socket get a listener each, in the catalogue's order.
+using Game = protocol::GameId;
+using protocol::kGameCount;
 const char* GameName(Game game);
 
 class GameConnection {

@@ -12,8 +12,8 @@
 namespace devserver {
 
 const char* GameName(Game game) {
-    static const char* names[kGameCount] = {"zoroz", "viduvo", "zaruzudo", "dodivuzez", "aviator"};
-    return names[static_cast<int>(game)];
+    // The catalogue's keys are literals, so their data is terminated.
+    return protocol::GameRow(game).key.data();
 }
 
 namespace {

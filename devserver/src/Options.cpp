@@ -17,7 +17,7 @@ constexpr const char* kUsage =
     ")\n"
     "  --card-otp           bank-card edits need a one-time code\n"
     "  --port N             REST port on 127.0.0.1 (default 8000; 0 picks a free one)\n"
-    "  --ws-port N          first of the five game ports (default 10090; 0 picks free ones)\n"
+    "  --ws-port N          first of the game ports (default 10090; 0 picks free ones)\n"
     "  --threads N          request threads (default 4)\n"
     "  --hash-iterations N  PBKDF2 rounds for new password hashes (default 210000)\n";
 

@@ -4,16 +4,19 @@
 #include <string>
 #include <vector>
 
+#include "core/protocol/GameCatalog.h"
+
 namespace devserver {
 
 struct Options {
     std::string dbPath;      // ":memory:" for a database that lives with the process
     std::string otp;         // every one-time code when set; otherwise random and written to the log
     std::uint64_t seed = 0;  // for the games' cards, draws and simulated players
-    std::string appVersion = CLIENT_VERSION;  // the version reported as current: the client's own
-    bool cardOtp = false;                     // bank-card edits need a one-time code
-    int httpPort = 8000;                      // 0 picks a free port
-    int wsPort = 10090;  // the first of the five game ports, in the client's order; 0 picks free ones
+    std::string appVersion = CLIENT_VERSION;   // the version reported as current: the client's own
+    bool cardOtp = false;                      // bank-card edits need a one-time code
+    int httpPort = 8000;                       // 0 picks a free port
+    int wsPort = protocol::kFirstDevGamePort;  // the first game port (the catalogue's offsets follow); 0
+                                               // picks free ones
     int threads = 4;
     int hashIterations = 210000;  // PBKDF2 rounds for new password hashes
 };

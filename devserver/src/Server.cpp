@@ -3,6 +3,7 @@
 #include <boost/asio/io_context.hpp>
 #include <chrono>
 #include <iostream>
+#include <stdexcept>
 #include <thread>
 
 #include "Accounts.h"
@@ -61,7 +62,10 @@ Server::~Server() {
 }
 
 void Server::SetGameHandler(Game game, std::shared_ptr<GameHandler> handler) {
-    _mImpl->handlers[static_cast<int>(game)] = std::move(handler);
+    if (!protocol::GameRow(game).HasSocket())
+        throw std::invalid_argument(std::string("Server::SetGameHandler: ") + GameName(game) +
+                                    " has no socket");
+    _mImpl->handlers[static_cast<std::size_t>(game)] = std::move(handler);
 }
 
 void Server::Start() {
@@ -87,10 +91,11 @@ void Server::Start() {
         auto lock = services.db.Lock();
         return UserForToken(services.db, token);
     };
-    for (int i = 0; i < kGameCount; ++i) {
-        int port = services.options.wsPort == 0 ? 0 : services.options.wsPort + i;
-        impl.gamePorts[i] =
-            StartGameListener(impl.io, port, static_cast<Game>(i), impl.handlers[i], check, services.log);
+    for (const protocol::GameEntry& game : protocol::kGames) {
+        if (!game.HasSocket()) continue;
+        int port = services.options.wsPort == 0 ? 0 : services.options.wsPort + game.devPortOffset;
+        auto i = static_cast<std::size_t>(game.id);
+        impl.gamePorts[i] = StartGameListener(impl.io, port, game.id, impl.handlers[i], check, services.log);
     }
     for (int i = 0; i < services.options.threads; ++i) impl.threads.emplace_back([&impl] { impl.io.run(); });
 }
@@ -107,7 +112,7 @@ int Server::HttpPort() const {
 }
 
 int Server::GamePort(Game game) const {
-    return _mImpl->gamePorts[static_cast<int>(game)];
+    return _mImpl->gamePorts[static_cast<std::size_t>(game)];
 }
 
 Services& Server::services() {

@@ -7,7 +7,9 @@
 namespace devserver::test {
 namespace {
 
+// The catalogue's socket games.
 const Game kGames[] = {Game::ZoRoz, Game::ViduVo, Game::ZaruzUdo, Game::DodivuZez, Game::Aviator};
+constexpr std::size_t kSocketGames = std::size(kGames);
 
 // Answers every command with its result code and the same payload, and remembers who came.
 class EchoGame : public GameHandler {
@@ -35,13 +37,13 @@ class SocketTest : public ServerFixture {
   protected:
     void SetUp() override {
         StartServer(nullptr, [this](Server& server) {
-            for (int i = 0; i < kGameCount; ++i) {
+            for (std::size_t i = 0; i < kSocketGames; ++i) {
                 games[i] = std::make_shared<EchoGame>();
                 if (kGames[i] != Game::DodivuZez) server.SetGameHandler(kGames[i], games[i]);
             }
         });
     }
-    std::shared_ptr<EchoGame> games[kGameCount];
+    std::shared_ptr<EchoGame> games[kSocketGames];
 };
 
 TEST_F(SocketTest, ABadTokenIsClosedWithAReasonAndViduVoSaysWhyFirst) {
@@ -68,7 +70,7 @@ TEST_F(SocketTest, ABadTokenIsClosedWithAReasonAndViduVoSaysWhyFirst) {
 TEST_F(SocketTest, AValidTokenReachesTheGameWhichSpeaksTheEnvelope) {
     std::string token = LoginDemo();
     std::int64_t userId = UserId(token);
-    for (int i = 0; i < kGameCount; ++i) {
+    for (std::size_t i = 0; i < kSocketGames; ++i) {
         if (kGames[i] == Game::DodivuZez) continue;  // left silent below
         WsClient client;
         ASSERT_TRUE(client.Connect(server->GamePort(kGames[i]), "/?token=" + token));

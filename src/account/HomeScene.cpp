@@ -1,6 +1,8 @@
 #include "account/HomeScene.h"
 
+#include <array>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,13 +17,13 @@
 #include "core/Utils.h"
 #include "ui/Engine.h"
 #include "wallet/WalletDialogs.h"
+#include "widgets/Navigation.h"
+#include "widgets/Reply.h"
 
 namespace account {
 
 namespace {
 
-// Long enough for the tap sound to be heard before the scene changes.
-constexpr double kNavigationDelaySeconds = 0.313;
 constexpr size_t kNickNameMaxChars = 20;
 const ui::Color kWaitingCaptionColor{188 / 255.0f, 188 / 255.0f, 188 / 255.0f, 1};
 const ui::Color kJoinCaptionColor{1, 1, 1, 1};
@@ -87,13 +89,8 @@ void HomeScene::Bind(ui::Binder& b) {
     b.Field("rechargeButton", rechargeButton);
     b.Field("rechargePigButton", rechargePigButton);
     b.Field("withdrawalButton", withdrawalButton);
-    b.Field("zazIzButton", zazIzButton);
-    b.Field("zoRozButton", zoRozButton);
-    b.Field("rozadoVeButton", rozadoVeButton);
-    b.Field("viduVoButton", viduVoButton);
-    b.Field("zaruzUdoButton", zaruzUdoButton);
-    b.Field("dodivuZezButton", dodivuZezButton);
-    b.Field("aviatorButton", aviatorButton);
+    for (const protocol::GameEntry& game : protocol::kGames)
+        b.Field(std::string(game.lobbyButton), GameButton(game.id));
     b.Field("cricketGoButton", cricketGoButton);
     b.Field("luckyFruitButton", luckyFruitButton);
     b.Field("rummyButton", rummyButton);
@@ -158,13 +155,6 @@ void HomeScene::WireControls() {
         void (HomeScene::*handler)();
     };
     const std::vector<Wiring> wiring{
-        {zazIzButton, &HomeScene::ZazIzAction},
-        {zoRozButton, &HomeScene::ZoRozAction},
-        {rozadoVeButton, &HomeScene::RozadoVeAction},
-        {viduVoButton, &HomeScene::ViduVoButtonAction},
-        {zaruzUdoButton, &HomeScene::ZaruzUdoAction},
-        {dodivuZezButton, &HomeScene::DodivuZezButtonAction},
-        {aviatorButton, &HomeScene::AviatorButtonAction},
         {bonusButton, &HomeScene::BonusButtonClick},
         {walletButton, &HomeScene::WalletButtonClick},
         {cricketGoButton, &HomeScene::CricketGoButtonAction},
@@ -194,6 +184,8 @@ void HomeScene::WireControls() {
     };
     for (const Wiring& w : wiring)
         w.button->onClick.AddListener([this, handler = w.handler] { (this->*handler)(); });
+    for (const protocol::GameEntry& game : protocol::kGames)
+        GameButton(game.id)->onClick.AddListener([this, id = game.id] { OpenGame(id); });
     nickNameInput->onValueChanged.AddListener(
         [this](const std::string& value) { NickNameInputValueChanged(value); });
     bgmSlider->onValueChanged.AddListener([this](float value) { BgmSliderValueChanged(value); });
@@ -213,10 +205,9 @@ void HomeScene::ShowUserInfoFromCache() {
 
 void HomeScene::ShowGameEntriesFromStore() {
     ui::SettingsStore& settings = engine().settings();
-    viduVoButton->element().SetActive(settings.GetInt(Keys::AppViduVoEnable) == 1);
-    zaruzUdoButton->element().SetActive(settings.GetInt(Keys::AppZaruzUdoFeature) == 1);
-    dodivuZezButton->element().SetActive(settings.GetInt(Keys::AppDodivuZezFeature) == 1);
-    aviatorButton->element().SetActive(settings.GetInt(Keys::AppAviatorFeature) == 1);
+    for (const protocol::GameEntry& game : protocol::kGames)
+        if (game.HasFlag())
+            GameButton(game.id)->element().SetActive(settings.GetInt(std::string(game.flagKey)) == 1);
 }
 
 void HomeScene::ReloadUserInfo() {
@@ -224,16 +215,17 @@ void HomeScene::ReloadUserInfo() {
     Net::Get("/user/profile", true)
         .Then(this,
               [this](const Net::HttpResponse& response) {
-                  MessageDict reply = Net::DecryptRespBodyIfNeeded(response.body);
-                  if (md::Int(reply, "code") != 200) return;
+                  std::optional<MessageDict> accepted = widgets::AcceptedReply(response);
+                  if (!accepted) return;
+                  const MessageDict& reply = *accepted;
                   // Everything is read before anything is stored: a reply missing a field is the
                   // request's failure and changes nothing.
                   MessageDict entry = Net::DictionaryFromJObject(md::Field(reply, "entry"));
                   for (const char* field : {"nick_name", "avatar_index", "balance"}) md::Field(entry, field);
-                  bool viduVo = md::Bool(reply, "viduvo_enable");
-                  bool zaruzUdo = md::Bool(reply, "zaruzudo_feature");
-                  bool dodivuZez = md::Bool(reply, "dodivuzez_feature");
-                  bool aviator = md::Bool(reply, "aviator_feature");
+                  std::array<bool, protocol::kGameCount> shown{};
+                  for (const protocol::GameEntry& game : protocol::kGames)
+                      if (game.HasFlag())
+                          shown[static_cast<size_t>(game.id)] = md::Bool(reply, std::string(game.flagField));
                   bool hasGiftFlag = md::Has(reply, "event_gift_enable");
                   bool giftEnabled = hasGiftFlag && md::Bool(reply, "event_gift_enable");
                   bool alwaysHttps = md::Bool(reply, "always_use_https");
@@ -243,10 +235,10 @@ void HomeScene::ReloadUserInfo() {
                   ui::SettingsStore& settings = engine().settings();
                   Utils::CacheUserInfoMini(entry);
                   ShowUserInfoFromCache();
-                  settings.SetInt(Keys::AppViduVoEnable, viduVo ? 1 : 0);
-                  settings.SetInt(Keys::AppZaruzUdoFeature, zaruzUdo ? 1 : 0);
-                  settings.SetInt(Keys::AppDodivuZezFeature, dodivuZez ? 1 : 0);
-                  settings.SetInt(Keys::AppAviatorFeature, aviator ? 1 : 0);
+                  for (const protocol::GameEntry& game : protocol::kGames)
+                      if (game.HasFlag())
+                          settings.SetInt(std::string(game.flagKey),
+                                          shown[static_cast<size_t>(game.id)] ? 1 : 0);
                   ShowGameEntriesFromStore();
                   // Without the flag the button keeps whatever the start-up showed.
                   settings.SetString(Keys::AppEventGiftEnable, YesNo(giftEnabled));
@@ -263,9 +255,9 @@ void HomeScene::ReloadUserBalance() {
     Net::Get("/user/get_balance", true)
         .Then(this,
               [this](const Net::HttpResponse& response) {
-                  MessageDict reply = Net::DecryptRespBodyIfNeeded(response.body);
-                  if (md::Int(reply, "code") != 200) return;
-                  std::string balance = md::AsText(md::Field(reply, "balance"));
+                  std::optional<MessageDict> reply = widgets::AcceptedReply(response);
+                  if (!reply) return;
+                  std::string balance = md::AsText(md::Field(*reply, "balance"));
                   engine().settings().SetString(Keys::UserBalance, balance);
                   balanceText->text = LangSupport::formatDecimal(balance);
               })
@@ -281,29 +273,33 @@ void HomeScene::WithdrawSubmitted() {
 
 void HomeScene::Navigate(const std::string& loaderName, const std::string& scene) {
     Tap();
-    Invoke(loaderName, kNavigationDelaySeconds, [this, scene] { engine().LoadScene(scene); });
+    Invoke(loaderName, widgets::kNavigationDelaySeconds, [this, scene] { engine().LoadScene(scene); });
 }
 
+void HomeScene::OpenGame(protocol::GameId game) {
+    const protocol::GameEntry& row = protocol::GameRow(game);
+    Navigate(std::string(row.loader), std::string(row.scene));
+}
 void HomeScene::ZazIzAction() {
-    Navigate("LoadZazIz", "Scenes/ZazIz");
+    OpenGame(protocol::GameId::ZazIz);
 }
 void HomeScene::ZoRozAction() {
-    Navigate("LoadZoRoz", "Scenes/ZORoz");
+    OpenGame(protocol::GameId::ZoRoz);
 }
 void HomeScene::RozadoVeAction() {
-    Navigate("LoadRozadoVe", "Scenes/RozadoVe");
+    OpenGame(protocol::GameId::RozadoVe);
 }
 void HomeScene::ViduVoButtonAction() {
-    Navigate("LoadViduVo", "Scenes/ViduVo");
+    OpenGame(protocol::GameId::ViduVo);
 }
 void HomeScene::ZaruzUdoAction() {
-    Navigate("LoadZaruzUdo", "Scenes/ZaruzUdo");
+    OpenGame(protocol::GameId::ZaruzUdo);
 }
 void HomeScene::DodivuZezButtonAction() {
-    Navigate("LoadDodivuZez", "Scenes/DodivuZez");
+    OpenGame(protocol::GameId::DodivuZez);
 }
 void HomeScene::AviatorButtonAction() {
-    Navigate("LoadAviator", "Scenes/Aviator");
+    OpenGame(protocol::GameId::Aviator);
 }
 void HomeScene::BonusButtonClick() {
     Navigate("LoadBonus", "Scenes/Bonus");
@@ -312,26 +308,29 @@ void HomeScene::WalletButtonClick() {
     Navigate("LoadWallet", "Scenes/Wallet");
 }
 
+void HomeScene::LoadGame(protocol::GameId game) {
+    engine().LoadScene(std::string(protocol::GameRow(game).scene));
+}
 void HomeScene::LoadZazIz() {
-    engine().LoadScene("Scenes/ZazIz");
+    LoadGame(protocol::GameId::ZazIz);
 }
 void HomeScene::LoadZoRoz() {
-    engine().LoadScene("Scenes/ZORoz");
+    LoadGame(protocol::GameId::ZoRoz);
 }
 void HomeScene::LoadRozadoVe() {
-    engine().LoadScene("Scenes/RozadoVe");
+    LoadGame(protocol::GameId::RozadoVe);
 }
 void HomeScene::LoadViduVo() {
-    engine().LoadScene("Scenes/ViduVo");
+    LoadGame(protocol::GameId::ViduVo);
 }
 void HomeScene::LoadZaruzUdo() {
-    engine().LoadScene("Scenes/ZaruzUdo");
+    LoadGame(protocol::GameId::ZaruzUdo);
 }
 void HomeScene::LoadDodivuZez() {
-    engine().LoadScene("Scenes/DodivuZez");
+    LoadGame(protocol::GameId::DodivuZez);
 }
 void HomeScene::LoadAviator() {
-    engine().LoadScene("Scenes/Aviator");
+    LoadGame(protocol::GameId::Aviator);
 }
 void HomeScene::LoadBonus() {
     engine().LoadScene("Scenes/Bonus");

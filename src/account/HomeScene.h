@@ -1,9 +1,12 @@
 #pragma once
 // The lobby: the player's profile and balance, the entries of the games the server has switched
 // on, and its dialogs (announcement, gift event, profile editor, settings, confirmation).
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "core/protocol/GameCatalog.h"
 #include "ui/Behaviour.h"
 #include "ui/Binder.h"
 #include "ui/Controls.h"
@@ -24,7 +27,10 @@ class HomeScene : public ui::Behaviour {
     // Called by the withdrawal dialog, which receives the lobby as its delegate.
     void WithdrawSubmitted();
 
-    // Navigation: the tap sound first, the scene a moment later.
+    // Navigation: the tap sound first, the scene a moment later. A game's entry opens its
+    // catalogue row's scene under the row's loader name; the named ones below forward to it.
+    void OpenGame(protocol::GameId game);
+    void LoadGame(protocol::GameId game);
     void ZazIzAction();
     void ZoRozAction();
     void RozadoVeAction();
@@ -91,13 +97,16 @@ class HomeScene : public ui::Behaviour {
     ui::Ref<ui::Button> rechargeButton;
     ui::Ref<ui::Button> rechargePigButton;
     ui::Ref<ui::Button> withdrawalButton;
-    ui::Ref<ui::Button> zazIzButton;
-    ui::Ref<ui::Button> zoRozButton;
-    ui::Ref<ui::Button> rozadoVeButton;
-    ui::Ref<ui::Button> viduVoButton;
-    ui::Ref<ui::Button> zaruzUdoButton;
-    ui::Ref<ui::Button> dodivuZezButton;
-    ui::Ref<ui::Button> aviatorButton;
+    // The catalogue's lobby buttons, in its order, and their historical names.
+    std::array<ui::Ref<ui::Button>, protocol::kGameCount> gameButtons;
+    ui::Ref<ui::Button>& GameButton(protocol::GameId game) { return gameButtons[static_cast<size_t>(game)]; }
+    ui::Ref<ui::Button>& zazIzButton = GameButton(protocol::GameId::ZazIz);
+    ui::Ref<ui::Button>& zoRozButton = GameButton(protocol::GameId::ZoRoz);
+    ui::Ref<ui::Button>& rozadoVeButton = GameButton(protocol::GameId::RozadoVe);
+    ui::Ref<ui::Button>& viduVoButton = GameButton(protocol::GameId::ViduVo);
+    ui::Ref<ui::Button>& zaruzUdoButton = GameButton(protocol::GameId::ZaruzUdo);
+    ui::Ref<ui::Button>& dodivuZezButton = GameButton(protocol::GameId::DodivuZez);
+    ui::Ref<ui::Button>& aviatorButton = GameButton(protocol::GameId::Aviator);
     ui::Ref<ui::Button> cricketGoButton;
     ui::Ref<ui::Button> luckyFruitButton;
     ui::Ref<ui::Button> rummyButton;

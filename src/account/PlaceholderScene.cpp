@@ -4,12 +4,11 @@
 #include "core/NetConfig.h"
 #include "core/Utils.h"
 #include "ui/Engine.h"
+#include "widgets/Navigation.h"
 
 namespace account {
 
-namespace {
-constexpr double kNavigationDelaySeconds = 0.313;
-}
+namespace {}
 
 void PlaceholderScene::Bind(ui::Binder& b) {
     b.Field("backButton", backButton);
@@ -24,7 +23,7 @@ void PlaceholderScene::Start() {
 void PlaceholderScene::BackButtonClick() {
     if (IsInvoking("LoadHome")) return;
     Utils::PlayEffectSound(tapClip, {0, 0, 0});
-    Invoke("LoadHome", kNavigationDelaySeconds, [this] { LoadHome(); });
+    Invoke("LoadHome", widgets::kNavigationDelaySeconds, [this] { LoadHome(); });
 }
 
 void PlaceholderScene::LoadHome() {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "core/Utils.h"
 #include "platform/headless/Driver.h"
 #include "platform/headless/Headless.h"
 #include "ui/Engine.h"
@@ -25,13 +26,6 @@ std::string Ok() {
 
 std::string Fail(const std::string& error) {
     return Out(Json{{"ok", false}, {"error", error}});
-}
-
-std::string Trim(const std::string& s) {
-    size_t b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return "";
-    size_t e = s.find_last_not_of(" \t\r\n");
-    return s.substr(b, e - b + 1);
 }
 
 std::vector<std::string> Words(const std::string& s) {
@@ -86,7 +80,7 @@ Console::Console(ui::Engine& engine, platform::Driver& driver, platform::Recordi
 
 void Console::Submit(std::string line) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (Trim(line).empty()) return;  // blank lines are not commands
+    if (Utils::Trim(line).empty()) return;  // blank lines are not commands
     _mQueue.push_back(std::move(line));
 }
 
@@ -119,7 +113,7 @@ std::optional<std::string> Console::Run(const std::string& line, double now) {
     std::vector<std::string> words = Words(line);
     const std::string command = words.front();
     std::vector<std::string> args(words.begin() + 1, words.end());
-    const std::string rest = Trim(AfterFirstWord(line));
+    const std::string rest(Utils::Trim(AfterFirstWord(line)));
     auto need = [&](size_t n, const char* usage) -> std::optional<std::string> {
         if (args.size() < n) return Fail(std::string("usage: ") + usage);
         return std::nullopt;

@@ -1,23 +1,19 @@
 #include "app/Wiring.h"
 
-#include "account/AccountBehaviours.h"
+#include "app/Behaviours.h"
 #include "app/Options.h"
-#include "core/CoreBehaviours.h"
 #include "core/NetCipher.h"
 #include "core/NetConfig.h"
 #include "core/NetRest.h"
 #include "core/Runtime.h"
 #include "core/Toast.h"
 #include "core/WebSocketClient.h"
-#include "games/tables/TableBehaviours.h"
 #include "platform/headless/Driver.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/NetworkThread.h"
 #include "platform/net/WebSocketAdapter.h"
-#include "promotion/PromotionBehaviours.h"
 #include "ui/Engine.h"
 #include "ui/Registry.h"
-#include "wallet/WalletBehaviours.h"
 
 namespace app {
 
@@ -47,11 +43,7 @@ std::unique_ptr<Wiring> WireServices(const Options& options, ui::Engine& engine,
     Net::InstallHttpTransport(wiring->impl->http);
     core::InstallWebSocketFactory(platform::WebSocketFactory(wiring->impl->network));
 
-    RegisterCoreBehaviours(registry);
-    RegisterAccountBehaviours(registry);
-    RegisterWalletBehaviours(registry);
-    RegisterPromotionBehaviours(registry);
-    RegisterTableBehaviours(registry);
+    RegisterClientBehaviours(registry);
     if (driver) driver->toastReader = &core::Toast::LiveTexts;
     return wiring;
 }

@@ -57,12 +57,26 @@ std::uint64_t LiveScreen::LiveGeneration(const std::string& sceneKey) {
     return it == gLiveScreens.end() ? 0 : it->second.generation;
 }
 
-bool LiveScreen::AddActionTo(const std::string& sceneKey, std::uint64_t generation, ActionInfo info) {
+bool LiveScreen::AddActionTo(const std::string& sceneKey, std::uint64_t generation, ActionInfo info,
+                             const WebSocketClient* socket) {
     std::lock_guard lock(gLiveMutex);
     auto it = gLiveScreens.find(sceneKey);
     if (it == gLiveScreens.end() || it->second.generation != generation) return false;
+    if (socket && it->second.screen->_mSocket != socket) return false;
     it->second.screen->AddAction(std::move(info));
     return true;
+}
+
+bool LiveScreen::IsLiveSocket(const WebSocketClient* socket) {
+    std::lock_guard lock(gLiveMutex);
+    for (const auto& [key, live] : gLiveScreens)
+        if (live.screen->_mSocket == socket) return true;
+    return false;
+}
+
+void LiveScreen::AdoptSocket(const WebSocketClient* socket) {
+    std::lock_guard lock(gLiveMutex);
+    _mSocket = socket;
 }
 
 LiveScreen* LiveScreen::LiveInstance(const std::string& sceneKey) {
@@ -90,6 +104,7 @@ void LiveScreen::Awake() {
 }
 
 void LiveScreen::Update() {
+    BeforeActions();
     while (auto info = actionInfos.TryDequeue())
         engine().Guarded("WebSocket action", [&] { info->action(info->data); });
     LiveUpdate();

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "core/Utils.h"
+
 namespace md {
 
 namespace {
@@ -29,12 +31,6 @@ const char* KindOf(const MessageDict& v) {
     }
 }
 
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
-
 int64_t RoundHalfEven(double d, std::string_view what) {
     if (!std::isfinite(d)) Fail(what, "is not a finite number");
     double r = std::nearbyint(d);  // the default rounding mode: to nearest, ties to even
@@ -53,7 +49,7 @@ int64_t AsInt(const MessageDict& v, std::string_view what) {
     }
     if (v.is_number_float()) return RoundHalfEven(v.get<double>(), what);
     if (v.is_string()) {
-        std::string_view s = Trim(v.get_ref<const std::string&>());
+        std::string_view s = Utils::Trim(v.get_ref<const std::string&>(), " \t");
         std::string_view digits = !s.empty() && (s[0] == '-' || s[0] == '+') ? s.substr(1) : s;
         if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos)
             Fail(what, "is not a whole number");
@@ -69,7 +65,7 @@ int64_t AsInt(const MessageDict& v, std::string_view what) {
 double AsDecimal(const MessageDict& v, std::string_view what) {
     if (v.is_number()) return v.get<double>();
     if (v.is_string()) {
-        std::string_view s = Trim(v.get_ref<const std::string&>());
+        std::string_view s = Utils::Trim(v.get_ref<const std::string&>(), " \t");
         if (!s.empty() && s[0] == '+') s.remove_prefix(1);
         double out = 0;
         auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);

@@ -1,5 +1,6 @@
 #include "core/NetConfig.h"
 
+#include <array>
 #include <stdexcept>
 
 #ifndef NET_PROD_HOST
@@ -31,27 +32,63 @@ std::string MobileAreaCode = _mMobileAreaCodeDict.at(_currentLanguage);
 std::string saasId = "1";
 
 const std::string _mDevBasePath = "http://127.0.0.1:8000";
-const std::string _mDevWebSocketPath = "ws://127.0.0.1:10090";
-const std::string _mDevViduVoWebSocketPath = "ws://127.0.0.1:10091";
-const std::string _mDevZaruzUdoWebSocketPath = "ws://127.0.0.1:10092";
-const std::string _mDevDodivuZezWebSocketPath = "ws://127.0.0.1:10093";
-const std::string _mDevAviatorWebSocketPath = "ws://127.0.0.1:10094";
-
 std::string mProdBasePath = "https://" + kProdHost;
-std::string mProdWebSocketPath = _websocketProtocal + "://" + kProdHost + "/websocket";
-std::string mProdViduVoWebSocketPath = _websocketProtocal + "://" + kProdHost + "/viduvo_ws";
-std::string mProdLucketHitWebSocketPath = _websocketProtocal + "://" + kProdHost + "/zaruzudo_ws";
-std::string mProdDodivuZezWebSocketPath = _websocketProtocal + "://" + kProdHost + "/dodivuzez_ws";
-std::string mProdAviatorWebSocketPath = _websocketProtocal + "://" + kProdHost + "/aviator_ws";
-
 bool mIsAesEncrypt = NET_AES_ENCRYPT;
-
 std::string MBasePath = _devMode ? _mDevBasePath : mProdBasePath;
-std::string MWebSocketPath = _devMode ? _mDevWebSocketPath : mProdWebSocketPath;
-std::string MViduVoWebSocketPath = _devMode ? _mDevViduVoWebSocketPath : mProdViduVoWebSocketPath;
-std::string MZaruzUdoWebSocketPath = _devMode ? _mDevZaruzUdoWebSocketPath : mProdLucketHitWebSocketPath;
-std::string MDodivuZezWebSocketPath = _devMode ? _mDevDodivuZezWebSocketPath : mProdDodivuZezWebSocketPath;
-std::string MAviatorWebSocketPath = _devMode ? _mDevAviatorWebSocketPath : mProdAviatorWebSocketPath;
+
+namespace {
+using GamePaths = std::array<std::string, protocol::kGameCount>;
+
+GamePaths DevPaths() {
+    GamePaths paths;
+    for (const auto& game : protocol::kGames)
+        if (game.HasSocket())
+            paths[static_cast<size_t>(game.id)] = "ws://127.0.0.1:" + std::to_string(game.DevPort());
+    return paths;
+}
+GamePaths ProdPaths() {
+    GamePaths paths;
+    for (const auto& game : protocol::kGames)
+        if (game.HasSocket())
+            paths[static_cast<size_t>(game.id)] =
+                _websocketProtocal + "://" + kProdHost + std::string(game.prodPath);
+    return paths;
+}
+const GamePaths _mDevPaths = DevPaths();
+GamePaths _mProdPaths = ProdPaths();
+GamePaths _mPaths = _devMode ? _mDevPaths : _mProdPaths;
+
+size_t Index(protocol::GameId game) {
+    return static_cast<size_t>(game);
+}
+}  // namespace
+
+const std::string& DevWebSocketPath(protocol::GameId game) {
+    return _mDevPaths[Index(game)];
+}
+std::string& ProdWebSocketPath(protocol::GameId game) {
+    return _mProdPaths[Index(game)];
+}
+std::string& WebSocketPath(protocol::GameId game) {
+    return _mPaths[Index(game)];
+}
+
+using protocol::GameId;
+const std::string& _mDevWebSocketPath = _mDevPaths[Index(GameId::ZoRoz)];
+const std::string& _mDevViduVoWebSocketPath = _mDevPaths[Index(GameId::ViduVo)];
+const std::string& _mDevZaruzUdoWebSocketPath = _mDevPaths[Index(GameId::ZaruzUdo)];
+const std::string& _mDevDodivuZezWebSocketPath = _mDevPaths[Index(GameId::DodivuZez)];
+const std::string& _mDevAviatorWebSocketPath = _mDevPaths[Index(GameId::Aviator)];
+std::string& mProdWebSocketPath = _mProdPaths[Index(GameId::ZoRoz)];
+std::string& mProdViduVoWebSocketPath = _mProdPaths[Index(GameId::ViduVo)];
+std::string& mProdLucketHitWebSocketPath = _mProdPaths[Index(GameId::ZaruzUdo)];
+std::string& mProdDodivuZezWebSocketPath = _mProdPaths[Index(GameId::DodivuZez)];
+std::string& mProdAviatorWebSocketPath = _mProdPaths[Index(GameId::Aviator)];
+std::string& MWebSocketPath = _mPaths[Index(GameId::ZoRoz)];
+std::string& MViduVoWebSocketPath = _mPaths[Index(GameId::ViduVo)];
+std::string& MZaruzUdoWebSocketPath = _mPaths[Index(GameId::ZaruzUdo)];
+std::string& MDodivuZezWebSocketPath = _mPaths[Index(GameId::DodivuZez)];
+std::string& MAviatorWebSocketPath = _mPaths[Index(GameId::Aviator)];
 
 bool DevMode() {
     return _devMode;
@@ -60,11 +97,8 @@ bool DevMode() {
 void SetDevMode(bool on) {
     _devMode = on;
     MBasePath = on ? _mDevBasePath : mProdBasePath;
-    MWebSocketPath = on ? _mDevWebSocketPath : mProdWebSocketPath;
-    MViduVoWebSocketPath = on ? _mDevViduVoWebSocketPath : mProdViduVoWebSocketPath;
-    MZaruzUdoWebSocketPath = on ? _mDevZaruzUdoWebSocketPath : mProdLucketHitWebSocketPath;
-    MDodivuZezWebSocketPath = on ? _mDevDodivuZezWebSocketPath : mProdDodivuZezWebSocketPath;
-    MAviatorWebSocketPath = on ? _mDevAviatorWebSocketPath : mProdAviatorWebSocketPath;
+    // Element by element: the historical names are references into the array.
+    for (size_t i = 0; i < _mPaths.size(); ++i) _mPaths[i] = on ? _mDevPaths[i] : _mProdPaths[i];
 }
 
 void SetLanguage(const std::string& language) {

@@ -5,9 +5,11 @@
 #include <map>
 #include <string>
 
+#include "core/protocol/GameCatalog.h"
+
 namespace Net {
 
-// The development switch. Writing it recomputes the six effective endpoints, in order.
+// The development switch. Writing it recomputes the REST origin and every game's effective endpoint.
 bool DevMode();
 void SetDevMode(bool on);
 
@@ -22,27 +24,34 @@ extern std::string MobileAreaCode;
 extern std::string saasId;
 
 extern const std::string _mDevBasePath;
-extern const std::string _mDevWebSocketPath;
-extern const std::string _mDevViduVoWebSocketPath;
-extern const std::string _mDevZaruzUdoWebSocketPath;
-extern const std::string _mDevDodivuZezWebSocketPath;
-extern const std::string _mDevAviatorWebSocketPath;
-
 extern std::string mProdBasePath;
-extern std::string mProdWebSocketPath;
-extern std::string mProdViduVoWebSocketPath;
-extern std::string mProdLucketHitWebSocketPath;
-extern std::string mProdDodivuZezWebSocketPath;
-extern std::string mProdAviatorWebSocketPath;
-
 extern bool mIsAesEncrypt;
-
 extern std::string MBasePath;
-extern std::string MWebSocketPath;
-extern std::string MViduVoWebSocketPath;
-extern std::string MZaruzUdoWebSocketPath;
-extern std::string MDodivuZezWebSocketPath;
-extern std::string MAviatorWebSocketPath;
+
+// A game's socket endpoints, from its catalogue row: the development one, the production one
+// (follows _websocketProtocal as it was at start-up) and the one in effect, which SetDevMode
+// switches. Empty for a game without a socket. The effective one may be reassigned (tests point
+// it at their own server).
+const std::string& DevWebSocketPath(protocol::GameId game);
+std::string& ProdWebSocketPath(protocol::GameId game);
+std::string& WebSocketPath(protocol::GameId game);
+
+// The games' endpoints under their historical names; each is the catalogue's entry above.
+extern const std::string& _mDevWebSocketPath;
+extern const std::string& _mDevViduVoWebSocketPath;
+extern const std::string& _mDevZaruzUdoWebSocketPath;
+extern const std::string& _mDevDodivuZezWebSocketPath;
+extern const std::string& _mDevAviatorWebSocketPath;
+extern std::string& mProdWebSocketPath;
+extern std::string& mProdViduVoWebSocketPath;
+extern std::string& mProdLucketHitWebSocketPath;
+extern std::string& mProdDodivuZezWebSocketPath;
+extern std::string& mProdAviatorWebSocketPath;
+extern std::string& MWebSocketPath;
+extern std::string& MViduVoWebSocketPath;
+extern std::string& MZaruzUdoWebSocketPath;
+extern std::string& MDodivuZezWebSocketPath;
+extern std::string& MAviatorWebSocketPath;
 
 // The production host name (the build's NET_PROD_HOST setting).
 const std::string& ProdHost();

@@ -36,21 +36,23 @@ void WsLog(const std::string& line) {
     if (core::HasEngine()) core::GetEngine().Log(line);
 }
 
-void WebSocketOnOpen(const std::string& text) {
+// `origin` is the socket the event came from: the open and close slots serve the live screen's
+// own socket only.
+void WebSocketOnOpen(const core::WebSocketClient* origin, const std::string& text) {
     WsLog("OnOpen says: " + text);
     std::function<void()> action;
     {
         std::lock_guard lock(_mBindMutex);
         action = _mWsOnOpenAction;
     }
-    if (action) action();
+    if (action && core::LiveScreen::IsLiveSocket(origin)) action();
 }
 
 void WebSocketOnError(const std::string& message) {
     WsLog("OnError says: " + message);
 }
 
-void WebSocketOnClose(const std::string& reason) {
+void WebSocketOnClose(const core::WebSocketClient* origin, const std::string& reason) {
     WsLog("OnClose says: " + reason);
     core::ActionInfo info;
     std::string sceneKey;
@@ -63,7 +65,7 @@ void WebSocketOnClose(const std::string& reason) {
         generation = _mWsOnCloseGeneration;
     }
     info.data = MessageDict::object();
-    core::LiveScreen::AddActionTo(sceneKey, generation, std::move(info));
+    core::LiveScreen::AddActionTo(sceneKey, generation, std::move(info), origin);
 }
 
 // Steps 1 to 3 of receiving. The frame is deciphered here and read by the envelope codec rather
@@ -85,7 +87,11 @@ void ConnectWebSocket(const WebSocket& socket, const std::string& wsPath) {
     WsLog("WebSocket start connect");
     if (!socket) return;
     if (!DevMode() && wsPath.starts_with("wss://")) socket->SetEnabledSslProtocols(kWebSocketSslProtocols);
-    socket->SetEvents({WebSocketOnOpen, WebSocketReceive, WebSocketOnError, WebSocketOnClose});
+    // The socket calls its own events, so it outlives each call and its address names it.
+    const core::WebSocketClient* origin = socket.get();
+    socket->SetEvents({[origin](const std::string& text) { WebSocketOnOpen(origin, text); }, WebSocketReceive,
+                       WebSocketOnError,
+                       [origin](const std::string& reason) { WebSocketOnClose(origin, reason); }});
     socket->ConnectAsync();
 }
 

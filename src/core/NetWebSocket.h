@@ -33,9 +33,11 @@ void ConnectWebSocket(const WebSocket& socket, const std::string& wsPath);
 // Binds a server code (the parameter keeps its historical name) to a screen key and handler,
 // replacing any earlier binding of that code. Bindings are never removed.
 void WebSocketBind(int clientMsgType, const std::string& sceneKey, WsAction action);
-// Runs on the network thread when a socket opens.
+// Runs on the network thread when a live screen's own socket opens (a socket whose screen has
+// been left opens unheard).
 void WebSocketBindOnOpen(std::function<void()> action);
-// The handler queued, with an empty payload, on the screen of `sceneKey` when a socket closes.
+// The handler queued, with an empty payload, on the screen of `sceneKey` when that screen's own
+// socket closes; the close of any other socket (a left screen's, closing late) is not delivered.
 // An empty key and no handler clear it.
 void WebSocketBindOnClose(const std::string& sceneKey, WsAction action);
 

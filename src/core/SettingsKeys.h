@@ -2,6 +2,8 @@
 // Every key the client keeps in the settings store. Kind in brackets: [text], [int], [decimal].
 #include <array>
 
+#include "core/protocol/GameCatalog.h"
+
 namespace Keys {
 
 // The session: written together by Utils::CacheUserInfo, removed together by Utils::ClearUserCache.
@@ -26,13 +28,17 @@ inline constexpr const char* Setup = "setup";  // [text] "completed" once first-
 inline constexpr const char* BgmVolume = "bgmVolume";   // [decimal] 0..1
 inline constexpr const char* SfxVolume = "sfxVolume";   // [decimal] 0..1
 inline constexpr const char* AppDomain = "app.domain";  // [text] public web domain; empty: the REST origin
-inline constexpr const char* AppDownloadUrl = "app.downloadurl";                     // [text]
-inline constexpr const char* AppEventGiftEnable = "app.event_gift_enable";           // [text] "YES" or "NO"
-inline constexpr const char* AppAlwaysUseHttps = "app.always_use_https";             // [text] "YES" or "NO"
-inline constexpr const char* AppViduVoEnable = "app.viduvo_enable";                  // [int] 1 or 0
-inline constexpr const char* AppZaruzUdoFeature = "app.zaruzudo_feature";            // [int] 1 or 0
-inline constexpr const char* AppDodivuZezFeature = "app.dodivuzez_feature";          // [int] 1 or 0
-inline constexpr const char* AppAviatorFeature = "app.aviator_feature";              // [int] 1 or 0
+inline constexpr const char* AppDownloadUrl = "app.downloadurl";            // [text]
+inline constexpr const char* AppEventGiftEnable = "app.event_gift_enable";  // [text] "YES" or "NO"
+inline constexpr const char* AppAlwaysUseHttps = "app.always_use_https";    // [text] "YES" or "NO"
+inline constexpr const char* AppViduVoEnable =
+    protocol::GameRow(protocol::GameId::ViduVo).flagKey.data();  // [int] 1 or 0
+inline constexpr const char* AppZaruzUdoFeature =
+    protocol::GameRow(protocol::GameId::ZaruzUdo).flagKey.data();  // [int] 1 or 0
+inline constexpr const char* AppDodivuZezFeature =
+    protocol::GameRow(protocol::GameId::DodivuZez).flagKey.data();  // [int] 1 or 0
+inline constexpr const char* AppAviatorFeature =
+    protocol::GameRow(protocol::GameId::Aviator).flagKey.data();                     // [int] 1 or 0
 inline constexpr const char* AppNotice = "app.notice";                               // [text]
 inline constexpr const char* AppNoticeChangedTs = "app.notice.changed_ts";           // [text]
 inline constexpr const char* EventGiftExplain = "eventgift.explain";                 // [text] English only

@@ -112,4 +112,10 @@ void ResetScrollContentToTop(ui::Element& content) {
     if (content.localPosition.y > 0) content.localPosition.y = 0;
 }
 
+std::string_view Trim(std::string_view text, std::string_view spaces) {
+    size_t first = text.find_first_not_of(spaces);
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(spaces) - first + 1);
+}
+
 }  // namespace Utils

@@ -3,6 +3,7 @@
 // Stateless; UI thread.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "core/MessageDict.h"
 #include "ui/Vec.h"
@@ -36,5 +37,7 @@ double KeepTwoDecimal(double value);
 std::string GetAppBaseUrl();
 void PlayEffectSound(const std::string& tapClip, ui::Vec3 position);
 void ResetScrollContentToTop(ui::Element& content);
+// `text` without the leading and trailing characters of `spaces`.
+std::string_view Trim(std::string_view text, std::string_view spaces = " \t\r\n");
 
 }  // namespace Utils

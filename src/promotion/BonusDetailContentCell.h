@@ -1,9 +1,9 @@
 #pragma once
 // A row of a commission record's detail: who played, which game, how much it brought.
-#include "wallet/ThreeTextCell.h"
+#include "widgets/ThreeTextCell.h"
 
 namespace promotion {
 
-class BonusDetailContentCell : public wallet::ThreeTextCell {};
+class BonusDetailContentCell : public widgets::ThreeTextCell {};
 
 }  // namespace promotion

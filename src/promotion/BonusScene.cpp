@@ -13,7 +13,7 @@
 #include "promotion/BonusContentCell.h"
 #include "promotion/BonusDetailContentCell.h"
 #include "ui/Engine.h"
-#include "wallet/RecordScreen.h"
+#include "widgets/RecordScreen.h"
 
 namespace promotion {
 
@@ -69,10 +69,10 @@ void BonusScene::Bind(ui::Binder& b) {
 
 // The texts are taken in the language current when the screen is made.
 void BonusScene::Awake() {
-    _mPromotionHeaders = wallet::TranslatedTriple("Member", "Stat", "Register at");
-    _mBonusHeaders = wallet::TranslatedTriple("Serial number", "Bonus", "Reward at");
-    _mApplyRecordHeaders = wallet::TranslatedTriple("Amount", "Status", "Apply at");
-    _mTableTitles = wallet::TranslatedTriple("Promotion Members", "Bonus Record", "Apply to balance");
+    _mPromotionHeaders = widgets::TranslatedTriple("Member", "Stat", "Register at");
+    _mBonusHeaders = widgets::TranslatedTriple("Serial number", "Bonus", "Reward at");
+    _mApplyRecordHeaders = widgets::TranslatedTriple("Amount", "Status", "Apply at");
+    _mTableTitles = widgets::TranslatedTriple("Promotion Members", "Bonus Record", "Apply to balance");
     headers = {_mPromotionHeaders, _mBonusHeaders, _mApplyRecordHeaders};
     _mTotalPeopleTitle = LangSupport::GetText("Total people");
     _mContributionTitle = LangSupport::GetText("Contribution");
@@ -80,7 +80,7 @@ void BonusScene::Awake() {
 }
 
 void BonusScene::Start() {
-    wallet::StartRecordScreen(*this, *bgmAudio);
+    widgets::StartRecordScreen(*this, *bgmAudio);
     ui::SettingsStore& settings = engine().settings();
 
     backButton->onClick.AddListener([this] { BackAction(); });
@@ -121,7 +121,7 @@ void BonusScene::Start() {
 void BonusScene::TabValueChanged(int newValue) {
     if (newValue < 0 || newValue >= static_cast<int>(headers.size())) return;
     _mCurrentTabIndex = newValue;
-    wallet::HighlightTab(recordCategoryButtons, newValue, tabNormalImage, tabSelectedImage);
+    widgets::HighlightTab(recordCategoryButtons, newValue, tabNormalImage, tabSelectedImage);
     bool levelled = newValue != TabApplyRecord;
     levelText->element().SetActive(levelled);
     levelDropdown->element().SetActive(levelled);
@@ -166,12 +166,12 @@ void BonusScene::LoadPromotionMemebers(int pageNo) {
             int64_t promoted =
                 md::IntOr(member, "one_level_user_count", 0) + md::IntOr(member, "two_level_user_count", 0);
             cell->SetButtonGroupHidden(true);
-            cell->SetTexts({"ID: " + wallet::RecordText(member, "id") + "\n" +
-                                LangSupport::GetText("Mobile") + ": " + wallet::RecordText(member, "mobile"),
+            cell->SetTexts({"ID: " + widgets::RecordText(member, "id") + "\n" +
+                                LangSupport::GetText("Mobile") + ": " + widgets::RecordText(member, "mobile"),
                             LangSupport::GetText("First recharge") + ": " +
-                                wallet::RecordText(member, "first_recharge_price") + "\n" +
+                                widgets::RecordText(member, "first_recharge_price") + "\n" +
                                 LangSupport::GetText("Numbers of promote") + ": " + std::to_string(promoted),
-                            wallet::RecordDate(member)});
+                            widgets::RecordDate(member)});
         });
 }
 
@@ -184,9 +184,9 @@ void BonusScene::LoadBonusRecord(int pageNo) {
             cell->SetButtonGroupHidden(false);
             cell->SetViewDetailDelegate(this);
             cell->SetViewDetailIndex(static_cast<int>(index));
-            cell->SetTexts({wallet::RecordText(record, "serial_number"),
-                            "+" + LangSupport::formatDecimal(wallet::RecordText(record, "change")),
-                            wallet::RecordDate(record)});
+            cell->SetTexts({widgets::RecordText(record, "serial_number"),
+                            "+" + LangSupport::formatDecimal(widgets::RecordText(record, "change")),
+                            widgets::RecordDate(record)});
         },
         [this](const MessageDict& queryset) { _mBonusRecords = queryset; });
 }
@@ -196,10 +196,10 @@ void BonusScene::LoadApplyToBalanceRecord(int pageNo) {
                     [](ui::Element& row, const MessageDict& transfer, size_t) {
                         auto* cell = row.Get<BonusContentCell>();
                         cell->SetButtonGroupHidden(true);
-                        bool waiting = wallet::RecordText(transfer, "status") == "Wait";
-                        cell->SetTexts({LangSupport::formatDecimal(wallet::RecordText(transfer, "price")),
+                        bool waiting = widgets::RecordText(transfer, "status") == "Wait";
+                        cell->SetTexts({LangSupport::formatDecimal(widgets::RecordText(transfer, "price")),
                                         LangSupport::GetText(waiting ? "Waiting for review" : "Completed"),
-                                        wallet::RecordDate(transfer)});
+                                        widgets::RecordDate(transfer)});
                     });
 }
 
@@ -230,16 +230,16 @@ void BonusScene::BonusViewDetailButtonClick(int index) {
     if (index < 0 || !_mBonusRecords.is_array() || static_cast<size_t>(index) >= _mBonusRecords.size())
         return;
     const MessageDict& record = _mBonusRecords[static_cast<size_t>(index)];
-    wallet::PagedTable::ClearRows(*bonusDetailContent);
+    widgets::PagedTable::ClearRows(*bonusDetailContent);
     bonusDetailPanel->SetActive(true);
     if (!md::Has(record, "bonus_infos") || !record["bonus_infos"].is_array()) return;
     for (const MessageDict& info : record["bonus_infos"]) {
-        ui::Element* row = wallet::PagedTable::AddRow(*bonusDetailContent, bonusDetailCellPrefab);
+        ui::Element* row = widgets::PagedTable::AddRow(*bonusDetailContent, bonusDetailCellPrefab);
         row->Get<BonusDetailContentCell>()->SetTexts(
-            {wallet::RecordText(info, "nick_name"), CategoryLabel(wallet::RecordText(info, "category")),
-             LangSupport::formatDecimal(wallet::RecordText(info, "money"))});
+            {widgets::RecordText(info, "nick_name"), CategoryLabel(widgets::RecordText(info, "category")),
+             LangSupport::formatDecimal(widgets::RecordText(info, "money"))});
     }
-    wallet::PagedTable::ScrollToTop(*bonusDetailContent);
+    widgets::PagedTable::ScrollToTop(*bonusDetailContent);
 }
 
 void BonusScene::NextButtonClick() {
@@ -301,7 +301,7 @@ void BonusScene::CopyInviteCodeButtonClick() {
 }
 
 void BonusScene::BackAction() {
-    wallet::GoHomeAfterTap(*this, tapClip, [this] { LoadHome(); });
+    widgets::GoHomeAfterTap(*this, tapClip, [this] { LoadHome(); });
 }
 
 void BonusScene::LoadHome() {

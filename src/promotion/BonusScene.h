@@ -10,7 +10,7 @@
 #include "ui/Behaviour.h"
 #include "ui/Binder.h"
 #include "ui/Controls.h"
-#include "wallet/PagedTable.h"
+#include "widgets/PagedTable.h"
 
 namespace promotion {
 
@@ -91,7 +91,7 @@ class BonusScene : public ui::Behaviour {
     void SetTopEdgeOffset(ui::Element& element, float offset);
 
     int _mCurrentTabIndex = TabPromotion;
-    wallet::PagedTable _mTable;
+    widgets::PagedTable _mTable;
     std::array<std::string, 3> _mPromotionHeaders;
     std::array<std::string, 3> _mBonusHeaders;
     std::array<std::string, 3> _mApplyRecordHeaders;

@@ -6,8 +6,8 @@
 #include "core/NetRest.h"
 #include "core/Toast.h"
 #include "ui/Engine.h"
-#include "wallet/DialogHelpers.h"
 #include "wallet/WithdrawDialog.h"
+#include "widgets/DialogHelpers.h"
 
 namespace wallet {
 
@@ -189,8 +189,8 @@ void BrEditCardPanel::DeleteCardButtonClick() {
 
 void BrEditCardPanel::DeleteConfirmDialogSubmitButtonClick() {
     if (!IsEditing()) return;
-    ReplaceLoadingDialog(engine(), _mDeleteCardConfirmLoadingDialog, loadingDialogPrefab,
-                         *deleteConfirmPanel);
+    widgets::ReplaceLoadingDialog(engine(), _mDeleteCardConfirmLoadingDialog, loadingDialogPrefab,
+                                  *deleteConfirmPanel);
     MessageDict body = MessageDict::object();
     body["id"] = md::Text(_mCardDict, "id");
     Net::Put("/user/delete_bank_card", body, true)
@@ -198,13 +198,13 @@ void BrEditCardPanel::DeleteConfirmDialogSubmitButtonClick() {
               [this](const Net::HttpResponse& response) {
                   DestroyDeleteLoading();
                   MessageDict reply = Net::DecryptRespBodyIfNeeded(response.body);
-                  ShowToast(
-                      ReplyText(reply, LangSupport::GetText("The bank card has been deleted successfully")));
+                  ShowToast(widgets::ReplyText(
+                      reply, LangSupport::GetText("The bank card has been deleted successfully")));
                   ReloadCards();
                   deleteConfirmPanel->SetActive(false);
                   element().SetActive(false);
               })
-        .Catch(this, DropLoadingThenReport(*this, _mDeleteCardConfirmLoadingDialog));
+        .Catch(this, widgets::DropLoadingThenReport(*this, _mDeleteCardConfirmLoadingDialog));
 }
 
 void BrEditCardPanel::DeleteConfirmDialogCloseButtonClick() {
@@ -227,7 +227,7 @@ void BrEditCardPanel::ReloadCards() {
 }
 
 void BrEditCardPanel::DestroyDeleteLoading() {
-    DropLoadingDialog(engine(), _mDeleteCardConfirmLoadingDialog);
+    widgets::DropLoadingDialog(engine(), _mDeleteCardConfirmLoadingDialog);
 }
 
 }  // namespace wallet

@@ -12,8 +12,8 @@
 #include "core/Toast.h"
 #include "core/Utils.h"
 #include "ui/Engine.h"
-#include "wallet/DialogHelpers.h"
-#include "wallet/WebLink.h"
+#include "widgets/DialogHelpers.h"
+#include "widgets/WebLink.h"
 
 namespace wallet {
 
@@ -98,14 +98,14 @@ void RechargeDialog::LoadChannel() {
                   if (md::Has(reply, "queryset") && reply["queryset"].is_array() &&
                       !reply["queryset"].empty()) {
                       _mChannels.assign(reply["queryset"].begin(), reply["queryset"].end());
-                      ShowNamedOptions(*channelDropdown, _mChannels);
+                      widgets::ShowNamedOptions(*channelDropdown, _mChannels);
                       ChannelDropdownValueChanged(0);
                   } else {
                       ShowToast(
                           LangSupport::GetText("Temporarily no available channel, please try again later"));
                   }
               })
-        .Catch(this, DropLoadingThenReport(*this, _mLoadingDialog));
+        .Catch(this, widgets::DropLoadingThenReport(*this, _mLoadingDialog));
 }
 
 // ---- handlers ----
@@ -162,14 +162,14 @@ void RechargeDialog::AmountOptionSelected(int amount) {
                   MessageDict reply = Net::DecryptRespBodyIfNeeded(response.body);
                   if (md::Int(reply, "code") != 200) return ShowToast(md::TextOr(reply, "msg", ""));
                   std::string address = PaymentAddress(md::Text(reply, "pay_url"));
-                  if (!IsWebAddress(address)) {
-                      OpenWebAddress(engine(), address, *panelBg, toastPrefab);
+                  if (!widgets::IsWebAddress(address)) {
+                      widgets::OpenWebAddress(engine(), address, *panelBg, toastPrefab);
                       return;
                   }
                   noticePanel->SetActive(true);
                   engine().platform().OpenUrl(address);
               })
-        .Catch(this, DropLoadingThenReport(*this, _mLoadingDialog));
+        .Catch(this, widgets::DropLoadingThenReport(*this, _mLoadingDialog));
 }
 
 void RechargeDialog::CustomRechargeButtonClick() {
@@ -183,7 +183,7 @@ void RechargeDialog::ContactButtonClick() {
     ui::SettingsStore& settings = engine().settings();
     std::string url = settings.GetString(Keys::ContactLiveChatUrl);
     if (url.empty()) url = settings.GetString(Keys::ContactWhatsappUrl);
-    OpenWebAddress(engine(), url, *panelBg, toastPrefab);
+    widgets::OpenWebAddress(engine(), url, *panelBg, toastPrefab);
 }
 
 void RechargeDialog::CloseNoticePanelButtonClick() {
@@ -200,7 +200,7 @@ void RechargeDialog::CloseButtonClick() {
 }
 
 void RechargeDialog::DestroyLoadingDialog() {
-    DropLoadingDialog(engine(), _mLoadingDialog);
+    widgets::DropLoadingDialog(engine(), _mLoadingDialog);
 }
 
 // ---- helpers ----
@@ -211,11 +211,10 @@ int RechargeDialog::GoldPictureIndex(size_t index, size_t count) {
 }
 
 std::optional<int> RechargeDialog::ParseAmount(const std::string& text) {
-    size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) return std::nullopt;
-    size_t last = text.find_last_not_of(" \t");
-    const char* begin = text.data() + first;
-    const char* end = text.data() + last + 1;
+    std::string_view digits = Utils::Trim(text, " \t");
+    if (digits.empty()) return std::nullopt;
+    const char* begin = digits.data();
+    const char* end = digits.data() + digits.size();
     if (*begin == '+') ++begin;
     int value = 0;
     auto [ptr, ec] = std::from_chars(begin, end, value);
@@ -259,7 +258,7 @@ void RechargeDialog::ShowToast(const std::string& message) {
 }
 
 void RechargeDialog::ShowLoadingDialog() {
-    ReplaceLoadingDialog(engine(), _mLoadingDialog, loadingDialogPrefab, *panelBg);
+    widgets::ReplaceLoadingDialog(engine(), _mLoadingDialog, loadingDialogPrefab, *panelBg);
 }
 
 }  // namespace wallet

@@ -1,9 +1,9 @@
 #pragma once
 // A row of the wallet's records: three columns.
-#include "wallet/ThreeTextCell.h"
+#include "widgets/ThreeTextCell.h"
 
 namespace wallet {
 
-class WalletContentCell : public ThreeTextCell {};
+class WalletContentCell : public widgets::ThreeTextCell {};
 
 }  // namespace wallet

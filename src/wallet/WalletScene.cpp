@@ -9,9 +9,9 @@
 #include "core/Toast.h"
 #include "core/Utils.h"
 #include "ui/Engine.h"
-#include "wallet/RecordScreen.h"
 #include "wallet/WalletContentCell.h"
 #include "wallet/WalletDialogs.h"
+#include "widgets/RecordScreen.h"
 
 namespace wallet {
 
@@ -86,16 +86,16 @@ void WalletScene::Bind(ui::Binder& b) {
 
 // The texts are taken in the language current when the screen is made.
 void WalletScene::Awake() {
-    _mRechargeHeaders = TranslatedTriple("Amount", "Status", "Created at");
-    _mWithdrawHeaders = TranslatedTriple("Amount", "Status", "Created at");
-    _mTransactionHeaders = TranslatedTriple("Change", "Type", "Changed at");
-    _mTableTitles = TranslatedTriple("Recharge Record", "Withdraw Record", "Transaction Record");
+    _mRechargeHeaders = widgets::TranslatedTriple("Amount", "Status", "Created at");
+    _mWithdrawHeaders = widgets::TranslatedTriple("Amount", "Status", "Created at");
+    _mTransactionHeaders = widgets::TranslatedTriple("Change", "Type", "Changed at");
+    _mTableTitles = widgets::TranslatedTriple("Recharge Record", "Withdraw Record", "Transaction Record");
     for (const TransactionType& type : kTransactionTypes)
         if (type.title) _mTransactionTypeTitleDict[type.code] = LangSupport::GetText(type.title);
 }
 
 void WalletScene::Start() {
-    StartRecordScreen(*this, *bgmAudio);
+    widgets::StartRecordScreen(*this, *bgmAudio);
     ui::SettingsStore& settings = engine().settings();
 
     backButton->onClick.AddListener([this] { BackAction(); });
@@ -120,7 +120,7 @@ void WalletScene::Start() {
 void WalletScene::TabValueChanged(int newValue) {
     if (newValue < 0 || newValue >= static_cast<int>(headers.size())) return;
     _mCurrentTabIndex = newValue;
-    HighlightTab(recordCategoryButtons, newValue, tabNormalImage, tabSelectedImage);
+    widgets::HighlightTab(recordCategoryButtons, newValue, tabNormalImage, tabSelectedImage);
     const auto& tabHeaders = headers[static_cast<size_t>(newValue)];
     for (size_t i = 0; i < tableHeaderTexts.size() && i < tabHeaders.size(); ++i)
         tableHeaderTexts[i]->text = tabHeaders[i];
@@ -170,24 +170,25 @@ void WalletScene::HandlePageInfo(int currentPage, int totalPage) {
 }
 
 void WalletScene::FillRechargeRow(ui::Element& row, const MessageDict& record) {
-    row.Get<WalletContentCell>()->SetTexts({LangSupport::formatDecimal(RecordText(record, "price")),
-                                            LangSupport::GetText(RecordText(record, "status")),
-                                            RecordDate(record)});
+    row.Get<WalletContentCell>()->SetTexts({LangSupport::formatDecimal(widgets::RecordText(record, "price")),
+                                            LangSupport::GetText(widgets::RecordText(record, "status")),
+                                            widgets::RecordDate(record)});
 }
 
 void WalletScene::FillWithdrawRow(ui::Element& row, const MessageDict& record) {
     row.Get<WalletContentCell>()->SetTexts(
-        {LangSupport::formatDecimal(RecordText(record, "price")) +
-             " ac:" + LangSupport::formatDecimal(RecordText(record, "actual_price")),
-         WithdrawStatusText(RecordText(record, "status"), RecordText(record, "payout_status")),
-         RecordDate(record)});
+        {LangSupport::formatDecimal(widgets::RecordText(record, "price")) +
+             " ac:" + LangSupport::formatDecimal(widgets::RecordText(record, "actual_price")),
+         WithdrawStatusText(widgets::RecordText(record, "status"),
+                            widgets::RecordText(record, "payout_status")),
+         widgets::RecordDate(record)});
 }
 
 void WalletScene::FillTransactionRow(ui::Element& row, const MessageDict& record) {
-    std::string type = RecordText(record, "type");
+    std::string type = widgets::RecordText(record, "type");
     row.Get<WalletContentCell>()->SetTexts(
-        {TransactionSign(type) + LangSupport::formatDecimal(RecordText(record, "change_balance")),
-         TransactionTitle(type), RecordDate(record)});
+        {TransactionSign(type) + LangSupport::formatDecimal(widgets::RecordText(record, "change_balance")),
+         TransactionTitle(type), widgets::RecordDate(record)});
 }
 
 std::string WalletScene::TransactionSign(const std::string& type) {
@@ -254,7 +255,7 @@ void WalletScene::WithdrawSubmitted() {
 }
 
 void WalletScene::BackAction() {
-    GoHomeAfterTap(*this, tapClip, [this] { LoadHome(); });
+    widgets::GoHomeAfterTap(*this, tapClip, [this] { LoadHome(); });
 }
 
 void WalletScene::LoadHome() {

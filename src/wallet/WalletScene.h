@@ -10,7 +10,7 @@
 #include "ui/Behaviour.h"
 #include "ui/Binder.h"
 #include "ui/Controls.h"
-#include "wallet/PagedTable.h"
+#include "widgets/PagedTable.h"
 
 namespace wallet {
 
@@ -79,7 +79,7 @@ class WalletScene : public ui::Behaviour {
     void FillTransactionRow(ui::Element& row, const MessageDict& record);
 
     int _mCurrentTabIndex = TabRecharge;
-    PagedTable _mTable;
+    widgets::PagedTable _mTable;
     std::array<std::string, 3> _mRechargeHeaders;
     std::array<std::string, 3> _mWithdrawHeaders;
     std::array<std::string, 3> _mTransactionHeaders;

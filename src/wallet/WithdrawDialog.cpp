@@ -10,9 +10,10 @@
 #include "core/NetRest.h"
 #include "core/SettingsKeys.h"
 #include "core/Toast.h"
+#include "core/Utils.h"
 #include "ui/Engine.h"
 #include "wallet/BrEditCardPanel.h"
-#include "wallet/DialogHelpers.h"
+#include "widgets/DialogHelpers.h"
 
 namespace wallet {
 
@@ -20,12 +21,6 @@ namespace {
 
 // A refused card stays on screen long enough to read the server's reason and fix the form.
 constexpr float kCardRefusalSeconds = 8;
-
-std::string Trimmed(const std::string& text) {
-    size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return "";
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
 
 bool NonEmptyArray(const MessageDict& reply, const char* key) {
     return md::Has(reply, key) && reply[key].is_array() && !reply[key].empty();
@@ -134,7 +129,7 @@ void WithdrawDialog::LoadChannel() {
                   std::string prepared;  // shown after the reset panel, so that it is read over it
                   if (NonEmptyArray(reply, "queryset")) {
                       _mChannels.emplace(reply["queryset"].begin(), reply["queryset"].end());
-                      ShowNamedOptions(*payoutDropdown, *_mChannels);
+                      widgets::ShowNamedOptions(*payoutDropdown, *_mChannels);
                   } else {
                       prepared =
                           LangSupport::GetText("Temporarily no available channel, please try again later");
@@ -143,7 +138,7 @@ void WithdrawDialog::LoadChannel() {
                       ShowResetPaymentPasswordDialogButtonClick();
                   if (!prepared.empty()) ShowToast(prepared);
               })
-        .Catch(this, DropLoadingThenReport(*this, _mLoadingDialog));
+        .Catch(this, widgets::DropLoadingThenReport(*this, _mLoadingDialog));
 }
 
 void WithdrawDialog::LoadUserCards() {
@@ -200,7 +195,7 @@ void WithdrawDialog::SubmitButtonClick() {
     if (md::IntOr(*channel, "bank_code_group_id", 0) > 0 && md::Has(*channel, "bank_codes") &&
         (*channel)["bank_codes"].is_array()) {
         _mBankCodes.assign((*channel)["bank_codes"].begin(), (*channel)["bank_codes"].end());
-        ShowNamedOptions(*bankCodeDropdown, _mBankCodes);
+        widgets::ShowNamedOptions(*bankCodeDropdown, _mBankCodes);
         selectBankPanel->SetActive(true);
         return;
     }
@@ -229,7 +224,7 @@ void WithdrawDialog::CommitWithdrawal(const std::string& price, const std::strin
                   if (_mDelegate && _mWithdrawSubmitted) _mWithdrawSubmitted();
                   CloseButtonClick();
               })
-        .Catch(this, DropLoadingThenReport(*this, _mLoadingDialog));
+        .Catch(this, widgets::DropLoadingThenReport(*this, _mLoadingDialog));
 }
 
 void WithdrawDialog::SelectBankSubmitButtonClick() {
@@ -255,7 +250,7 @@ void WithdrawDialog::ResetPaymentPwdSendOtpButtonClick() {
         .Then(this,
               [this](const Net::HttpResponse& response) {
                   MessageDict reply = Net::DecryptRespBodyIfNeeded(response.body);
-                  ShowToast(ReplyText(reply, "Validation code is send"));
+                  ShowToast(widgets::ReplyText(reply, "Validation code is send"));
               })
         .Catch(this, [](const Net::RestError& error) { Net::commonCach(error); });
 }
@@ -278,7 +273,7 @@ void WithdrawDialog::ResetPaymentPwdSubmitButtonClick() {
                   resetPaymentPasswordPanel->SetActive(false);
                   ShowToast("Payment password reset successfully");
               })
-        .Catch(this, DropLoadingThenReport(*this, _mLoadingDialog));
+        .Catch(this, widgets::DropLoadingThenReport(*this, _mLoadingDialog));
 }
 
 void WithdrawDialog::ResetPaymentPwdCloseButtonClick() {
@@ -342,7 +337,7 @@ void WithdrawDialog::EditCardSendOtpButtonClick() {
         .Then(this,
               [this](const Net::HttpResponse& response) {
                   MessageDict reply = Net::DecryptRespBodyIfNeeded(response.body);
-                  ShowToast(ReplyText(reply, "Validation code is send"));
+                  ShowToast(widgets::ReplyText(reply, "Validation code is send"));
               })
         .Catch(this, [](const Net::RestError& error) { Net::commonCach(error); });
 }
@@ -377,7 +372,7 @@ void WithdrawDialog::EditCardSubmitButtonClick() {
     body["mobile_number"] = phoneInput->text();
     body["province"] = stateInput->text();
     body["upi_account"] = upiInput->text();
-    body["verify_code"] = Trimmed(editCardOtpInput->text());
+    body["verify_code"] = std::string(Utils::Trim(editCardOtpInput->text()));
     if (card) body["id"] = md::Text(*card, "id");
     bool adding = _mIsAddCard;
     Net::Post("/user/edit_bank_card", body, true)
@@ -392,7 +387,7 @@ void WithdrawDialog::EditCardSubmitButtonClick() {
                                    : "The bank card modification has been saved successfully");
                   LoadUserCards();
               })
-        .Catch(this, DropLoadingThenReport(*this, _mEditCardLoadingDialog));
+        .Catch(this, widgets::DropLoadingThenReport(*this, _mEditCardLoadingDialog));
 }
 
 void WithdrawDialog::EditCardDialogCloseButtonClick() {
@@ -419,11 +414,11 @@ void WithdrawDialog::DeleteConfirmDialogSubmitButtonClick() {
                   MessageDict reply = Net::DecryptRespBodyIfNeeded(response.body);
                   deleteConfirmPanel->SetActive(false);
                   editCardPanel->SetActive(false);
-                  ShowToast(
-                      ReplyText(reply, LangSupport::GetText("The bank card has been deleted successfully")));
+                  ShowToast(widgets::ReplyText(
+                      reply, LangSupport::GetText("The bank card has been deleted successfully")));
                   LoadUserCards();
               })
-        .Catch(this, DropLoadingThenReport(*this, _mDeleteCardConfirmLoadingDialog));
+        .Catch(this, widgets::DropLoadingThenReport(*this, _mDeleteCardConfirmLoadingDialog));
 }
 
 void WithdrawDialog::DeleteConfirmDialogCloseButtonClick() {
@@ -488,11 +483,11 @@ void WithdrawDialog::ShowCardButtons(bool usable) {
 }
 
 void WithdrawDialog::ReplaceLoading(ui::Ref<ui::Element>& slot, ui::Element& parent) {
-    ReplaceLoadingDialog(engine(), slot, loadingDialogPrefab, parent);
+    widgets::ReplaceLoadingDialog(engine(), slot, loadingDialogPrefab, parent);
 }
 
 void WithdrawDialog::DropLoading(ui::Ref<ui::Element>& slot) {
-    DropLoadingDialog(engine(), slot);
+    widgets::DropLoadingDialog(engine(), slot);
 }
 
 // A refusal without a message has nothing to tell the player.

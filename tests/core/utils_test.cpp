@@ -76,6 +76,22 @@ TEST_F(UtilsTest, KeepTwoDecimalCutsTowardZero) {
     for (const Case& c : cases) EXPECT_DOUBLE_EQ(Utils::KeepTwoDecimal(c.in), c.out) << c.in;
 }
 
+TEST(Utils, TrimRemovesOnlyTheGivenCharactersAtBothEnds) {
+    struct Case {
+        const char* in;
+        const char* spaces;
+        const char* out;
+    };
+    const Case cases[] = {{"  12 34\t", " \t", "12 34"},
+                          {"\r\n code \n", " \t\r\n", "code"},
+                          {"\n12\n", " \t", "\n12\n"},
+                          {" \t ", " \t", ""},
+                          {"", " \t", ""},
+                          {"x", " \t", "x"}};
+    for (const Case& c : cases) EXPECT_EQ(Utils::Trim(c.in, c.spaces), c.out) << '"' << c.in << '"';
+    EXPECT_EQ(Utils::Trim("\r\n code \t"), "code") << "the default is every blank";
+}
+
 TEST_F(UtilsTest, AppBaseUrl) {
     struct Case {
         const char* domain;

@@ -2,10 +2,14 @@
 
 #include "core/CoreBehaviours.h"
 #include "core/LoadingDialog.h"
+#include "core/MessageDictHelpers.h"
 #include "core/Runtime.h"
 #include "core/Toast.h"
 #include "kit/ScreenTest.h"
 #include "ui/Behaviour.h"
+#include "widgets/OrderDetailCell.h"
+#include "widgets/Reply.h"
+#include "widgets/WidgetBehaviours.h"
 
 namespace {
 
@@ -14,6 +18,7 @@ class Probe : public ui::Behaviour {};
 ui::BehaviourRegistry Registry() {
     ui::BehaviourRegistry r;
     RegisterCoreBehaviours(r);
+    RegisterWidgetBehaviours(r);
     r.Register<Probe>("Probe");
     return r;
 }
@@ -95,6 +100,47 @@ TEST_F(WidgetsTest, TheLoadingBarSweepsAndRestartsBeforeReachingItsWidth) {
     screen.engine.Destroy(overlay);
     screen.Frame();
     EXPECT_EQ(Canvas().children().size(), 1u);  // only the scene's own panel is left
+}
+
+TEST_F(WidgetsTest, AReplyIsAcceptedOnCode200AndARefusalToastsOnlyWhenAsked) {
+    struct Case {
+        const char* body;
+        bool accepted;
+        std::vector<std::string> toastsWhenAsked;
+    };
+    const Case cases[] = {
+        {R"({"code":200,"msg":"ok","balance":"5"})", true, {}},
+        {R"({"code":400,"msg":"Insufficient balance"})", false, {"Insufficient balance"}},
+        {R"({"code":401})", false, {}},
+        {R"({"code":"200"})", true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        Net::HttpResponse response{200, c.body};
+        EXPECT_EQ(widgets::AcceptedReply(response).has_value(), c.accepted);
+        screen.Frame();
+        EXPECT_TRUE(screen.driver.Toasts().empty()) << "silent unless asked";
+        std::optional<MessageDict> reply = widgets::AcceptedReply(response, Canvas(), "Prefabs/Toast");
+        EXPECT_EQ(reply.has_value(), c.accepted);
+        if (reply) {
+            EXPECT_EQ(md::Int(*reply, "code"), 200);
+        }
+        EXPECT_EQ(screen.driver.Toasts(), c.toastsWhenAsked);
+        screen.Advance(5);
+    }
+    EXPECT_THROW(widgets::AcceptedReply(Net::HttpResponse{200, "not json"}), std::exception)
+        << "an unreadable body is the request's failure";
+}
+
+TEST_F(WidgetsTest, AnOrderDetailRowShowsALabelAndAValue) {
+    ui::Element* row = screen.engine.Instantiate("Prefabs/OrderDetailCell", &Canvas());
+    auto* cell = row->Get<widgets::OrderDetailCell>();
+    ASSERT_NE(cell, nullptr);
+    cell->LoadData({"Period", "20261224001"});
+    EXPECT_EQ(cell->labelText->text, "Period");
+    EXPECT_EQ(cell->valueText->text, "20261224001");
+    cell->LoadData({"only one"});
+    EXPECT_EQ(cell->labelText->text, "Period") << "a short list changes nothing";
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "games/tables/ZoRozScene.h"
 #include "kit/FakeHttp.h"
 #include "kit/FakeWebSocket.h"
+#include "kit/LiveSocket.h"
 #include "kit/ScreenTest.h"
 
 namespace tabletest {
@@ -82,9 +83,8 @@ class ZoRozTest : public ::testing::Test {
         screen.Load("Scenes/ZORoz");
         screen.Frame();
         scene()->SetRandom(random);
-        socket = sockets.Last();
+        socket = live.Open(protocol::GameId::ZoRoz);
         ASSERT_TRUE(socket);
-        socket->Open();
     }
     tables::ZoRozScene* scene() const { return tables::ZoRozScene::Instance(); }
     int64_t Now() { return screen.clock.UnixMillis() / 1000; }
@@ -95,11 +95,7 @@ class ZoRozTest : public ::testing::Test {
     }
 
     // Pushes one server message and lets the screen drain it.
-    void Push(int cmd, const MessageDict& data) {
-        MessageDict envelope = {{"cmd", cmd}, {"data", data.dump()}};
-        socket->Push(envelope.dump());
-        screen.Frame();
-    }
+    void Push(int cmd, const MessageDict& data) { live.Push(cmd, data); }
     std::string Period() { return "20261223" + std::to_string(Now() / 30); }
     void PushTableInfo(const std::string& period, const MessageDict& desk = MessageDict::object()) {
         Push(WsServerMessageCmd::ZoRozTableInfo, {{"period", period},
@@ -108,15 +104,7 @@ class ZoRozTest : public ::testing::Test {
                                                   {"desk", desk}});
     }
     // Sent frames of a command, parsed.
-    std::vector<MessageDict> SentOf(int cmd) const {
-        std::vector<MessageDict> out;
-        for (auto& text : socket->Sent()) {
-            MessageDict envelope = MessageDict::parse(text);
-            if (envelope["cmd"] == cmd)
-                out.push_back(MessageDict::parse(envelope["data"].get<std::string>()));
-        }
-        return out;
-    }
+    std::vector<MessageDict> SentOf(int cmd) const { return live.SentOf(cmd); }
     size_t CountRequests(const std::string& part) const {
         size_t n = 0;
         for (auto& url : http->Urls()) n += url.find(part) != std::string::npos;
@@ -143,6 +131,7 @@ class ZoRozTest : public ::testing::Test {
     testkit::FakeWebSocketFactory sockets;
     testkit::Screen screen{registry};
     std::shared_ptr<ScriptedRandom> random = std::make_shared<ScriptedRandom>();
+    testkit::LiveSocket live{screen, sockets};
     std::shared_ptr<testkit::FakeWebSocket> socket;
 };
 

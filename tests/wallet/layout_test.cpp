@@ -6,7 +6,7 @@
 #include "WalletTest.h"
 #include "promotion/PromotionBehaviours.h"
 #include "ui/Engine.h"
-#include "wallet/PagedTable.h"
+#include "widgets/PagedTable.h"
 
 namespace wallettest {
 namespace {
@@ -102,7 +102,7 @@ TEST_F(LayoutTest, RowsFitTheirTables) {
         SCOPED_TRACE(row);
         screen.Load(scene);
         ui::Element& content = screen.Must("tableContent");
-        ui::Element* made = wallet::PagedTable::AddRow(content, row);
+        ui::Element* made = widgets::PagedTable::AddRow(content, row);
         EXPECT_EQ(LayoutFaults(*made), std::vector<std::string>{});
         EXPECT_TRUE(Inside(made->WorldRect(), screen.Must("tableScroll").WorldRect()))
             << Describe(made->WorldRect()) << " in " << Describe(screen.Must("tableScroll").WorldRect());

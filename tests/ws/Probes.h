@@ -55,10 +55,31 @@ class ViduVoProbe : public Probe<ViduVoProbe> {
     }
 };
 
+// A screen bound through the typed contract: handlers of the live instance, its socket's open
+// and close, and the step before the queue is drained. `events` is the order things ran in.
+class TypedProbe : public core::LiveScreenOf<TypedProbe> {
+  public:
+    static constexpr char kSceneKey[] = "aviator";
+    std::vector<std::string> events;
+    void Start() override {
+        On<&TypedProbe::HandleGroupInfo>(WsServerMessageCmd::AviatorGroupInfo);
+        OnOpen<&TypedProbe::Opened>();
+        OnClose<&TypedProbe::Closed>();
+        OpenWebSocket(Net::MAviatorWebSocketPath);
+    }
+    void HandleGroupInfo(const MessageDict& data) { events.push_back("group " + data.dump()); }
+    void Opened() { events.push_back("open"); }
+    void Closed() { events.push_back("close"); }
+
+  protected:
+    void BeforeActions() override { events.push_back("before"); }
+};
+
 inline ui::BehaviourRegistry ProbeRegistry() {
     ui::BehaviourRegistry registry;
     registry.Register<ZoRozProbe>("ZoRozProbe");
     registry.Register<ViduVoProbe>("ViduVoProbe");
+    registry.Register<TypedProbe>("TypedProbe");
     return registry;
 }
 

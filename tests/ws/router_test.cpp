@@ -17,6 +17,7 @@
 namespace {
 
 using testkit::FakeWebSocket;
+using wstest::TypedProbe;
 using wstest::ViduVoProbe;
 using wstest::ZoRozProbe;
 
@@ -306,9 +307,7 @@ TEST_F(WsRouter, NewcomerDisablesItselfWhileAnotherInstanceIsLive) {
     EXPECT_TRUE(newcomer->received.empty());
 }
 
-TEST_F(WsRouter, CloseQueuesTheCloseHandlerOnlyWhileItIsBound) {
-    ViduVoProbe* probe = Enter<ViduVoProbe>("Scenes/ViduVoProbe");
-    ASSERT_NE(probe, nullptr);
+TEST_F(WsRouter, CloseQueuesTheCloseHandlerOnlyForTheBoundScreensOwnSocket) {
     std::vector<MessageDict> closes;
     auto onClose = [&](const MessageDict& data) { closes.push_back(data); };
 
@@ -316,19 +315,25 @@ TEST_F(WsRouter, CloseQueuesTheCloseHandlerOnlyWhileItIsBound) {
         const char* what;
         std::string sceneKey;
         bool bind;
+        bool screensOwnSocket;
         size_t expectedCalls;
     };
     const Case cases[] = {
-        {"bound to the live screen", "viduvo", true, 1},
-        {"cleared before the close", "", false, 0},
-        {"bound to a screen that is not live", "aviator", true, 0},
-        {"bound to an unknown key", "lobby", true, 0},
+        {"bound to the live screen", "viduvo", true, true, 1},
+        {"cleared before the close", "", false, true, 0},
+        {"bound to a screen that is not live", "aviator", true, true, 0},
+        {"bound to an unknown key", "lobby", true, true, 0},
+        {"a socket the live screen does not own, closing late", "viduvo", true, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         closes.clear();
-        auto socket = std::make_shared<FakeWebSocket>(Net::MViduVoWebSocketPath);
-        Net::ConnectWebSocket(socket, Net::MViduVoWebSocketPath);
+        ASSERT_NE(Enter<ViduVoProbe>("Scenes/ViduVoProbe"), nullptr);
+        std::shared_ptr<FakeWebSocket> socket = sockets.Last();
+        if (!c.screensOwnSocket) {
+            socket = std::make_shared<FakeWebSocket>(Net::MViduVoWebSocketPath);
+            Net::ConnectWebSocket(socket, Net::MViduVoWebSocketPath);
+        }
         socket->Open();
         if (c.bind)
             Net::WebSocketBindOnClose(c.sceneKey, onClose);
@@ -344,6 +349,39 @@ TEST_F(WsRouter, CloseQueuesTheCloseHandlerOnlyWhileItIsBound) {
             EXPECT_EQ(closes[0], MessageDict::object());
         }
     }
+}
+
+TEST_F(WsRouter, TypedHandlersRunOnTheLiveInstanceAfterTheStepBeforeTheQueue) {
+    screen.Load("Scenes/TypedProbe");
+    screen.Frame();
+    TypedProbe* probe = TypedProbe::Instance();
+    ASSERT_NE(probe, nullptr);
+    auto socket = sockets.Last();
+    ASSERT_NE(socket, nullptr);
+    probe->events.clear();
+    socket->Open();
+    socket->Push(Frame(WsServerMessageCmd::AviatorGroupInfo, R"({"g":1})"));
+    EXPECT_TRUE(probe->events.empty()) << "nothing runs on the socket's thread";
+    screen.Frame();
+    EXPECT_EQ(probe->events, (std::vector<std::string>{"before", "open", R"(group {"g":1})"}));
+
+    // The screen is left and entered again: the first socket's late close does not reach the new
+    // instance, whose own socket's events do.
+    screen.Load("Scenes/ViduVoProbe");
+    screen.Frame();
+    screen.Load("Scenes/TypedProbe");
+    screen.Frame();
+    TypedProbe* again = TypedProbe::Instance();
+    ASSERT_NE(again, nullptr);
+    ASSERT_NE(sockets.Last(), socket);
+    again->events.clear();
+    socket->ServerClose("1006 late");
+    screen.Frame();
+    EXPECT_EQ(again->events, (std::vector<std::string>{"before"}));
+    sockets.Last()->Open();
+    sockets.Last()->ServerClose("1000 bye");
+    screen.Frame();
+    EXPECT_EQ(again->events, (std::vector<std::string>{"before", "before", "open", "close"}));
 }
 
 TEST_F(WsRouter, ErrorsAreOnlyLogged) {

@@ -2,7 +2,6 @@
 
 #include "games/tables/AbChip.h"
 #include "games/tables/PokerCard.h"
-#include "games/tables/RoundClockTicker.h"
 #include "games/tables/ZoRozScene.h"
 #include "games/tables/ZoRozTrendPanel.h"
 #include "games/tables/ZoRozWinOrLose.h"
@@ -12,7 +11,6 @@ void RegisterTableBehaviours(ui::BehaviourRegistry& registry) {
     registry.Register<tables::AbChip>("AbChip");
     registry.Register<tables::PokerCard>("PokerCard");
     registry.Register<tables::ZoRozWinOrLose>("ZoRozWinOrLose");
-    registry.Register<tables::RoundClockTicker>("RoundClockTicker");
     registry.Register<tables::ZoRozTrendPanel>("ZoRozTrendPanel");
     registry.Register<tables::ZoRozScene>("ZoRozScene");
 }

@@ -73,8 +73,6 @@ PlayerResult ReadPlayerResult(const MessageDict& result, bool isMine) {
     if (r.hasChange) r.changeAmount = md::Decimal(result, "changeAmount");
     // The player's own win is always read; a seat's only when it has a change.
     if (isMine || r.hasChange) r.win = md::Bool(result, "win");
-    r.refundA = md::IntOr(result, "refundA", 0) == 1;
-    r.refundB = md::IntOr(result, "refundB", 0) == 1;
     if (isMine)
         r.balance = ScalarText(result, "balance");
     else if (md::Has(result, "balance") && !result["balance"].is_null())

@@ -70,8 +70,6 @@ struct PlayerResult {
     bool win = false;
     bool hasChange = false;
     double changeAmount = 0;
-    bool refundA = false;
-    bool refundB = false;
     std::optional<std::string> balance;
 };
 struct ProfitLoss {

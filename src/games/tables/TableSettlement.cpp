@@ -1,7 +1,7 @@
 #include "games/tables/TableSettlement.h"
 
 #include "core/SettingsKeys.h"
-#include "games/tables/ZoRozWinOrLose.h"
+#include "games/tables/WinOrLosePopup.h"
 #include "ui/Engine.h"
 
 namespace tables {
@@ -12,7 +12,7 @@ constexpr double kBalanceRefreshSeconds = 1.1;
 
 void PopupUnder(ui::Engine& engine, ui::Element& place, const std::string& prefab, double change) {
     ui::Element* popup = engine.Instantiate(prefab, &place);
-    if (auto* widget = popup->Get<ZoRozWinOrLose>()) widget->StartAnimation(static_cast<float>(change));
+    if (auto* widget = popup->Get<WinOrLosePopup>()) widget->StartAnimation(static_cast<float>(change));
 }
 
 }  // namespace
@@ -25,19 +25,6 @@ HandOutList WinnersList(TableRandom& random, const ProfitLoss& result, ui::Eleme
         for (size_t i = 0; i < TableSeats::kCount; ++i)
             if (result.seats[i].hasChange && result.seats[i].win) list.Add(random, seats->AvatarPlace(i));
     return list;
-}
-
-void RefundLists(TableRandom& random, const ProfitLoss& result, ui::Element* player, const TableSeats* seats,
-                 HandOutList& refundA, HandOutList& refundB) {
-    refundA.Clear();
-    refundB.Clear();
-    auto refund = [&](const PlayerResult& one, ui::Element* place) {
-        if (one.refundA) refundA.Add(random, place);
-        if (one.refundB) refundB.Add(random, place);
-    };
-    refund(result.mine, player);
-    if (seats)
-        for (size_t i = 0; i < TableSeats::kCount; ++i) refund(result.seats[i], seats->AvatarPlace(i));
 }
 
 void ShowWinOrLose(ui::Behaviour& owner, const ProfitLoss& result, ui::Element& player, TableSeats* seats,

@@ -14,9 +14,6 @@ namespace tables {
 // The player first when the player won, then each seat with a change that won, in seat order.
 HandOutList WinnersList(TableRandom& random, const ProfitLoss& result, ui::Element* player,
                         const TableSeats* seats);
-// In a tie, who gets the Andar chips back (list A) and who the Bahar chips (list B).
-void RefundLists(TableRandom& random, const ProfitLoss& result, ui::Element* player, const TableSeats* seats,
-                 HandOutList& refundA, HandOutList& refundB);
 
 // Stores the player's new balance; popups for every change that is not 0; the header
 // (`showUserInfo`) and the seat balances (plain text) 1.1 seconds later.

@@ -8,15 +8,15 @@
 #include "core/Utils.h"
 #include "games/tables/TableLayout.h"
 #include "games/tables/TableSettlement.h"
+#include "games/tables/ZoRozRefunds.h"
 #include "games/tables/ZoRozWinOrLose.h"
 #include "ui/Engine.h"
+#include "widgets/Navigation.h"
 
 namespace tables {
 
 namespace {
 
-// Long enough for the tap sound to be heard before the scene changes.
-constexpr double kNavigationDelaySeconds = 0.313;
 constexpr size_t kResultStripLength = 18;
 constexpr ui::Vec2 kResultStripCell{30, 30};
 // The seconds the settlement waits after the cards opened, so that it never starts before the
@@ -29,13 +29,6 @@ constexpr double kIdleDelaySeconds = 1.8;
 
 void SetAnimator(ui::Element& element, bool on) {
     if (auto* animator = element.Get<ui::Animator>()) animator->SetEnabled(on);
-}
-
-// Calls the live screen: a binding outlives the screen that made it, and a frame queued just
-// before a new screen binds must reach that new screen.
-template <void (ZoRozScene::*Handler)(const MessageDict&)>
-void ToLiveScreen(const MessageDict& data) {
-    if (ZoRozScene* screen = ZoRozScene::Instance()) (screen->*Handler)(data);
 }
 
 }  // namespace
@@ -67,9 +60,6 @@ void ZoRozScene::Bind(ui::Binder& b) {
     b.Field("joinBankerButton", joinBankerButton);
     seats.Bind(b);
     b.Field("playersButton", playersButton);
-    b.Field("tieCanBetText", tieCanBetText);
-    b.Field("andarCanBetText", andarCanBetText);
-    b.Field("baharCanBetText", baharCanBetText);
     b.Field("lotteryResultContainer", lotteryResultContainer);
     b.Template("lotteryResultPrefab", lotteryResultPrefab);
     b.Value("smallA", smallA);
@@ -84,24 +74,12 @@ void ZoRozScene::Bind(ui::Binder& b) {
 
     b.Field("chipContainer", chipContainer);
     b.Template("chipPrefab", chipPrefab);
-    b.Field("andarArea", andarArea);
-    b.Field("baharArea", baharArea);
-    b.Field("tieArea", tieArea);
-    b.Field("andarAreaButton", andarAreaButton);
-    b.Field("baharAreaButton", baharAreaButton);
-    b.Field("tieAreaButton", tieAreaButton);
-    b.Field("andarChipContainer", andarChipContainer);
-    b.Field("baharChipContainer", baharChipContainer);
-    b.Field("tieChipContainer", tieChipContainer);
-    b.Field("userAndarBetTotalText", userAndarBetTotalText);
-    b.Field("userBaharBetTotalText", userBaharBetTotalText);
-    b.Field("userTieBetTotalText", userTieBetTotalText);
-    b.Field("andarBetTotalText", andarBetTotalText);
-    b.Field("baharBetTotalText", baharBetTotalText);
-    b.Field("tieBetTotalText", tieBetTotalText);
-    b.Field("aWinAreaLight", aWinAreaLight);
-    b.Field("bWinAreaLight", bWinAreaLight);
-    b.Field("tWinAreaLight", tWinAreaLight);
+    andar.Bind(b, {"andarArea", "andarAreaButton", "andarChipContainer", "userAndarBetTotalText",
+                   "andarBetTotalText", "andarCanBetText", "aWinAreaLight"});
+    bahar.Bind(b, {"baharArea", "baharAreaButton", "baharChipContainer", "userBaharBetTotalText",
+                   "baharBetTotalText", "baharCanBetText", "bWinAreaLight"});
+    tie.Bind(b, {"tieArea", "tieAreaButton", "tieChipContainer", "userTieBetTotalText", "tieBetTotalText",
+                 "tieCanBetText", "tWinAreaLight"});
     b.Template("zoRozWinOrLosePrefab", zoRozWinOrLosePrefab);
 }
 
@@ -113,9 +91,9 @@ void ZoRozScene::Start() {
     _mChips.Setup(*this, chipPrefab, nullptr, myselfBetAudio);
     _mBets.Setup(*this, _mChips, ChipSet::ForLanguage(Net::_currentLanguage), myselfBetAudio,
                  playersBetAudio);
-    _mBets.AddArea({"A", andarArea, andarChipContainer, userAndarBetTotalText, andarBetTotalText});
-    _mBets.AddArea({"B", baharArea, baharChipContainer, userBaharBetTotalText, baharBetTotalText});
-    _mBets.AddArea({"T", tieArea, tieChipContainer, userTieBetTotalText, tieBetTotalText}, true);
+    _mBets.AddArea(andar.ForBets("A"));
+    _mBets.AddArea(bahar.ForBets("B"));
+    _mBets.AddArea(tie.ForBets("T"), true);
     _mBets.CreateChipButtons(*chipContainer, chipPrefab);
 
     WireControls();
@@ -150,9 +128,9 @@ void ZoRozScene::Start() {
 }
 
 void ZoRozScene::WireControls() {
-    andarAreaButton->onClick.AddListener([this] { AreaButtonClick("A"); });
-    baharAreaButton->onClick.AddListener([this] { AreaButtonClick("B"); });
-    tieAreaButton->onClick.AddListener([this] { AreaButtonClick("T"); });
+    andar.button->onClick.AddListener([this] { AreaButtonClick("A"); });
+    bahar.button->onClick.AddListener([this] { AreaButtonClick("B"); });
+    tie.button->onClick.AddListener([this] { AreaButtonClick("T"); });
     backButton->onClick.AddListener([this] { BackButtonClick(); });
     ruleButton->onClick.AddListener([this] { RuleButtonClick(); });
     ruleDialogCloseButton->onClick.AddListener([this] { RuleDialogCloseButtonClick(); });
@@ -161,16 +139,14 @@ void ZoRozScene::WireControls() {
 
 void ZoRozScene::BindMessages() {
     using Cmd = WsServerMessageCmd;
-    Net::WebSocketBind(Cmd::ZoRozTableInfo, kSceneKey, ToLiveScreen<&ZoRozScene::HandleTableInfo>);
-    Net::WebSocketBind(Cmd::ZoRozSeatChanged, kSceneKey, ToLiveScreen<&ZoRozScene::HandleSeatChanged>);
-    Net::WebSocketBind(Cmd::ZoRozSitDownResult, kSceneKey, ToLiveScreen<&ZoRozScene::HandleSitDownResult>);
-    Net::WebSocketBind(Cmd::ZoRozBetResult, kSceneKey, ToLiveScreen<&ZoRozScene::HandleBetResult>);
-    Net::WebSocketBind(Cmd::ZoRozPlayersBetInfo, kSceneKey, ToLiveScreen<&ZoRozScene::HandlePlayersBetInfo>);
-    Net::WebSocketBind(Cmd::ZoRozLotteryResult, kSceneKey, ToLiveScreen<&ZoRozScene::HandleLotteryResult>);
-    Net::WebSocketBind(Cmd::ZoRozProfitLossResult, kSceneKey,
-                       ToLiveScreen<&ZoRozScene::HandleProfitLossResult>);
-    Net::WebSocketBind(Cmd::ZoRozLotteryResultList, kSceneKey,
-                       ToLiveScreen<&ZoRozScene::HandleLotteryResultList>);
+    On<&ZoRozScene::HandleTableInfo>(Cmd::ZoRozTableInfo);
+    On<&ZoRozScene::HandleSeatChanged>(Cmd::ZoRozSeatChanged);
+    On<&ZoRozScene::HandleSitDownResult>(Cmd::ZoRozSitDownResult);
+    On<&ZoRozScene::HandleBetResult>(Cmd::ZoRozBetResult);
+    On<&ZoRozScene::HandlePlayersBetInfo>(Cmd::ZoRozPlayersBetInfo);
+    On<&ZoRozScene::HandleLotteryResult>(Cmd::ZoRozLotteryResult);
+    On<&ZoRozScene::HandleProfitLossResult>(Cmd::ZoRozProfitLossResult);
+    On<&ZoRozScene::HandleLotteryResultList>(Cmd::ZoRozLotteryResultList);
 }
 
 void ZoRozScene::ShowUserInfoFromCache() {
@@ -221,9 +197,9 @@ void ZoRozScene::HandleTableInfo(const MessageDict& data) {
     roundText->text = "Round: <color=#64B5F6>" + info->period + "</color>";
     bankerNickNameText->text = info->bankerNickName;
     bankerBalanceText->text = LangSupport::formatDecimal(info->bankerBalance);
-    tieCanBetText->text = "Can bet: " + info->canBet[0];
-    andarCanBetText->text = "Can bet: " + info->canBet[1];
-    baharCanBetText->text = "Can bet: " + info->canBet[2];
+    tie.canBetText->text = "Can bet: " + info->canBet[0];
+    andar.canBetText->text = "Can bet: " + info->canBet[1];
+    bahar.canBetText->text = "Can bet: " + info->canBet[2];
     for (auto& [index, seat] : info->desk) seats.HandleSeat(index, seat);
 }
 
@@ -257,12 +233,12 @@ void ZoRozScene::HandlePlayersBetInfo(const MessageDict& data) {
     if (!info) return;
     _mBets.HandlePlayerBets(info->bets, _mCurrentUserId,
                             [this](const std::string& from) { return PlaceOfSeatOrOutside(from); });
-    andarCanBetText->text = "Can bet: " + info->canBet[0];
-    baharCanBetText->text = "Can bet: " + info->canBet[1];
-    tieCanBetText->text = "Can bet: " + info->canBet[2];
-    andarBetTotalText->text = info->betTotal[0];
-    baharBetTotalText->text = info->betTotal[1];
-    tieBetTotalText->text = info->betTotal[2];
+    andar.canBetText->text = "Can bet: " + info->canBet[0];
+    bahar.canBetText->text = "Can bet: " + info->canBet[1];
+    tie.canBetText->text = "Can bet: " + info->canBet[2];
+    andar.totalText->text = info->betTotal[0];
+    bahar.totalText->text = info->betTotal[1];
+    tie.totalText->text = info->betTotal[2];
 }
 
 ui::Element* ZoRozScene::PlaceOfSeatOrOutside(const std::string& from) const {
@@ -298,8 +274,12 @@ void ZoRozScene::PlayRightCardOpen() {
 }
 
 void ZoRozScene::HandleProfitLossResult(const MessageDict& data) {
-    auto result = ReadOrDrop(engine(), "ZoRozProfitLossResult", [&] { return ReadProfitLoss(data, true); });
-    if (!result || !_mCurrentPeriod || result->period != *_mCurrentPeriod) return;
+    auto read = ReadOrDrop(engine(), "ZoRozProfitLossResult", [&] {
+        return std::make_pair(ReadProfitLoss(data, true), ReadZoRozRefunds(data));
+    });
+    if (!read) return;
+    const ProfitLoss* result = &read->first;
+    if (!_mCurrentPeriod || result->period != *_mCurrentPeriod) return;
     // A round is settled once: a repeated message would have the banker pay the tie area again
     // and again, each time eight chips for every chip there.
     if (_mSettledPeriod == result->period) {
@@ -308,6 +288,7 @@ void ZoRozScene::HandleProfitLossResult(const MessageDict& data) {
     }
     _mSettledPeriod = result->period;
     _mLotteryResultData = *result;
+    _mLotteryRefunds = read->second;
     int64_t elapsed = Utils::CurrentTimestampSeconds() - _mCardOpenTimestampSecond;
     if (elapsed >= 3)
         HandleZoRozProfitLossResult();
@@ -361,7 +342,7 @@ void ZoRozScene::JoinSite(const std::string& site) {
 void ZoRozScene::BackButtonClick() {
     Net::CloseWebSocket(_mWebSocket);
     Utils::PlayEffectSound(tapClip, {});
-    Invoke("LoadHome", kNavigationDelaySeconds, [this] { LoadHome(); });
+    Invoke("LoadHome", widgets::kNavigationDelaySeconds, [this] { LoadHome(); });
 }
 
 void ZoRozScene::LoadHome() {
@@ -439,9 +420,9 @@ void ZoRozScene::HideCountdownBar() {
 void ZoRozScene::HandleZoRozProfitLossResult() {
     _mBets.ResetUserTotals();
     HandleGameResult();
-    ui::Element* light = _mLotteryResult == "A"   ? aWinAreaLight.get()
-                         : _mLotteryResult == "B" ? bWinAreaLight.get()
-                         : _mLotteryResult == "T" ? tWinAreaLight.get()
+    ui::Element* light = _mLotteryResult == "A"   ? andar.winLight.get()
+                         : _mLotteryResult == "B" ? bahar.winLight.get()
+                         : _mLotteryResult == "T" ? tie.winLight.get()
                                                   : nullptr;
     if (light) {
         light->SetActive(true);
@@ -452,31 +433,31 @@ void ZoRozScene::HandleZoRozProfitLossResult() {
 
 void ZoRozScene::HandleGameResult() {
     double handOutAt = 3.0;
-    bool tie = _mLotteryResult != "A" && _mLotteryResult != "B";
-    if (!tie) {
+    bool tied = _mLotteryResult != "A" && _mLotteryResult != "B";
+    if (!tied) {
         bool andarWins = _mLotteryResult == "A";
-        auto& winner = andarWins ? andarChipContainer : baharChipContainer;
-        auto& loser = andarWins ? baharChipContainer : andarChipContainer;
-        auto& winnerArea = andarWins ? andarArea : baharArea;
+        auto& winner = andarWins ? andar.chipContainer : bahar.chipContainer;
+        auto& loser = andarWins ? bahar.chipContainer : andar.chipContainer;
+        auto& winnerArea = andarWins ? andar.area : bahar.area;
         _mChips.MoveAllChips(*loser, *bankerBg, false);
-        _mChips.MoveAllChips(*tieChipContainer, *bankerBg, false);
+        _mChips.MoveAllChips(*tie.chipContainer, *bankerBg, false);
         std::string destroyLoser = andarWins ? "DestroyBaharChips" : "DestroyAndarChips";
         Invoke(destroyLoser, TableChips::kHandOutSeconds, [loser] {
             if (loser) TableChips::DestroyChipsIn(*loser);
         });
         Invoke("DestroyTieChips", TableChips::kHandOutSeconds,
-               [this] { TableChips::DestroyChipsIn(*tieChipContainer); });
+               [this] { TableChips::DestroyChipsIn(*tie.chipContainer); });
         std::string pay = andarWins ? "CreateChipsFromBankerToAndar" : "CreateChipsFromBankerToBahar";
         Invoke(pay, 1.5, [this, winner, winnerArea] {
             if (winner && winnerArea) _mChips.CreateChipsFromBanker(*bankerBg, *winnerArea, *winner, 1);
         });
         _mCurrentResultContainer = winner;
     } else {
-        _mChips.CreateChipsFromBanker(*bankerBg, *tieArea, *tieChipContainer, kTiePayoutChips);
-        _mCurrentResultContainer = tieChipContainer;
+        _mChips.CreateChipsFromBanker(*bankerBg, *tie.area, *tie.chipContainer, kTiePayoutChips);
+        _mCurrentResultContainer = tie.chipContainer;
         handOutAt = 1.5;
     }
-    BuildHandOutLists(tie);
+    BuildHandOutLists(tied);
 
     Invoke("MoveAllChipsResult", handOutAt, [this] {
         if (_mCurrentResultContainer)
@@ -486,18 +467,18 @@ void ZoRozScene::HandleGameResult() {
     Invoke("DestroyAllChipsResult", handOutAt + TableChips::kHandOutSeconds, [this] {
         if (_mCurrentResultContainer) TableChips::DestroyChipsIn(*_mCurrentResultContainer);
     });
-    if (tie) {
+    if (tied) {
         Invoke("MoveAllChipsRefundA", handOutAt, [this] {
-            _mChips.HandOut(TableChips::ChipsIn(*andarChipContainer), _mCurrentRefundA,
+            _mChips.HandOut(TableChips::ChipsIn(*andar.chipContainer), _mCurrentRefundA,
                             playersButton->element());
         });
         Invoke("MoveAllChipsRefundB", handOutAt, [this] {
-            _mChips.HandOut(TableChips::ChipsIn(*baharChipContainer), _mCurrentRefundB,
+            _mChips.HandOut(TableChips::ChipsIn(*bahar.chipContainer), _mCurrentRefundB,
                             playersButton->element());
         });
         Invoke("DestroyAllChipsRefund", handOutAt + TableChips::kHandOutSeconds, [this] {
-            TableChips::DestroyChipsIn(*andarChipContainer);
-            TableChips::DestroyChipsIn(*baharChipContainer);
+            TableChips::DestroyChipsIn(*andar.chipContainer);
+            TableChips::DestroyChipsIn(*bahar.chipContainer);
         });
     }
     Invoke("AvatarWinOrLoseAnimation", handOutAt + kPopupDelaySeconds,
@@ -505,7 +486,7 @@ void ZoRozScene::HandleGameResult() {
     Invoke("SetGameIdle", handOutAt + kIdleDelaySeconds, [this] { SetGameIdle(); });
 }
 
-void ZoRozScene::BuildHandOutLists(bool tie) {
+void ZoRozScene::BuildHandOutLists(bool tied) {
     _mCurrentResult.Clear();
     _mCurrentRefundA.Clear();
     _mCurrentRefundB.Clear();
@@ -513,18 +494,18 @@ void ZoRozScene::BuildHandOutLists(bool tie) {
     if (!_mLotteryResultData) return;
     ui::Element* player = &header.avatarImage->element();
     _mCurrentResult = WinnersList(_mChips.random(), *_mLotteryResultData, player, &seats);
-    if (tie)
-        RefundLists(_mChips.random(), *_mLotteryResultData, player, &seats, _mCurrentRefundA,
-                    _mCurrentRefundB);
+    if (tied)
+        ZoRozRefundLists(_mChips.random(), _mLotteryRefunds, player, &seats, _mCurrentRefundA,
+                         _mCurrentRefundB);
 }
 
 void ZoRozScene::AvatarWinOrLoseAnimation() {
     if (_mLotteryResultData)
         ShowWinOrLose(*this, *_mLotteryResultData, header.avatarImage->element(), &seats,
                       zoRozWinOrLosePrefab, [this] { ShowUserInfoFromCache(); });
-    andarBetTotalText->text = "0";
-    baharBetTotalText->text = "0";
-    tieBetTotalText->text = "0";
+    andar.totalText->text = "0";
+    bahar.totalText->text = "0";
+    tie.totalText->text = "0";
     _mJoinSeatAvailable = true;
 }
 
@@ -534,7 +515,7 @@ void ZoRozScene::SetGameIdle() {
 }
 
 void ZoRozScene::ResetAreaLightAnimation() {
-    for (auto* light : {aWinAreaLight.get(), bWinAreaLight.get(), tWinAreaLight.get()}) {
+    for (auto* light : {andar.winLight.get(), bahar.winLight.get(), tie.winLight.get()}) {
         SetAnimator(*light, false);
         light->SetActive(false);
     }

@@ -11,19 +11,20 @@
 #include "core/LiveScreen.h"
 #include "games/tables/PokerCard.h"
 #include "games/tables/RoundClock.h"
-#include "games/tables/RoundClockTicker.h"
+#include "games/tables/TableArea.h"
 #include "games/tables/TableBets.h"
 #include "games/tables/TableChips.h"
 #include "games/tables/TableHeader.h"
 #include "games/tables/TableMessages.h"
 #include "games/tables/TableSeats.h"
+#include "games/tables/ZoRozRefunds.h"
 #include "games/tables/ZoRozTrendPanel.h"
 #include "ui/Binder.h"
 #include "ui/Controls.h"
 
 namespace tables {
 
-class ZoRozScene : public core::LiveScreenOf<ZoRozScene>, public RoundClockOwner {
+class ZoRozScene : public core::LiveScreenOf<ZoRozScene> {
   public:
     static constexpr char kSceneKey[] = "zoroz";
 
@@ -48,8 +49,8 @@ class ZoRozScene : public core::LiveScreenOf<ZoRozScene>, public RoundClockOwner
     void RuleDialogCloseButtonClick();
     void TrendButtonClick();
 
-    // Per frame, ahead of the action queue.
-    void TickRoundClock() override;
+    // Per frame, ahead of the action queue (and once at start-up).
+    void TickRoundClock();
 
     // Timed calls.
     void HideStartBettingPanel();
@@ -92,7 +93,6 @@ class ZoRozScene : public core::LiveScreenOf<ZoRozScene>, public RoundClockOwner
     ui::Ref<ui::Button> joinBankerButton;
     TableSeats seats;
     ui::Ref<ui::Button> playersButton;
-    ui::Ref<ui::Text> tieCanBetText, andarCanBetText, baharCanBetText;
     ui::Ref<ui::Element> lotteryResultContainer;
     std::string lotteryResultPrefab;
     std::string smallA, smallB, smallT;
@@ -101,13 +101,11 @@ class ZoRozScene : public core::LiveScreenOf<ZoRozScene>, public RoundClockOwner
 
     ui::Ref<ui::Element> chipContainer;
     std::string chipPrefab;
-    ui::Ref<ui::Element> andarArea, baharArea, tieArea;
-    ui::Ref<ui::Button> andarAreaButton, baharAreaButton, tieAreaButton;
-    ui::Ref<ui::Element> andarChipContainer, baharChipContainer, tieChipContainer;
-    ui::Ref<ui::Text> userAndarBetTotalText, userBaharBetTotalText, userTieBetTotalText;
-    ui::Ref<ui::Text> andarBetTotalText, baharBetTotalText, tieBetTotalText;
-    ui::Ref<ui::Element> aWinAreaLight, bWinAreaLight, tWinAreaLight;
+    TableArea andar, bahar, tie;
     std::string zoRozWinOrLosePrefab;
+
+  protected:
+    void BeforeActions() override { TickRoundClock(); }
 
   private:
     void WireControls();
@@ -123,7 +121,7 @@ class ZoRozScene : public core::LiveScreenOf<ZoRozScene>, public RoundClockOwner
 
     // The settlement's steps.
     void HandleGameResult();
-    void BuildHandOutLists(bool tie);
+    void BuildHandOutLists(bool tied);
     void AvatarWinOrLoseAnimation();
     void SetGameIdle();
     void ResetAreaLightAnimation();
@@ -139,6 +137,7 @@ class ZoRozScene : public core::LiveScreenOf<ZoRozScene>, public RoundClockOwner
     int64_t _mCardOpenTimestampSecond = 0;
     std::string _mLotteryResult;
     std::optional<ProfitLoss> _mLotteryResultData;
+    ZoRozRefunds _mLotteryRefunds;
     std::string _mSettledPeriod;
     std::vector<std::string> _mHistoryLotty;
     ui::Ref<ui::Element> _mCurrentResultContainer;

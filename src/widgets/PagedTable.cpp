@@ -1,4 +1,4 @@
-#include "wallet/PagedTable.h"
+#include "widgets/PagedTable.h"
 
 #include <algorithm>
 
@@ -8,7 +8,7 @@
 #include "core/Utils.h"
 #include "ui/Engine.h"
 
-namespace wallet {
+namespace widgets {
 
 void PagedTable::Attach(ui::Behaviour& owner, ui::Element& loadingParent, std::string loadingPrefab,
                         ui::Element& tableContent, std::string rowPrefab, ui::Text& pageInfoText,
@@ -122,4 +122,4 @@ std::string RecordText(const MessageDict& record, const char* key) {
     return md::TextOr(record, key, "");
 }
 
-}  // namespace wallet
+}  // namespace widgets

@@ -1,4 +1,4 @@
-#include "games/tables/ZoRozWinOrLose.h"
+#include "games/tables/WinOrLosePopup.h"
 
 #include <charconv>
 #include <cmath>
@@ -21,26 +21,26 @@ std::string FloatText(float value) {
 
 }  // namespace
 
-void ZoRozWinOrLose::Bind(ui::Binder& b) {
+void WinOrLosePopup::Bind(ui::Binder& b) {
     b.Field("bgImage", bgImage);
     b.Field("numberText", numberText);
     b.Value("winSprite", winSprite);
     b.Value("loseSprite", loseSprite);
 }
 
-std::string ZoRozWinOrLose::ChangeText(float change) {
+std::string WinOrLosePopup::ChangeText(float change) {
     std::string text = change > 0 ? "+" + FloatText(change) : "-" + FloatText(std::fabs(change));
     return LangSupport::formatDecimal(text);
 }
 
-void ZoRozWinOrLose::StartAnimation(float change) {
+void WinOrLosePopup::StartAnimation(float change) {
     numberText->text = ChangeText(change);
     bgImage->sprite = change > 0 ? winSprite : loseSprite;
     if (auto* animator = element().Get<ui::Animator>()) animator->SetEnabled(true);
     Invoke("DestroySelf", 1.2, [this] { DestroySelf(); });
 }
 
-void ZoRozWinOrLose::DestroySelf() {
+void WinOrLosePopup::DestroySelf() {
     engine().Destroy(&element());
 }
 

@@ -1,4 +1,4 @@
-#include "wallet/WebLink.h"
+#include "widgets/WebLink.h"
 
 #include <cctype>
 
@@ -6,7 +6,7 @@
 #include "core/Toast.h"
 #include "ui/Engine.h"
 
-namespace wallet {
+namespace widgets {
 
 namespace {
 // Not one of the code texts of LangSupport; its translation lives with the wallet's placed texts.
@@ -44,4 +44,4 @@ bool OpenWebAddress(ui::Engine& engine, const std::string& url, ui::Element& toa
     return true;
 }
 
-}  // namespace wallet
+}  // namespace widgets

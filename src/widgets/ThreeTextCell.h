@@ -8,7 +8,7 @@
 #include "ui/Binder.h"
 #include "ui/Controls.h"
 
-namespace wallet {
+namespace widgets {
 
 class ThreeTextCell : public ui::Behaviour {
   public:
@@ -21,4 +21,4 @@ class ThreeTextCell : public ui::Behaviour {
     ui::Ref<ui::Text> text3;
 };
 
-}  // namespace wallet
+}  // namespace widgets

@@ -8,11 +8,11 @@ class Engine;
 class Element;
 }  // namespace ui
 
-namespace wallet {
+namespace widgets {
 
 bool IsWebAddress(const std::string& url);
 // Opens a web address, or refuses it with a toast in `toastParent`; true when it was opened.
 bool OpenWebAddress(ui::Engine& engine, const std::string& url, ui::Element& toastParent,
                     const std::string& toastPrefab);
 
-}  // namespace wallet
+}  // namespace widgets

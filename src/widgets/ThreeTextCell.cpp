@@ -1,6 +1,6 @@
-#include "wallet/ThreeTextCell.h"
+#include "widgets/ThreeTextCell.h"
 
-namespace wallet {
+namespace widgets {
 
 void ThreeTextCell::Bind(ui::Binder& b) {
     b.Field("text1", text1);
@@ -15,4 +15,4 @@ void ThreeTextCell::SetTexts(const std::vector<std::string>& texts) {
     text3->text = texts[2];
 }
 
-}  // namespace wallet
+}  // namespace widgets

@@ -9,7 +9,7 @@
 #include "ui/Behaviour.h"
 #include "ui/Controls.h"
 
-namespace wallet {
+namespace widgets {
 
 // Three texts in the language current now.
 std::array<std::string, 3> TranslatedTriple(const char* a, const char* b, const char* c);
@@ -24,4 +24,4 @@ void HighlightTab(const std::vector<ui::Ref<ui::Button>>& tabs, int selected, co
 // Plays the tap, then calls `loadHome` late enough for the tap to be heard.
 void GoHomeAfterTap(ui::Behaviour& screen, const std::string& tapClip, std::function<void()> loadHome);
 
-}  // namespace wallet
+}  // namespace widgets

@@ -1,19 +1,15 @@
-#include "wallet/RecordScreen.h"
+#include "widgets/RecordScreen.h"
 
 #include "core/LangSupport.h"
 #include "core/NetConfig.h"
 #include "core/SettingsKeys.h"
 #include "core/Utils.h"
 #include "ui/Engine.h"
+#include "widgets/Navigation.h"
 
-namespace wallet {
+namespace widgets {
 
-namespace {
-
-// Long enough for the tap sound to be heard before the scene changes.
-constexpr double kNavigationDelaySeconds = 0.313;
-
-}  // namespace
+namespace {}  // namespace
 
 std::array<std::string, 3> TranslatedTriple(const char* a, const char* b, const char* c) {
     return {LangSupport::GetText(a), LangSupport::GetText(b), LangSupport::GetText(c)};
@@ -34,7 +30,7 @@ void HighlightTab(const std::vector<ui::Ref<ui::Button>>& tabs, int selected, co
 
 void GoHomeAfterTap(ui::Behaviour& screen, const std::string& tapClip, std::function<void()> loadHome) {
     Utils::PlayEffectSound(tapClip, {0, 0, 0});
-    screen.Invoke("LoadHome", kNavigationDelaySeconds, std::move(loadHome));
+    screen.Invoke("LoadHome", widgets::kNavigationDelaySeconds, std::move(loadHome));
 }
 
-}  // namespace wallet
+}  // namespace widgets

@@ -15,7 +15,7 @@ namespace ui {
 class Engine;
 }
 
-namespace wallet {
+namespace widgets {
 
 // A place shows one loading dialog at a time: a new one replaces the one still in `slot`.
 void ReplaceLoadingDialog(ui::Engine& engine, ui::Ref<ui::Element>& slot, const std::string& prefab,
@@ -32,4 +32,4 @@ void ShowNamedOptions(ui::Dropdown& dropdown, const std::vector<MessageDict>& en
 // `onSuccess` for a reply with "code" 200, otherwise the server's own "msg" ("" when it has none).
 std::string ReplyText(const MessageDict& reply, const std::string& onSuccess);
 
-}  // namespace wallet
+}  // namespace widgets

@@ -9,7 +9,7 @@
 #include "ui/Behaviour.h"
 #include "ui/Controls.h"
 
-namespace wallet {
+namespace widgets {
 
 class PagedTable {
   public:
@@ -58,4 +58,4 @@ std::string RecordDate(const MessageDict& record);
 // A record's field as text, "" when it is absent.
 std::string RecordText(const MessageDict& record, const char* key);
 
-}  // namespace wallet
+}  // namespace widgets

@@ -1,9 +1,9 @@
-#include "wallet/DialogHelpers.h"
+#include "widgets/DialogHelpers.h"
 
 #include "core/MessageDictHelpers.h"
 #include "ui/Engine.h"
 
-namespace wallet {
+namespace widgets {
 
 void ReplaceLoadingDialog(ui::Engine& engine, ui::Ref<ui::Element>& slot, const std::string& prefab,
                           ui::Element& parent) {
@@ -36,4 +36,4 @@ std::string ReplyText(const MessageDict& reply, const std::string& onSuccess) {
     return md::Int(reply, "code") == 200 ? onSuccess : md::TextOr(reply, "msg", "");
 }
 
-}  // namespace wallet
+}  // namespace widgets

@@ -1,0 +1,22 @@
+#include "app/Behaviours.h"
+
+#include "account/AccountBehaviours.h"
+#include "core/CoreBehaviours.h"
+#include "games/tables/TableBehaviours.h"
+#include "promotion/PromotionBehaviours.h"
+#include "ui/Registry.h"
+#include "wallet/WalletBehaviours.h"
+#include "widgets/WidgetBehaviours.h"
+
+namespace app {
+
+void RegisterClientBehaviours(ui::BehaviourRegistry& registry) {
+    RegisterCoreBehaviours(registry);
+    RegisterWidgetBehaviours(registry);
+    RegisterAccountBehaviours(registry);
+    RegisterWalletBehaviours(registry);
+    RegisterPromotionBehaviours(registry);
+    RegisterTableBehaviours(registry);
+}
+
+}  // namespace app

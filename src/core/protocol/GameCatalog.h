@@ -1,0 +1,92 @@
+#pragma once
+// Every game of the platform, once: what the lobby shows and opens, where the client connects
+// and which codes the game's socket carries. The client's lobby and configuration and the
+// development server's listeners read this table; a game is added by adding its row (and its
+// folders), never by editing those lists by hand.
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+namespace protocol {
+
+// The games in lobby order. The development server numbers its sockets in this order too.
+enum class GameId : int { ZazIz, ZoRoz, RozadoVe, ViduVo, ZaruzUdo, DodivuZez, Aviator };
+
+// The development server's first game port; a game's port is this plus its offset.
+inline constexpr int kFirstDevGamePort = 10090;
+
+struct GameEntry {
+    GameId id;
+    // The live screen's key (LiveScreenOf<T>::kSceneKey) and the development server's name.
+    std::string_view key;
+    std::string_view scene;
+    // The lobby's button and the name of the delayed call that opens the scene after the tap.
+    std::string_view lobbyButton;
+    std::string_view loader;
+    // The profile reply's switch and where the lobby keeps it; empty: the entry is always shown.
+    std::string_view flagField;
+    std::string_view flagKey;
+    // The game's socket: its port offset from kFirstDevGamePort and its production path. A game
+    // played over REST only has neither (offset -1, empty path).
+    int devPortOffset;
+    std::string_view prodPath;
+    // Its command codes are commandBase + 1..999 (WsCommands.h); 0 when it has no socket.
+    int commandBase;
+
+    constexpr bool HasSocket() const { return devPortOffset >= 0; }
+    constexpr bool HasFlag() const { return !flagKey.empty(); }
+    constexpr int DevPort() const { return HasSocket() ? kFirstDevGamePort + devPortOffset : 0; }
+};
+
+inline constexpr std::array<GameEntry, 7> kGames{{
+    {GameId::ZazIz, "zaziz", "Scenes/ZazIz", "zazIzButton", "LoadZazIz", "", "", -1, "", 0},
+    {GameId::ZoRoz, "zoroz", "Scenes/ZORoz", "zoRozButton", "LoadZoRoz", "", "", 0, "/websocket", 1000},
+    {GameId::RozadoVe, "rozadove", "Scenes/RozadoVe", "rozadoVeButton", "LoadRozadoVe", "", "", -1, "", 0},
+    {GameId::ViduVo, "viduvo", "Scenes/ViduVo", "viduVoButton", "LoadViduVo", "viduvo_enable",
+     "app.viduvo_enable", 1, "/viduvo_ws", 2000},
+    {GameId::ZaruzUdo, "zaruzudo", "Scenes/ZaruzUdo", "zaruzUdoButton", "LoadZaruzUdo", "zaruzudo_feature",
+     "app.zaruzudo_feature", 2, "/zaruzudo_ws", 3000},
+    {GameId::DodivuZez, "dodivuzez", "Scenes/DodivuZez", "dodivuZezButton", "LoadDodivuZez",
+     "dodivuzez_feature", "app.dodivuzez_feature", 3, "/dodivuzez_ws", 4000},
+    {GameId::Aviator, "aviator", "Scenes/Aviator", "aviatorButton", "LoadAviator", "aviator_feature",
+     "app.aviator_feature", 4, "/aviator_ws", 5000},
+}};
+
+inline constexpr std::size_t kGameCount = kGames.size();
+
+constexpr const GameEntry& GameRow(GameId id) {
+    return kGames[static_cast<std::size_t>(id)];
+}
+
+// The row of a live screen's key, or null.
+constexpr const GameEntry* GameByKey(std::string_view key) {
+    for (const GameEntry& entry : kGames)
+        if (entry.key == key) return &entry;
+    return nullptr;
+}
+
+// The game a command code belongs to, or null (codes outside every socket game's thousand).
+constexpr const GameEntry* GameOfCommand(int cmd) {
+    for (const GameEntry& entry : kGames)
+        if (entry.commandBase != 0 && cmd > entry.commandBase && cmd < entry.commandBase + 1000)
+            return &entry;
+    return nullptr;
+}
+
+namespace detail {
+constexpr bool RowsInOrder() {
+    for (std::size_t i = 0; i < kGames.size(); ++i)
+        if (static_cast<std::size_t>(kGames[i].id) != i) return false;
+    return true;
+}
+constexpr bool SocketsConsistent() {
+    for (const GameEntry& entry : kGames)
+        if (entry.HasSocket() != (entry.commandBase != 0) || entry.HasSocket() == entry.prodPath.empty())
+            return false;
+    return true;
+}
+}  // namespace detail
+static_assert(detail::RowsInOrder(), "kGames rows follow GameId");
+static_assert(detail::SocketsConsistent(), "a socket game has a port, a path and a command range");
+
+}  // namespace protocol
