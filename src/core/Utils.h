@@ -38,6 +38,6 @@ std::string GetAppBaseUrl();
 void PlayEffectSound(const std::string& tapClip, ui::Vec3 position);
 void ResetScrollContentToTop(ui::Element& content);
 // `text` without the leading and trailing characters of `spaces`.
-std::string_view Trim(std::string_view text, std::string_view spaces = " \t\r\n");
+std::string_view Trim(std::string_view text, std::string_view spaces = " \t\r\n\v\f");
 
 }  // namespace Utils
