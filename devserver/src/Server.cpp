@@ -13,6 +13,7 @@
 #include "Promotion.h"
 #include "Schema.h"
 #include "Wallet.h"
+#include "games/zaziz/ZazIzLottery.h"
 
 namespace devserver {
 
@@ -33,7 +34,8 @@ struct Server::Impl {
     explicit Impl(Config config)
         : services{config.options, Database(config.options.dbPath),
                    config.clock ? config.clock : Clock(SystemSeconds), Serialised(std::move(config.log)), ""},
-          router(services) {
+          router(services),
+          lottery(services) {
         for (auto& handler : handlers) handler = std::make_shared<SilentGame>();
     }
 
@@ -48,6 +50,7 @@ struct Server::Impl {
 
     Services services;
     Router router;
+    zaziz::ZazIzLottery lottery;
     std::array<std::shared_ptr<GameHandler>, kGameCount> handlers;
     int httpPort = 0;
     std::array<int, kGameCount> gamePorts{};
@@ -82,6 +85,7 @@ void Server::Start() {
     AddWalletRoutes(impl.router);
     AddPromotionRoutes(impl.router);
     AddOperatorRoutes(impl.router);
+    impl.lottery.AddRoutes(impl.router);
 
     impl.httpPort = StartHttpListener(
         impl.io, services.options.httpPort,
@@ -98,10 +102,12 @@ void Server::Start() {
         impl.gamePorts[i] = StartGameListener(impl.io, port, game.id, impl.handlers[i], check, services.log);
     }
     for (int i = 0; i < services.options.threads; ++i) impl.threads.emplace_back([&impl] { impl.io.run(); });
+    impl.lottery.Start();
 }
 
 void Server::Stop() {
     if (!_mImpl) return;
+    _mImpl->lottery.Stop();
     _mImpl->io.stop();
     for (auto& thread : _mImpl->threads) thread.join();
     _mImpl->threads.clear();

@@ -1,0 +1,53 @@
+#pragma once
+// The development server's ZazIz lottery over REST: the open period, the drawn history of each
+// category, the player's orders, bets, and the trend page the client opens in the browser. A
+// period is drawn and its orders settled once it has ended: by the ticker every second, and
+// before any ZazIz request is answered, so a reply never shows an ended period undrawn.
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "Api.h"
+
+namespace devserver::zaziz {
+
+class ZazIzLottery {
+  public:
+    // The draws of the last this many periods are kept ready on a fresh store and shown on the trend page.
+    static constexpr std::int64_t kTrendLength = 50;
+
+    explicit ZazIzLottery(Services& services);
+    ~ZazIzLottery();
+
+    void AddRoutes(Router& router);
+    // The ticker thread; tests rely on the requests' own catch-up instead.
+    void Start();
+    void Stop();
+
+    // Draws every period that has ended by `now` and settles its orders; the store must be held.
+    void CatchUp(std::int64_t now);
+    // The price figure drawn for a period that has ended, drawing it if needed; the store must be held.
+    std::int64_t DrawOf(const std::string& category, std::int64_t close);
+
+  private:
+    void CreateTables();
+    void SettleWaiting(std::int64_t lastClosed);
+    Json NextPeriodInfo(Call& call);
+    Json Guesses(Call& call);
+    Json MyGuesses(Call& call);
+    Json AddUserGuess(Call& call);
+    HttpResponse TrendPage(Call& call);
+
+    Services& _mServices;
+    std::uint64_t _mSeed;
+    std::int64_t _mDrawnUpTo = 0;  // the last period end drawn in every category
+
+    std::mutex _mTickerMutex;
+    std::condition_variable _mWake;
+    bool _mStopping = false;
+    std::thread _mTicker;
+};
+
+}  // namespace devserver::zaziz
