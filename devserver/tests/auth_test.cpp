@@ -37,6 +37,11 @@ const Endpoint kPrivate[] = {
     {"GET", "/user/profit_transactions?level=1&p=1&p_size=10", ""},
     {"GET", "/user/profit_transfers?p=1&p_size=10", ""},
     {"POST", "/user/add_profit_transfer", R"({"apply_bonus":"1"})"},
+    {"GET", "/win/next_period_info", ""},
+    {"GET", "/win/guesses?category=P&p=1&p_size=10", ""},
+    {"GET", "/win/my_guesses?category=P&p=1&p_size=10", ""},
+    {"POST", "/win/add_user_guess",
+     R"({"category":"P","contract_money":10,"contract_count":1,"period":"20270115161","number":-1,"guess_type":"G"})"},
 };
 
 class AuthTest : public ServerFixture {};
