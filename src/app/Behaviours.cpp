@@ -3,6 +3,7 @@
 #include "account/AccountBehaviours.h"
 #include "core/CoreBehaviours.h"
 #include "games/tables/TableBehaviours.h"
+#include "games/zaziz/ZazIzBehaviours.h"
 #include "promotion/PromotionBehaviours.h"
 #include "ui/Registry.h"
 #include "wallet/WalletBehaviours.h"
@@ -17,6 +18,7 @@ void RegisterClientBehaviours(ui::BehaviourRegistry& registry) {
     RegisterWalletBehaviours(registry);
     RegisterPromotionBehaviours(registry);
     RegisterTableBehaviours(registry);
+    RegisterZazIzBehaviours(registry);
 }
 
 }  // namespace app

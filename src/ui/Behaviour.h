@@ -26,6 +26,8 @@ class Behaviour : public Component {
     virtual void Start() {}
     virtual void Update() {}
     virtual void OnDestroy() {}
+    // The application gained or lost the input focus (posted by the platform backend).
+    virtual void OnApplicationFocus(bool hasFocus) { (void)hasFocus; }
 
     bool enabled() const { return _mEnabled; }
     void SetEnabled(bool enabled);

@@ -296,6 +296,18 @@ void Engine::PostInput(std::function<void()> event) {
     _mInput.push_back(std::move(event));
 }
 
+void Engine::PostApplicationFocus(bool hasFocus) {
+    PostInput([this, hasFocus] {
+        std::vector<Ref<Behaviour>> all;
+        if (_mSceneRoot) CollectBehaviours(*_mSceneRoot, all);
+        for (auto& ref : all) {
+            Behaviour* b = ref.get();
+            if (!b || !b->_mStarted || !b->IsActiveAndEnabled() || b->IsDestroying()) continue;
+            Guarded("OnApplicationFocus", [&] { b->OnApplicationFocus(hasFocus); });
+        }
+    });
+}
+
 void Engine::CollectBehaviours(Element& element, std::vector<Ref<Behaviour>>& out) {
     if (!element.activeSelf()) return;
     ForEachBehaviour(element, [&](Behaviour& b) { out.emplace_back(&b); });

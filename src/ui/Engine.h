@@ -53,6 +53,9 @@ class Engine {
 
     // Input from a backend, delivered at the start of the next frame.
     void PostInput(std::function<void()> event);
+    // The application gained or lost the input focus; every started behaviour hears of it at
+    // the start of the next frame.
+    void PostApplicationFocus(bool hasFocus);
     // The back key: true during the one frame after it was pressed.
     void PressBackKey() { _mBackKeyPressed = true; }
     bool BackKeyDown() const { return _mBackKeyDown; }

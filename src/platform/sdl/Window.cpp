@@ -231,6 +231,11 @@ struct Window::Impl {
                 case SDL_KEYDOWN:
                     Key(ev.key);
                     break;
+                case SDL_WINDOWEVENT:
+                    if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                        ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                        engine.PostApplicationFocus(ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
+                    break;
                 case SDL_TEXTINPUT: {
                     std::string typed = ev.text.text;
                     if (interaction.focused) EditFocused([typed](std::string& text) { text += typed; });
