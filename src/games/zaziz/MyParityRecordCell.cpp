@@ -1,8 +1,10 @@
 #include "games/zaziz/MyParityRecordCell.h"
 
 #include "core/LangSupport.h"
+#include "core/NetConfig.h"
 #include "games/zaziz/ZazIzMyOrdersDialog.h"
 #include "games/zaziz/ZazIzOrderTexts.h"
+#include "ui/Engine.h"
 
 namespace zaziz {
 
@@ -12,6 +14,11 @@ void MyParityRecordCell::Bind(ui::Binder& b) {
     b.Field("deliveryText", deliveryText);
     b.Field("resultText", resultText);
     b.Field("viewButton", viewButton);
+}
+
+// A row is made after the screen switched its texts: its own button caption is switched here.
+void MyParityRecordCell::Awake() {
+    engine().localization().Apply(element(), Net::_currentLanguage);
 }
 
 void MyParityRecordCell::Start() {

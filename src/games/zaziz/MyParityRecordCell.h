@@ -13,6 +13,7 @@ class ZazIzMyOrdersDialog;
 class MyParityRecordCell : public ui::Behaviour {
   public:
     void Bind(ui::Binder& b) override;
+    void Awake() override;
     void Start() override;
     void LoadData(const MessageDict& data);
     // The list dialog that the view button reports to.
