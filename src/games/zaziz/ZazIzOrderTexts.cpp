@@ -108,8 +108,9 @@ std::vector<std::pair<std::string, std::string>> OrderDetailRows(const MessageDi
     row("Period", FieldText(order, "period"));
     row("Contract Money", FieldText(order, "contract_money"));
     row("Contract Count", FieldText(order, "contract_count"));
-    row("Delivery", FieldText(order, "delivery"));
-    row("Fee", FieldText(order, "fee"));
+    // Amounts read as everywhere else in the player's market, with a decimal comma in Portuguese.
+    row("Delivery", LangSupport::formatDecimal(FieldText(order, "delivery")));
+    row("Fee", LangSupport::formatDecimal(FieldText(order, "fee")));
     if (!waiting) row("Open Price", FieldText(order, "open_price"));
     if (!waiting) row("Number & Color", ResultText(order));
     row("Select", SelectText(order));

@@ -133,6 +133,8 @@ TEST_F(ZazIzOrdersTest, TheViewButtonOpensTheOrdersDetail) {
     EXPECT_EQ(RowText("detailScrollViewContent", 6, "valueText"),
               "<color=#42A5F5>0</color> <color=#EC5F59>Red</color> <color=#5C25F5>Violet</color> ");
     EXPECT_EQ(RowText("detailScrollViewContent", 9, "valueText"), "<color=#FF5252>19,6</color>");
+    EXPECT_EQ(RowText("detailScrollViewContent", 3, "valueText"), "19,6");
+    EXPECT_EQ(RowText("detailScrollViewContent", 4, "valueText"), "0,4");
     EXPECT_EQ(RowText("myOrdersContent", 1, "resultText"), "<color=#FF5252>Falhou: 19,6</color>");
 
     screen.Frame();
