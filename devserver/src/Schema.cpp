@@ -153,6 +153,31 @@ CREATE TABLE holds(
 CREATE INDEX holds_user ON holds(user_id);
 CREATE INDEX holds_round ON holds(game, round);
 )sql",
+    R"sql(
+CREATE TABLE zaziz_draws(
+    category TEXT NOT NULL,
+    close_ts INTEGER NOT NULL,
+    price INTEGER NOT NULL,
+    PRIMARY KEY(category, close_ts));
+CREATE TABLE zaziz_guesses(
+    id INTEGER PRIMARY KEY,
+    user_id INTEGER NOT NULL REFERENCES users(id),
+    category TEXT NOT NULL,
+    close_ts INTEGER NOT NULL,
+    type TEXT NOT NULL,
+    number INTEGER NOT NULL,
+    contract_money INTEGER NOT NULL CHECK(contract_money > 0),
+    contract_count INTEGER NOT NULL CHECK(contract_count > 0),
+    paid INTEGER NOT NULL CHECK(paid > 0),
+    fee INTEGER NOT NULL CHECK(fee >= 0),
+    delivery INTEGER NOT NULL CHECK(delivery > 0),
+    status TEXT NOT NULL DEFAULT 'W',
+    open_price INTEGER,
+    amount INTEGER NOT NULL DEFAULT 0,
+    create_timestamp INTEGER NOT NULL);
+CREATE INDEX zaziz_guesses_user ON zaziz_guesses(user_id, category, id);
+CREATE INDEX zaziz_guesses_waiting ON zaziz_guesses(status, close_ts);
+)sql",
 };
 
 void Seed(Services& services) {

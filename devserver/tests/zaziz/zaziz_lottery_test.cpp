@@ -1,5 +1,7 @@
 // The ZazIz requests on the server's manual clock: the open period, the drawn history, bets and
 // their refusals, the settlement at the period's end and the trend page.
+#include <filesystem>
+
 #include "ServerFixture.h"
 #include "games/zaziz/ZazIzRules.h"
 
@@ -175,6 +177,35 @@ TEST_F(ZazIzLotteryTest, BadBetsAreRefusedWithAReasonAndTakeNothing) {
     for (const char* path : {"/win/guesses?category=", "/win/my_guesses?category=Z"})
         EXPECT_NE(http().Get(path, token).Msg().find("Unknown category"), std::string::npos) << path;
     EXPECT_EQ(http().Get("/win/next_period_info").status, 401);
+}
+
+TEST_F(ZazIzLotteryTest, AnOrderPlacedBeforeARestartIsSettledAfterIt) {
+    auto dir = std::filesystem::temp_directory_path() /
+               ("devserver-zaziz-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+    std::filesystem::create_directories(dir);
+    std::string path = (dir / "state.sqlite3").string();
+    auto start = [&] {
+        StartServer([&](Options& options) {
+            options.seed = kSeed;
+            options.dbPath = path;
+        });
+    };
+    start();
+    token = LoginDemo();
+    Advance(20);
+    ASSERT_EQ(Bet("E", "N", 4, 10, 1).Code(), 200);
+    Json before = History("E")["queryset"];
+    start();  // the server is down while the period ends
+    Advance(200);
+    Json order = Orders("E")[0];
+    EXPECT_NE(order["status"], "W");
+    EXPECT_EQ(order["result"], NumberOf(DrawPrice(kSeed, "E", kStart + 180)));
+    Json after = History("E")["queryset"];
+    EXPECT_EQ(after[0]["period"], "20270115161");
+    EXPECT_EQ(after[1], before[0]);  // draws are kept, not drawn again
+    EXPECT_EQ(LedgerSum(token), Balance(token));
+    server.reset();
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(ZazIzLotteryTest, TheTrendPageHoldsTheLastFiftyDrawsOfEveryCategory) {

@@ -11,33 +11,6 @@ namespace devserver::zaziz {
 
 namespace {
 
-// Created on any store, old or new: the lottery's tables came after the first schema.
-constexpr const char* kTables = R"sql(
-CREATE TABLE IF NOT EXISTS zaziz_draws(
-    category TEXT NOT NULL,
-    close_ts INTEGER NOT NULL,
-    price INTEGER NOT NULL,
-    PRIMARY KEY(category, close_ts));
-CREATE TABLE IF NOT EXISTS zaziz_guesses(
-    id INTEGER PRIMARY KEY,
-    user_id INTEGER NOT NULL REFERENCES users(id),
-    category TEXT NOT NULL,
-    close_ts INTEGER NOT NULL,
-    type TEXT NOT NULL,
-    number INTEGER NOT NULL,
-    contract_money INTEGER NOT NULL CHECK(contract_money > 0),
-    contract_count INTEGER NOT NULL CHECK(contract_count > 0),
-    paid INTEGER NOT NULL CHECK(paid > 0),
-    fee INTEGER NOT NULL CHECK(fee >= 0),
-    delivery INTEGER NOT NULL CHECK(delivery > 0),
-    status TEXT NOT NULL DEFAULT 'W',
-    open_price INTEGER,
-    amount INTEGER NOT NULL DEFAULT 0,
-    create_timestamp INTEGER NOT NULL);
-CREATE INDEX IF NOT EXISTS zaziz_guesses_user ON zaziz_guesses(user_id, category, id);
-CREATE INDEX IF NOT EXISTS zaziz_guesses_waiting ON zaziz_guesses(status, close_ts);
-)sql";
-
 std::string RequireCategory(const std::string& code) {
     if (!IsCategory(code)) Refuse("Unknown category: " + code);
     return code;
@@ -71,7 +44,7 @@ ZazIzLottery::~ZazIzLottery() {
 void ZazIzLottery::AddRoutes(Router& router) {
     {
         auto lock = _mServices.db.Lock();
-        CreateTables();
+        ReadDrawnUpTo();
     }
     router.AddJson("GET", "/win/next_period_info", Access::Player,
                    [this](Call& c) { return NextPeriodInfo(c); });
@@ -105,8 +78,7 @@ void ZazIzLottery::Stop() {
     if (_mTicker.joinable()) _mTicker.join();
 }
 
-void ZazIzLottery::CreateTables() {
-    _mServices.db.ExecScript(kTables);
+void ZazIzLottery::ReadDrawnUpTo() {
     _mDrawnUpTo = _mServices.db.ScalarInt(0, "SELECT COALESCE(MAX(close_ts), 0) FROM zaziz_draws");
 }
 

@@ -32,7 +32,7 @@ class ZazIzLottery {
     std::int64_t DrawOf(const std::string& category, std::int64_t close);
 
   private:
-    void CreateTables();
+    void ReadDrawnUpTo();
     void SettleWaiting(std::int64_t lastClosed);
     Json NextPeriodInfo(Call& call);
     Json Guesses(Call& call);
