@@ -128,7 +128,7 @@ TEST_F(ZazIzEndToEnd, BetOnAColourAndFindItSettledAsTheHistoryShowsTheDraw) {
     EXPECT_EQ(Text("myOrdersContent/#0/joinText"), "<color=#5AC561>Green</color> ");
     EXPECT_EQ(Text("myOrdersContent/#0/deliveryText"), "196");
     EXPECT_EQ(Text("myOrdersContent/#0/resultText"), "<color=#FFA726>Wait</color>");
-    screen.Tap("myOrdersDialog/ordersBackButton");
+    screen.Tap("myOrdersDialog/backButton");
 
     // The period ends; two seconds into the next one the screen asks for the result.
     MoveClockTo(kStart + 179);

@@ -111,7 +111,7 @@ TEST_F(ZazIzOrdersTest, TheListShowsTheOrdersOfTheSelectedCategory) {
     EXPECT_EQ(screen.TextOf("myOrdersDialog/pageInfoText"), "Page 2 of 2");
     EXPECT_FALSE(Interactable("myOrdersDialog/nextButton"));
 
-    screen.Tap("myOrdersDialog/ordersBackButton");
+    screen.Tap("myOrdersDialog/backButton");
     EXPECT_FALSE(screen.IsActive("myOrdersDialog"));
     EXPECT_FALSE(screen.IsActive("dialogBg"));
     // Another tab, another list from page 1.
@@ -138,7 +138,7 @@ TEST_F(ZazIzOrdersTest, TheViewButtonOpensTheOrdersDetail) {
     EXPECT_EQ(RowText("myOrdersContent", 1, "resultText"), "<color=#FF5252>Falhou: 19,6</color>");
 
     screen.Frame();
-    screen.Tap("orderDetailDialog/detailBackButton");
+    screen.Tap("orderDetailDialog/backButton");
     EXPECT_FALSE(screen.IsActive("orderDetailDialog"));
     EXPECT_TRUE(screen.IsActive("myOrdersDialog"));
     screen.Tap("myOrdersContent/#0/viewButton");
