@@ -1,7 +1,5 @@
 #include "games/zaziz/ZazIzMyOrdersDialog.h"
 
-#include <algorithm>
-
 #include "core/LangSupport.h"
 #include "core/NetRest.h"
 #include "games/zaziz/MyParityRecordCell.h"
@@ -26,6 +24,12 @@ void ZazIzMyOrdersDialog::Bind(ui::Binder& b) {
     b.Template("myOrderCellPrefab", myOrderCellPrefab);
 }
 
+void ZazIzMyOrdersDialog::Awake() {
+    // Only its page state and paging texts are used: the dialog makes its own requests.
+    _mPages.Attach(*this, element(), "", *myOrdersContent, myOrderCellPrefab, *pageInfoText, *prevButton,
+                   *nextButton);
+}
+
 void ZazIzMyOrdersDialog::Start() {
     backButton->onClick.AddListener([this] { CloseButtonClick(); });
     prevButton->onClick.AddListener([this] { PrevButtonClick(); });
@@ -35,7 +39,7 @@ void ZazIzMyOrdersDialog::Start() {
 void ZazIzMyOrdersDialog::Show(const std::string& categoryText) {
     titleText->text = LangSupport::GetText("My") + " " + categoryText + " " + LangSupport::GetText("Orders");
     _mCurrentCategory = categoryText.substr(0, 1);
-    _mCurrentPage = 1;
+    _mPages.SetCurrentPage(1);
     DeactiveOrderDetailDialog();
     LoadMyParityRecordList(1);
 }
@@ -69,20 +73,15 @@ void ZazIzMyOrdersDialog::ShowPage(int pageNo, const MessageDict& reply) {
 }
 
 void ZazIzMyOrdersDialog::HandlePageInfo(int currentPage, int totalPage) {
-    _mTotalPage = totalPage;
-    pageInfoText->text = "Page " + std::to_string(currentPage) + " of " + std::to_string(totalPage);
-    prevButton->interactable = currentPage > 1;
-    nextButton->interactable = currentPage < totalPage;
+    _mPages.HandlePageInfo(currentPage, totalPage);
 }
 
 void ZazIzMyOrdersDialog::PrevButtonClick() {
-    _mCurrentPage = std::max(_mCurrentPage - 1, 1);
-    LoadMyParityRecordList(_mCurrentPage);
+    LoadMyParityRecordList(_mPages.SetCurrentPage(_mPages.CurrentPage() - 1));
 }
 
 void ZazIzMyOrdersDialog::NextButtonClick() {
-    _mCurrentPage = std::min(_mCurrentPage + 1, _mTotalPage);
-    LoadMyParityRecordList(_mCurrentPage);
+    LoadMyParityRecordList(_mPages.SetCurrentPage(_mPages.CurrentPage() + 1));
 }
 
 void ZazIzMyOrdersDialog::ViewButtonClick(const MessageDict& data) {

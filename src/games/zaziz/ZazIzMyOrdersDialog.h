@@ -7,6 +7,7 @@
 #include "ui/Behaviour.h"
 #include "ui/Binder.h"
 #include "ui/Controls.h"
+#include "widgets/PagedTable.h"
 
 namespace zaziz {
 
@@ -16,6 +17,7 @@ class ZazIzOrderDetailDialog;
 class ZazIzMyOrdersDialog : public ui::Behaviour {
   public:
     void Bind(ui::Binder& b) override;
+    void Awake() override;
     void Start() override;
 
     // With the selected tab's label.
@@ -28,7 +30,7 @@ class ZazIzMyOrdersDialog : public ui::Behaviour {
     void DeactiveOrderDetailDialog();
     void CloseButtonClick();
 
-    int CurrentPage() const { return _mCurrentPage; }
+    int CurrentPage() const { return _mPages.CurrentPage(); }
 
     ui::Ref<ZazIzScene> zazIzScene;
     ui::Ref<ui::Text> titleText;
@@ -44,8 +46,7 @@ class ZazIzMyOrdersDialog : public ui::Behaviour {
     void ShowPage(int pageNo, const MessageDict& reply);
 
     std::string _mCurrentCategory;
-    int _mCurrentPage = 1;
-    int _mTotalPage = 0;
+    widgets::PagedTable _mPages;  // the page and the total of the last reply
 };
 
 }  // namespace zaziz

@@ -1,5 +1,7 @@
 #include "games/zaziz/ZazIzScene.h"
 
+#include <algorithm>
+
 #include "core/LangSupport.h"
 #include "core/LoadingDialog.h"
 #include "core/NetConfig.h"
@@ -97,6 +99,8 @@ void ZazIzScene::Start() {
     joinSubmitButton->onClick.AddListener([this] { JoinSubmitClick(); });
     trendButton->onClick.AddListener([this] { TrendButtonClick(); });
 
+    _mRecordPages.Attach(*this, *canvas, loadingDialogPrefab, *periodRecordContent, parityRecordCellPrefab,
+                         *pageInfoText, *prevButton, *nextButton);
     ui::SettingsStore& settings = engine().settings();
     balanceText->text = LangSupport::formatDecimal(settings.GetString(Keys::UserBalance));
     // A stored position from a layout with more tabs than this one opens the first tab.
@@ -132,7 +136,7 @@ void ZazIzScene::ChangePeriodCategory(ui::Button& tab, int index) {
     myPeriodRecordTitleText->text =
         LangSupport::GetText("My") + " " + _mCurrentCategoryTitle + " " + LangSupport::GetText("Record");
     LoadPeriodAndBalance();
-    _mParityRecordPageNo = 1;
+    _mRecordPages.SetCurrentPage(1);
     LoadParityRecordList(1, false);
     if (index >= 0) engine().settings().SetInt(Keys::ZazIzTabIndex, index);
 }
@@ -165,7 +169,7 @@ void ZazIzScene::OnApplicationFocus(bool) {
 // ---- the history ----
 
 void ZazIzScene::LoadAll(bool isCountDownEnd) {
-    _mParityRecordPageNo = 1;
+    _mRecordPages.SetCurrentPage(1);
     LoadParityRecordList(1, isCountDownEnd);
     LoadPeriodAndBalance();
 }
@@ -231,20 +235,16 @@ void ZazIzScene::DestroyOpenEffectObject() {
 }
 
 void ZazIzScene::HandlePageInfo(int currentPage, int totalPage) {
-    _mParityRecordTotalPage = totalPage;
-    pageInfoText->text = "Page " + std::to_string(currentPage) + " of " + std::to_string(totalPage);
-    prevButton->interactable = currentPage > 1;
-    nextButton->interactable = currentPage < totalPage;
+    _mRecordPages.HandlePageInfo(currentPage, totalPage);
 }
 
+// Both stay within the pages of the last reply.
 void ZazIzScene::PrevButtonClick() {
-    _mParityRecordPageNo = std::max(_mParityRecordPageNo - 1, 1);
-    LoadParityRecordList(_mParityRecordPageNo, false);
+    LoadParityRecordList(_mRecordPages.SetCurrentPage(_mRecordPages.CurrentPage() - 1), false);
 }
 
 void ZazIzScene::NextButtonClick() {
-    _mParityRecordPageNo = std::min(_mParityRecordPageNo + 1, _mParityRecordTotalPage);
-    LoadParityRecordList(_mParityRecordPageNo, false);
+    LoadParityRecordList(_mRecordPages.SetCurrentPage(_mRecordPages.CurrentPage() + 1), false);
 }
 
 // ---- the period clock ----

@@ -11,6 +11,7 @@
 #include "ui/Behaviour.h"
 #include "ui/Binder.h"
 #include "ui/Controls.h"
+#include "widgets/PagedTable.h"
 
 namespace zaziz {
 
@@ -51,7 +52,7 @@ class ZazIzScene : public ui::Behaviour {
     const std::string& CurrentCategory() const { return _mCurrentCategory; }
     const std::string& CurrentPeriod() const { return _mCurrentPeriod; }
     const std::string& CurrentJoinType() const { return _mCurrentJoinType; }
-    int ParityRecordPageNo() const { return _mParityRecordPageNo; }
+    int ParityRecordPageNo() const { return _mRecordPages.CurrentPage(); }
     const std::array<int, 4>& ContractMoneyOptions() const { return _mContractMoneyOptions; }
     ui::Element* OpenEffectObject() const { return _mOpenEffectObject.get(); }
 
@@ -89,8 +90,8 @@ class ZazIzScene : public ui::Behaviour {
     std::string _mCurrentCategoryTitle;
     std::string _mCurrentJoinType;
     std::string _mCurrentPeriod;
-    int _mParityRecordPageNo = 1;
-    int _mParityRecordTotalPage = 0;
+    // The history's page and the total of the last reply.
+    widgets::PagedTable _mRecordPages;
     int _mCountDownSec = 0;
     std::array<int, 4> _mContractMoneyOptions{10, 100, 1000, 10000};
     ui::Ref<ui::Element> _mLoadingDialog, _mOpenEffectObject, _mRechargeDialog;
