@@ -25,6 +25,7 @@ class Recorder : public ui::Behaviour {
     void Start() override { events.push_back("Start"); }
     void Update() override { ++updates; }
     void OnDestroy() override { (*destroyed)++; }
+    void OnApplicationFocus(bool hasFocus) override { events.push_back(hasFocus ? "Focus" : "Blur"); }
 
     ui::Ref<ui::Button> okButton;
     ui::Ref<ui::Text> label;

@@ -52,6 +52,22 @@ TEST_F(SceneTest, InactiveBehaviourWakesOnFirstActivation) {
     EXPECT_EQ(r->updates, 1);
 }
 
+TEST_F(SceneTest, FocusChangesReachStartedBehavioursWithTheNextFramesInput) {
+    screen.Load("Scenes/First");
+    Recorder* root = Controller();
+    Recorder* dialog = screen.Must("dialog").Get<Recorder>();
+    screen.engine.PostApplicationFocus(false);  // before the first frame: nothing has started yet
+    screen.Frame();
+    EXPECT_EQ(root->events, (std::vector<std::string>{"Awake", "OnEnable", "Start"}));
+    screen.engine.PostApplicationFocus(false);
+    EXPECT_EQ(root->events.back(), "Start");  // delivered with the frame
+    screen.Frame();
+    screen.engine.PostApplicationFocus(true);
+    screen.Frame();
+    EXPECT_EQ(root->events, (std::vector<std::string>{"Awake", "OnEnable", "Start", "Blur", "Focus"}));
+    EXPECT_TRUE(dialog->events.empty());  // an inactive dialog hears nothing
+}
+
 TEST_F(SceneTest, LoadingASceneDestroysEverythingTheOldOneOwned) {
     screen.Load("Scenes/First");
     int destroyed = 0;
