@@ -220,7 +220,9 @@ void ZazIzScene::PlayOpenEffect(const MessageDict& record) {
     }
     const std::string& picture = ballSprites.at(static_cast<size_t>(number[0] - '0'));
     countDownEndAudio->Play();
+    // A second result in a row replaces the first, and gets its own three seconds.
     DestroyOpenEffectObject();
+    CancelInvoke("DestroyOpenEffectObject");
     _mOpenEffectObject = engine().Instantiate(openEffectPrefab, canvas.get());
     if (auto* effect = _mOpenEffectObject->Get<ZazIzOpenEffect>()) {
         effect->SetBallImage(picture);
