@@ -150,6 +150,24 @@ TEST_F(ZazIzTest, TheResultAnimationPlaysOnlyForThePeriodThatWasOpenWhenTheReque
     }
 }
 
+TEST_F(ZazIzTest, ASecondResultInARowIsShownForItsOwnThreeSeconds) {
+    OpenAt(2);
+    Settle("20270115161", {Draw("20270115160", 2)});
+    for (int point : {178, 175}) {  // a server that still names the period that has ended
+        AdvanceTo(point);
+        Reply("/win/guesses", HistoryReply({Draw("20270115161", 4)}));
+        Reply("/win/next_period_info", PeriodReply("20270115161"));
+        ASSERT_TRUE(scene()->OpenEffectObject()) << point;
+    }
+    screen.Advance(2.5);  // past the first one's three seconds
+    EXPECT_TRUE(scene()->OpenEffectObject());
+    screen.Advance(0.6);
+    EXPECT_FALSE(scene()->OpenEffectObject());
+    size_t effects = 0;
+    for (auto& child : screen.engine.SceneRoot()->children()) effects += child->name == "ZazIzOpenEffect";
+    EXPECT_EQ(effects, 0u);
+}
+
 TEST_F(ZazIzTest, PagingStaysWithinTheTotalOfTheLastReply) {
     OpenAt(100);
     Reply("/win/next_period_info", PeriodReply("20270115161"));
