@@ -74,6 +74,39 @@ bool IsDeviceId(const std::string& text) {
     return text.size() == 32 && text.find_first_not_of(kHex) == std::string::npos;
 }
 
+// Wrong tries of one kind per mobile number over a sliding window: a number that has used them up
+// is refused, right answer or not, until the oldest of them has aged out.
+struct TryLimit {
+    const char* kind;
+    int most;
+    std::int64_t windowSeconds;
+    const char* refusal;  // followed by "<n> minutes"
+};
+constexpr TryLimit kCodeGuesses{"code", 10, 3600, "Too many wrong verification codes; please try again in "};
+constexpr TryLimit kPasswordGuesses{"password", 5, 15 * 60, "Too many wrong passwords; please try again in "};
+
+void RefuseWhileLocked(Services& services, const TryLimit& limit, const std::string& mobile) {
+    std::int64_t now = services.now();
+    // The oldest failure whose ageing out brings the count below the limit.
+    std::int64_t freed = services.db.ScalarInt(
+        0,
+        "SELECT at FROM failed_tries WHERE kind = ?1 AND mobile = ?2 AND at > ?3 ORDER BY at DESC "
+        "LIMIT 1 OFFSET ?4 - 1",
+        limit.kind, mobile, now - limit.windowSeconds, limit.most);
+    if (freed == 0) return;
+    std::int64_t wait = freed + limit.windowSeconds - now;
+    Refuse(limit.refusal + std::to_string((wait + 59) / 60) + " minutes");
+}
+
+// Outside a transaction, so that the failure is kept although the request is refused.
+void CountFailure(Services& services, const TryLimit& limit, const std::string& mobile) {
+    std::int64_t now = services.now();
+    services.db.Execute("DELETE FROM failed_tries WHERE kind = ? AND mobile = ? AND at <= ?", limit.kind,
+                        mobile, now - limit.windowSeconds);
+    services.db.Execute("INSERT INTO failed_tries(kind, mobile, at) VALUES (?, ?, ?)", limit.kind, mobile,
+                        now);
+}
+
 // ---- public ----
 
 Json GetAppVersion(Call& call) {
@@ -147,12 +180,18 @@ Json Login(Call& call) {
     std::string password = Trim(call.BodyText("password"));
     std::string code = Trim(call.BodyTextOr("verify_code", ""));
     std::string deviceId = Trim(call.BodyTextOr("device_id", ""));
+    // Unknown numbers are counted and locked alike, so that the answer tells nothing about them.
+    RefuseWhileLocked(call.services, kPasswordGuesses, mobile);
     auto row = call.db.Select("SELECT id, password_hash FROM users WHERE mobile = ?", mobile);
     std::int64_t userId = row.Next() ? row.Int(0) : 0;
     std::string hash = userId ? row.Text(1) : std::string();
     row.Done();
     bool ok = userId && call.Unlocked([&] { return VerifyPassword(password, hash); });
-    if (!ok) Refuse("Wrong mobile number or password");
+    if (!ok) {
+        CountFailure(call.services, kPasswordGuesses, mobile);
+        Refuse("Wrong mobile number or password");
+    }
+    call.db.Execute("DELETE FROM failed_tries WHERE kind = ? AND mobile = ?", kPasswordGuesses.kind, mobile);
 
     if (!IsDeviceId(deviceId)) deviceId.clear();
     bool known = !deviceId.empty() &&
@@ -327,10 +366,20 @@ Json ChangeNickName(Call& call) {
 }  // namespace
 
 void SendCode(Services& services, const std::string& mobile) {
-    // A code younger than a minute stays as it is: sending again must not hand out fresh tries.
-    std::int64_t issued = services.db.ScalarInt(INT64_MIN, "SELECT expires - ? FROM codes WHERE mobile = ?",
-                                                kCodeLifetimeSeconds, mobile);
-    if (services.now() < issued + kCodeResendSeconds) return;
+    // A code younger than a minute stays as it is: sending again must not hand out fresh tries. One
+    // voided by wrong tries stays too, until the minute is over.
+    auto row = services.db.Select("SELECT expires - ?, tries_left FROM codes WHERE mobile = ?",
+                                  kCodeLifetimeSeconds, mobile);
+    if (row.Next()) {
+        std::int64_t wait = row.Int(0) + kCodeResendSeconds - services.now();
+        bool voided = row.Int(1) <= 0;
+        row.Done();
+        if (wait > 0 && voided)
+            Refuse("Please wait " + std::to_string(wait) +
+                   " seconds before asking for a new verification code");
+        if (wait > 0) return;
+    }
+    row.Done();
     const std::string& fixed = services.options.otp;
     std::string code = fixed.empty() ? RandomText(6, "0123456789") : fixed;
     services.db.Execute(
@@ -345,11 +394,14 @@ void SendCode(Services& services, const std::string& mobile) {
 void UseCode(Services& services, const std::string& mobile, const std::string& code) {
     Database& db = services.db;
     if (code.empty()) Refuse("Please enter the verification code");
+    RefuseWhileLocked(services, kCodeGuesses, mobile);
     auto row = db.Select("SELECT code_digest, expires, tries_left FROM codes WHERE mobile = ?", mobile);
     if (!row.Next()) Refuse("Please request a verification code first");
     std::string digest = row.Text(0);
     std::int64_t expires = row.Int(1);
+    bool voided = row.Int(2) <= 0;
     row.Done();
+    if (voided) Refuse("Too many wrong tries; please request a new verification code");
     if (services.now() >= expires) {
         db.Execute("DELETE FROM codes WHERE mobile = ?", mobile);
         Refuse("The verification code has expired; please request a new one");
@@ -358,8 +410,10 @@ void UseCode(Services& services, const std::string& mobile, const std::string& c
         db.Execute("DELETE FROM codes WHERE mobile = ?", mobile);
         return;
     }
+    CountFailure(services, kCodeGuesses, mobile);
+    // A voided code is kept until the next is sent, so that the resend wait still holds.
     db.Execute("UPDATE codes SET tries_left = tries_left - 1 WHERE mobile = ?", mobile);
-    if (db.Execute("DELETE FROM codes WHERE mobile = ? AND tries_left <= 0", mobile))
+    if (db.ScalarInt(0, "SELECT tries_left FROM codes WHERE mobile = ?", mobile) <= 0)
         Refuse("Too many wrong tries; please request a new verification code");
     Refuse("Wrong verification code");
 }

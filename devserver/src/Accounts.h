@@ -8,7 +8,8 @@ namespace devserver {
 void AddAccountRoutes(Router& router);
 
 // One-time codes: one live code per mobile number, replaced by the next one sent a minute or more
-// later; it lasts five minutes and five wrong tries void it.
+// later; it lasts five minutes and five wrong tries void it. Wrong tries also count per mobile
+// number over an hour, across codes, and too many lock the number's codes for the rest of it.
 inline constexpr std::int64_t kCodeLifetimeSeconds = 300;
 inline constexpr std::int64_t kCodeResendSeconds = 60;
 inline constexpr int kCodeTries = 5;

@@ -178,6 +178,13 @@ CREATE TABLE zaziz_guesses(
 CREATE INDEX zaziz_guesses_user ON zaziz_guesses(user_id, category, id);
 CREATE INDEX zaziz_guesses_waiting ON zaziz_guesses(status, close_ts);
 )sql",
+    R"sql(
+CREATE TABLE failed_tries(
+    kind TEXT NOT NULL,
+    mobile TEXT NOT NULL,
+    at INTEGER NOT NULL);
+CREATE INDEX failed_tries_mobile ON failed_tries(kind, mobile, at);
+)sql",
 };
 
 void Seed(Services& services) {

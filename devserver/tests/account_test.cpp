@@ -1,3 +1,4 @@
+#include "Accounts.h"
 #include "ServerFixture.h"
 
 namespace devserver::test {
@@ -88,9 +89,57 @@ TEST_F(AccountTest, ACodeWorksOnceExpiresAfterFiveMinutesAndDiesAfterFiveWrongTr
         EXPECT_EQ(RegisterWith("+919000000033", "secret1", "999999").Msg(), "Wrong verification code");
     EXPECT_NE(RegisterWith("+919000000033", "secret1", "999999").Msg().find("Too many"), std::string::npos);
     EXPECT_NE(RegisterWith("+919000000033", "secret1", kCode).Code(), 200);
-    // A new code starts afresh.
+    // A new code, a minute after the last, starts afresh.
+    Advance(kCodeResendSeconds);
     ASSERT_EQ(SendCode("+919000000033", "register").Code(), 200);
     EXPECT_EQ(RegisterWith("+919000000033", "secret1", kCode).Code(), 200);
+}
+
+// Guessing a code must not pay: a voided code cannot be replaced at once, and wrong tries count
+// per mobile number across codes and across the requests that take one.
+TEST_F(AccountTest, CodeGuessesAreLimitedPerMobileNumberOverTime) {
+    const std::string mobile = "+919000000035";
+    Register(mobile, "secret1");
+    auto reset = [&](const std::string& code) {
+        return http().Put("/user/reset_password",
+                          {{"mobile_number", mobile}, {"password", "taken01"}, {"verify_code", code}});
+    };
+    for (int code = 0; code < 2; ++code) {
+        Advance(kCodeResendSeconds);
+        ASSERT_EQ(SendCode(mobile, "reset_password").Code(), 200);
+        for (int i = 0; i < kCodeTries; ++i) EXPECT_NE(reset("99999" + std::to_string(i)).Code(), 200);
+        Reply again = SendCode(mobile, "reset_password");
+        EXPECT_NE(again.Code(), 200);
+        EXPECT_NE(again.Msg().find("wait"), std::string::npos) << again.body;
+    }
+    Advance(kCodeResendSeconds);
+    ASSERT_EQ(SendCode(mobile, "reset_password").Code(), 200);
+    Reply locked = reset(kCode);  // even the right code, while the number is locked
+    EXPECT_EQ(locked.Msg(), "Too many wrong verification codes; please try again in 58 minutes");
+    Reply first = Login(mobile, "secret1", "", "");
+    EXPECT_EQ(Login(mobile, "secret1", kCode, first.json.value("device_id", "")).Msg(), locked.Msg());
+    Advance(3600);
+    ASSERT_EQ(SendCode(mobile, "reset_password").Code(), 200);
+    EXPECT_EQ(reset(kCode).Code(), 200);
+}
+
+TEST_F(AccountTest, RepeatedWrongPasswordsLockTheNumberForAWhile) {
+    const std::string mobile = "+919000000045";
+    Register(mobile, "secret1");
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(Login(mobile, "wrong!1", "", "").Msg(), "Wrong mobile number or password");
+    Reply locked = Login(mobile, "secret1", "", "");
+    EXPECT_EQ(locked.Code(), 400);
+    EXPECT_EQ(locked.Msg(), "Too many wrong passwords; please try again in 15 minutes");
+    EXPECT_FALSE(locked.json.contains("device_id"));
+    Advance(15 * 60);
+    EXPECT_EQ(Login(mobile, "secret1", "", "").Code(),
+              403);  // the right password again: on to the device step
+    // A success starts the count afresh.
+    for (int i = 0; i < 4; ++i) Login(mobile, "wrong!1", "", "");
+    EXPECT_EQ(Login(mobile, "secret1", "", "").Code(), 403);
+    for (int i = 0; i < 4; ++i) Login(mobile, "wrong!1", "", "");
+    EXPECT_EQ(Login(mobile, "secret1", "", "").Code(), 403);
 }
 
 TEST_F(AccountTest, AnUnknownDeviceIsAskedForACodeAndThenRemembered) {
@@ -220,11 +269,11 @@ TEST_F(RandomCodeTest, SendingAgainWithinAMinuteKeepsTheCodeAndItsTries) {
     EXPECT_EQ(codes().size(), 1u);
     EXPECT_NE(registerWith(wrong).Msg().find("Too many"),
               std::string::npos);   // the fifth try of the same code
-    ASSERT_EQ(send().Code(), 200);  // voided, so a new one goes out at once
-    Advance(60);
-    ASSERT_EQ(send().Code(), 200);  // and a minute later, another
-    ASSERT_EQ(codes().size(), 3u);
-    EXPECT_EQ(registerWith(codes()[2]).Code(), 200);
+    EXPECT_NE(send().Code(), 200);  // voided, but the minute is not over
+    Advance(1);
+    ASSERT_EQ(send().Code(), 200);  // a minute after the first, another
+    ASSERT_EQ(codes().size(), 2u);
+    EXPECT_EQ(registerWith(codes()[1]).Code(), 200);
 }
 
 }  // namespace
