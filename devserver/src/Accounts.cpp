@@ -45,6 +45,9 @@ std::int64_t UserByMobile(Database& db, const std::string& mobile) {
 
 std::string NewSession(Call& call, std::int64_t userId) {
     std::string token = NewToken();
+    // Expired sessions are refused anyway; a login clears the player's away.
+    call.db.Execute("DELETE FROM sessions WHERE user_id = ? AND create_timestamp <= ?", userId,
+                    call.Now() - std::int64_t(call.services.options.sessionDays) * 86400);
     call.db.Execute("INSERT INTO sessions(token_digest, user_id, create_timestamp) VALUES (?, ?, ?)",
                     Digest(token), userId, call.Now());
     return token;
@@ -135,7 +138,7 @@ Json SendVerifyCode(Call& call) {
         if (!userId) Refuse("This mobile number is not registered");
     } else if (type == "edit_bankcard") {
         // The card editor sends this one with its token; the code goes to the player's own phone only.
-        std::int64_t caller = UserForToken(call.db, TokenFromHeader(call.request.authorization));
+        std::int64_t caller = UserForToken(call.services, TokenFromHeader(call.request.authorization));
         if (!caller) Refuse("Please log in again", 401);
         if (caller != userId) Refuse("The code can only be sent to your own mobile number");
     } else {

@@ -124,8 +124,9 @@ class Router {
 HttpResponse JsonResponse(int status, const Json& body);
 HttpResponse HtmlResponse(int status, const std::string& title, const std::string& bodyHtml);
 
-// The user behind an "Authorization: Token <hex>" header or a bare token; 0 when none.
-std::int64_t UserForToken(Database& db, const std::string& token, std::string* digestOut = nullptr);
+// The user behind an "Authorization: Token <hex>" header or a bare token; 0 when none or when the
+// session is older than its lifetime.
+std::int64_t UserForToken(Services& services, const std::string& token, std::string* digestOut = nullptr);
 std::string TokenFromHeader(const std::string& authorization);
 
 }  // namespace devserver

@@ -9,7 +9,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: devserver [--db PATH] [--otp CODE] [--seed N] [--app-version V] [--card-otp]\n"
-    "                 [--port N] [--ws-port N] [--threads N] [--hash-iterations N]\n"
+    "                 [--port N] [--ws-port N] [--threads N] [--hash-iterations N] [--session-days N]\n"
     "  --db PATH            SQLite file (default in the user's data directory; :memory: keeps nothing)\n"
     "  --otp CODE           every one-time code is CODE (otherwise random codes are written to the log)\n"
     "  --seed N             seed of the games' cards, draws and simulated players\n"
@@ -19,7 +19,8 @@ constexpr const char* kUsage =
     "  --port N             REST port on 127.0.0.1 (default 8000; 0 picks a free one)\n"
     "  --ws-port N          first of the game ports (default 10090; 0 picks free ones)\n"
     "  --threads N          request threads (default 4)\n"
-    "  --hash-iterations N  PBKDF2 rounds for new password hashes (default 210000)\n";
+    "  --hash-iterations N  PBKDF2 rounds for new password hashes (default 210000)\n"
+    "  --session-days N     days a login lasts (default 30)\n";
 
 template <typename T>
 bool ParseNumber(const std::string& text, T& out, T min, T max) {
@@ -74,6 +75,8 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
             ok = ParseNumber(value, options.threads, 1, 64);
         else if (arg == "--hash-iterations")
             ok = ParseNumber(value, options.hashIterations, 1, 10'000'000);
+        else if (arg == "--session-days")
+            ok = ParseNumber(value, options.sessionDays, 1, 3650);
         else
             return fail("unknown option: " + arg);
         if (!ok) return fail("bad value for " + arg + ": " + value);

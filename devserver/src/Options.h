@@ -19,6 +19,7 @@ struct Options {
                                                // picks free ones
     int threads = 4;
     int hashIterations = 210000;  // PBKDF2 rounds for new password hashes
+    int sessionDays = 30;         // a login token is refused (401) this long after the login
 };
 
 // Where the database lives by default: the user's data directory.

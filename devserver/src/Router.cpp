@@ -91,10 +91,12 @@ std::string TokenFromHeader(const std::string& authorization) {
     return authorization.substr(scheme.size());
 }
 
-std::int64_t UserForToken(Database& db, const std::string& token, std::string* digestOut) {
+std::int64_t UserForToken(Services& services, const std::string& token, std::string* digestOut) {
     if (token.size() != 64) return 0;
     std::string digest = Digest(token);
-    std::int64_t userId = db.ScalarInt(0, "SELECT user_id FROM sessions WHERE token_digest = ?", digest);
+    std::int64_t oldest = services.now() - std::int64_t(services.options.sessionDays) * 86400;
+    std::int64_t userId = services.db.ScalarInt(
+        0, "SELECT user_id FROM sessions WHERE token_digest = ? AND create_timestamp > ?", digest, oldest);
     if (userId && digestOut) *digestOut = std::move(digest);
     return userId;
 }
@@ -143,7 +145,8 @@ HttpResponse Router::Dispatch(const HttpRequest& request) {
 HttpResponse Router::RunJson(const Route& route, Call& call) {
     if (route.access == Access::Player) {
         std::string digest;
-        std::int64_t userId = UserForToken(call.db, TokenFromHeader(call.request.authorization), &digest);
+        std::int64_t userId =
+            UserForToken(call.services, TokenFromHeader(call.request.authorization), &digest);
         if (!userId) return JsonResponse(401, Json{{"code", 401}, {"msg", "Please log in again"}});
         call.SetUser(userId, std::move(digest));
     }

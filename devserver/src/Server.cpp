@@ -93,7 +93,7 @@ void Server::Start() {
     services.origin = "http://127.0.0.1:" + std::to_string(impl.httpPort);
     auto check = [&services](const std::string& token) {
         auto lock = services.db.Lock();
-        return UserForToken(services.db, token);
+        return UserForToken(services, token);
     };
     for (const protocol::GameEntry& game : protocol::kGames) {
         if (!game.HasSocket()) continue;

@@ -58,7 +58,9 @@ TEST_F(AuthTest, TheTableBelowNamesEveryRouteThatNeedsASession) {
     EXPECT_EQ(server->router().Routes(Access::Public).size(), 5u);
 }
 
-TEST_F(AuthTest, EveryPrivateEndpointAnswers401ForAMissingWrongOrRevokedToken) {
+TEST_F(AuthTest, EveryPrivateEndpointAnswers401ForAMissingWrongRevokedOrExpiredToken) {
+    std::string expired = LoginDemo();
+    Advance(30 * 86400);  // the default lifetime
     std::string revoked = LoginDemo();
     ASSERT_EQ(http().Post("/user/logout", Json::object(), revoked).Code(), 200);
     Minor balance = Balance(LoginDemo());
@@ -67,6 +69,7 @@ TEST_F(AuthTest, EveryPrivateEndpointAnswers401ForAMissingWrongOrRevokedToken) {
         {"wrong", std::string(64, 'a')},
         {"malformed", "not-a-token"},
         {"revoked", revoked},
+        {"expired", expired},
     };
     for (const auto& endpoint : kPrivate)
         for (const auto& [kind, token] : tokens) {
@@ -81,6 +84,19 @@ TEST_F(AuthTest, EveryPrivateEndpointAnswers401ForAMissingWrongOrRevokedToken) {
     EXPECT_EQ(http().Send("GET", "/user/get_balance", "", "", {{"Authorization", "Token " + valid}}).status,
               200);
     EXPECT_EQ(Balance(valid), balance);  // nothing above moved money
+}
+
+TEST_F(AuthTest, ASessionLastsItsSetLifetimeOnEveryEndpoint) {
+    StartServer([](Options& options) { options.sessionDays = 2; });
+    std::string token = LoginDemo();
+    Advance(2 * 86400 - 1);
+    EXPECT_EQ(http().Get("/user/get_balance", token).status, 200);
+    Advance(1);
+    EXPECT_EQ(http().Get("/user/get_balance", token).status, 401);
+    WsClient client;
+    ASSERT_TRUE(client.Connect(server->GamePort(Game::Aviator), "/?token=" + token));
+    EXPECT_FALSE(client.Read());
+    EXPECT_NE(client.CloseReason().find("Invalid token"), std::string::npos);
 }
 
 TEST_F(AuthTest, ThePublicFiveNeedNoToken) {
