@@ -171,8 +171,8 @@ Json Register(Call& call) {
         std::string nick = "Player" + mobile.substr(mobile.size() - 4);
         call.db.Execute(
             "INSERT INTO users(mobile, password_hash, payment_hash, nick_name, invite_code, father_id, "
-            "create_timestamp) VALUES (?, ?, ?, ?, ?, ?, ?)",
-            mobile, hash, hash, nick, invite, fatherId, call.Now());
+            "create_timestamp) VALUES (?, ?, '', ?, ?, ?, ?)",
+            mobile, hash, nick, invite, fatherId, call.Now());
         std::int64_t userId = call.db.LastInsertId();
         return Json{{"user_info", UserInfo(call.db, userId, NewSession(call, userId))}};
     });

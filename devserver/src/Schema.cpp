@@ -15,7 +15,7 @@ CREATE TABLE users(
     id INTEGER PRIMARY KEY,
     mobile TEXT NOT NULL UNIQUE,
     password_hash TEXT NOT NULL,
-    payment_hash TEXT NOT NULL,
+    payment_hash TEXT NOT NULL,  -- empty until the player sets one
     nick_name TEXT NOT NULL,
     avatar_index INTEGER NOT NULL DEFAULT 1,
     balance INTEGER NOT NULL DEFAULT 0 CHECK(balance >= 0),
@@ -185,6 +185,8 @@ CREATE TABLE failed_tries(
     at INTEGER NOT NULL);
 CREATE INDEX failed_tries_mobile ON failed_tries(kind, mobile, at);
 )sql",
+    // A payment password copied from the login password was never set by the player.
+    "UPDATE users SET payment_hash = '' WHERE payment_hash = password_hash;",
 };
 
 void Seed(Services& services) {
@@ -212,8 +214,8 @@ void Seed(Services& services) {
     std::string hash = HashPassword(DemoPlayer::kPassword, services.options.hashIterations);
     db.Execute(
         "INSERT INTO users(mobile, password_hash, payment_hash, nick_name, invite_code, create_timestamp) "
-        "VALUES (?, ?, ?, 'Demo Player', 'DEMO01', ?)",
-        DemoPlayer::kMobile, hash, hash, now);
+        "VALUES (?, ?, '', 'Demo Player', 'DEMO01', ?)",
+        DemoPlayer::kMobile, hash, now);
     // The starting balance is a ledger entry like any other, so the ledger sums to the balance.
     PostTransaction(db, db.LastInsertId(), "HRE", DemoPlayer::kBalance, now);
 }

@@ -57,8 +57,9 @@ Json WithdrawalChannels(Call& call) {
         }
         list.push_back(channel);
     }
-    // Every account has a payment password from registration on (a copy of the login password).
-    return Json{{"queryset", list}, {"payment_pwd_needs_reset", false}};
+    // A player has no payment password until setting one; the client then opens its reset panel.
+    bool unset = call.db.ScalarInt(0, "SELECT payment_hash = '' FROM users WHERE id = ?", call.UserId()) == 1;
+    return Json{{"queryset", list}, {"payment_pwd_needs_reset", unset}};
 }
 
 Json Channels(Call& call) {
@@ -292,6 +293,7 @@ Json AddWithdrawal(Call& call) {
     std::string hash = user.Text(1);
     user.Done();
     if (*amount < rule.minimum) Refuse("The minimum withdrawal is " + MoneyText(rule.minimum));
+    if (hash.empty()) Refuse("Please set a payment password first");
     if (password.empty()) Refuse("Please enter your payment password");
     if (!call.Unlocked([&] { return VerifyPassword(password, hash); })) Refuse("Wrong payment password");
 

@@ -67,6 +67,12 @@ std::int64_t ServerFixture::UserId(const std::string& token) {
     return http().Get("/user/profile", token).json["entry"]["id"].get<std::int64_t>();
 }
 
+void ServerFixture::SetPaymentPassword(const std::string& token, const std::string& password) {
+    EXPECT_EQ(http().Post("/user/send_reset_payment_pwd_verify_code", Json::object(), token).Code(), 200);
+    Reply reply = http().Post("/user/reset_payment_pwd", {{"otp", kCode}, {"paymentPwd", password}}, token);
+    EXPECT_EQ(reply.Code(), 200) << reply.body;
+}
+
 Minor ServerFixture::Balance(const std::string& token) {
     Reply reply = http().Get("/user/get_balance", token);
     EXPECT_EQ(reply.Code(), 200) << reply.body;

@@ -35,6 +35,8 @@ class ServerFixture : public ::testing::Test {
     // The demonstration player, through the new-device step.
     std::string LoginDemo();
     std::int64_t UserId(const std::string& token);
+    // Through the code and reset requests, as the wallet asks a player without one.
+    void SetPaymentPassword(const std::string& token, const std::string& password);
 
     Minor Balance(const std::string& token);
     // Every ledger row of the player, all pages.

@@ -10,6 +10,7 @@ class ConcurrencyTest : public ServerFixture {};
 // Many clients at once on one account: withdrawals race each other and deposits being paid.
 TEST_F(ConcurrencyTest, ThreadsHammeringOneAccountNeverOverdrawAndTheLedgerAlwaysSums) {
     std::string token = LoginDemo();
+    SetPaymentPassword(token, "paypass1");
     std::string card = AddCard(token);
     constexpr int kWithdrawers = 6, kTries = 8, kDepositors = 2, kDeposits = 3;
     constexpr Minor kAmount = 15000, kDeposit = 10000;
@@ -23,7 +24,7 @@ TEST_F(ConcurrencyTest, ThreadsHammeringOneAccountNeverOverdrawAndTheLedgerAlway
                                           {{"withdrawal_key", "upi_payout"},
                                            {"bank_card_id", std::stoll(card)},
                                            {"amount", "150"},
-                                           {"password", "demo1234"},
+                                           {"password", "paypass1"},
                                            {"bank_code", ""}},
                                           token);
                 if (reply.Code() == 200)

@@ -3,11 +3,15 @@
 namespace devserver::test {
 namespace {
 
+// The payment password the demonstration player sets before the tests below withdraw.
+constexpr const char* kPay = "paypass1";
+
 class WalletTest : public ServerFixture {
   protected:
     void SetUp() override {
         ServerFixture::SetUp();
         token = LoginDemo();
+        SetPaymentPassword(token, kPay);
     }
 
     Reply Pay(const std::string& orderNo, const std::string& action = "pay") {
@@ -121,17 +125,17 @@ TEST_F(WalletTest, RefusedWithdrawalsChangeNothing) {
         const char* msg;
     };
     const Case cases[] = {
-        {"above the balance", Withdrawal(card, "1000.01", "demo1234"), "Insufficient balance"},
+        {"above the balance", Withdrawal(card, "1000.01", kPay), "Insufficient balance"},
         {"wrong password", Withdrawal(card, "200", "wrong-pass"), "Wrong payment password"},
         {"empty password", Withdrawal(card, "200", ""), "payment password"},
-        {"below the minimum", Withdrawal(card, "99.99", "demo1234"), "minimum withdrawal is 100.00"},
-        {"not a number", Withdrawal(card, "12a", "demo1234"), "valid amount"},
-        {"zero", Withdrawal(card, "0", "demo1234"), "valid amount"},
-        {"three decimals", Withdrawal(card, "100.001", "demo1234"), "valid amount"},
-        {"unknown channel", Withdrawal(card, "200", "demo1234", "nosuch"), "Unknown withdrawal channel"},
-        {"bank not chosen", Withdrawal(card, "200", "demo1234", "bank_transfer"), "choose a bank"},
-        {"unknown bank", Withdrawal(card, "200", "demo1234", "bank_transfer", "XXXX"), "choose a bank"},
-        {"someone else's card", Withdrawal(otherCard, "200", "demo1234"), "bank card"},
+        {"below the minimum", Withdrawal(card, "99.99", kPay), "minimum withdrawal is 100.00"},
+        {"not a number", Withdrawal(card, "12a", kPay), "valid amount"},
+        {"zero", Withdrawal(card, "0", kPay), "valid amount"},
+        {"three decimals", Withdrawal(card, "100.001", kPay), "valid amount"},
+        {"unknown channel", Withdrawal(card, "200", kPay, "nosuch"), "Unknown withdrawal channel"},
+        {"bank not chosen", Withdrawal(card, "200", kPay, "bank_transfer"), "choose a bank"},
+        {"unknown bank", Withdrawal(card, "200", kPay, "bank_transfer", "XXXX"), "choose a bank"},
+        {"someone else's card", Withdrawal(otherCard, "200", kPay), "bank card"},
     };
     for (const auto& c : cases) {
         Reply reply = http().Post("/user/add_withdrawal", c.body, token);
@@ -145,7 +149,7 @@ TEST_F(WalletTest, RefusedWithdrawalsChangeNothing) {
 
 TEST_F(WalletTest, AWithdrawalIsHeldAtOnceAndARejectionRefundsIt) {
     std::string card = AddCard(token);
-    Reply reply = http().Post("/user/add_withdrawal", Withdrawal(card, "999", "demo1234"), token);
+    Reply reply = http().Post("/user/add_withdrawal", Withdrawal(card, "999", kPay), token);
     ASSERT_EQ(reply.Code(), 200) << reply.body;
     EXPECT_EQ(Balance(token), 100);
     Json row = FirstRow("withdrawals");
@@ -166,11 +170,11 @@ TEST_F(WalletTest, AWithdrawalIsHeldAtOnceAndARejectionRefundsIt) {
 
 TEST_F(WalletTest, ApprovalThenPayoutAndABankChannel) {
     std::string card = AddCard(token);
-    ASSERT_EQ(http()
-                  .Post("/user/add_withdrawal", Withdrawal(card, "1000", "demo1234", "bank_transfer", "CITB"),
-                        token)
-                  .Code(),
-              200);
+    ASSERT_EQ(
+        http()
+            .Post("/user/add_withdrawal", Withdrawal(card, "1000", kPay, "bank_transfer", "CITB"), token)
+            .Code(),
+        200);
     Json row = FirstRow("withdrawals");
     EXPECT_EQ(AsMinor(row["actual_price"]), 98000);  // 2 % from 1000 on
     std::int64_t id = row["id"];
@@ -188,13 +192,30 @@ TEST_F(WalletTest, ApprovalThenPayoutAndABankChannel) {
 
 TEST_F(WalletTest, OperatorFormsFromAnotherSiteAreRefused) {
     std::string card = AddCard(token);
-    ASSERT_EQ(http().Post("/user/add_withdrawal", Withdrawal(card, "500", "demo1234"), token).Code(), 200);
+    ASSERT_EQ(http().Post("/user/add_withdrawal", Withdrawal(card, "500", kPay), token).Code(), 200);
     std::int64_t id = FirstRow("withdrawals")["id"];
     Reply reply =
         http().Send("POST", "/dev/withdrawals/approve", "id=" + std::to_string(id), "",
                     {{"Content-Type", "application/x-www-form-urlencoded"}, {"Origin", "http://evil.test"}});
     EXPECT_EQ(reply.status, 403);
     EXPECT_EQ(FirstRow("withdrawals")["status"], "Wait");
+}
+
+TEST_F(WalletTest, APlayerHasNoPaymentPasswordUntilSettingOne) {
+    std::string player = Register("+919000000110", "login12");
+    Deposit(player, 300);
+    std::string card = AddCard(player);
+    auto needsReset = [&] {
+        return http().Get("/user/channels?type=withdrawal", player).json["payment_pwd_needs_reset"];
+    };
+    EXPECT_EQ(needsReset(), true);
+    EXPECT_EQ(http().Post("/user/add_withdrawal", Withdrawal(card, "200", "login12"), player).Msg(),
+              "Please set a payment password first");
+    SetPaymentPassword(player, "paypass7");
+    EXPECT_EQ(needsReset(), false);
+    EXPECT_EQ(http().Post("/user/add_withdrawal", Withdrawal(card, "200", "login12"), player).Msg(),
+              "Wrong payment password");
+    EXPECT_EQ(http().Post("/user/add_withdrawal", Withdrawal(card, "200", "paypass7"), player).Code(), 200);
 }
 
 TEST_F(WalletTest, ThePaymentPasswordCanBeResetWithACode) {
@@ -208,7 +229,7 @@ TEST_F(WalletTest, ThePaymentPasswordCanBeResetWithACode) {
     ASSERT_EQ(
         http().Post("/user/reset_payment_pwd", {{"otp", kCode}, {"paymentPwd", "paypass9"}}, token).Code(),
         200);
-    EXPECT_EQ(http().Post("/user/add_withdrawal", Withdrawal(card, "200", "demo1234"), token).Code(), 400);
+    EXPECT_EQ(http().Post("/user/add_withdrawal", Withdrawal(card, "200", kPay), token).Code(), 400);
     EXPECT_EQ(http().Post("/user/add_withdrawal", Withdrawal(card, "200", "paypass9"), token).Code(), 200);
     EXPECT_FALSE(
         http().Get("/user/channels?type=withdrawal", token).json["payment_pwd_needs_reset"].get<bool>());

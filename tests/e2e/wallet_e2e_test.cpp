@@ -1,6 +1,6 @@
 // The wallet against the development server: a deposit paid on the server's payment page shows
-// up in the balance and the recharge records; a new card, a withdrawal to it, the amount held and
-// the withdrawal record.
+// up in the balance and the recharge records; the first payment password, a new card, a withdrawal
+// to it, the amount held and the withdrawal record.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -30,6 +30,7 @@ namespace {
 constexpr const char* kCode = "246810";
 constexpr const char* kMobile = "+919812300077";
 constexpr const char* kPassword = "secret12";
+constexpr const char* kPaymentPassword = "paysafe9";
 
 ui::BehaviourRegistry Registry() {
     ui::BehaviourRegistry registry;
@@ -138,6 +139,15 @@ TEST_F(WalletEndToEnd, DepositThroughThePaymentPageThenWithdrawToANewCard) {
     screen.Tap("withdrawButton");
     ASSERT_TRUE(Toasted("No bank card, please add a bank card first")) << Failure();
     ASSERT_TRUE(HasOptions("payoutDropdown", 2)) << Failure();
+    // A new player has no payment password: the dialog asks for one first.
+    ASSERT_TRUE(RunUntil([&] { return screen.IsActive("resetPaymentPasswordPanel"); })) << Failure();
+    screen.Tap("resetPaymentPwdSendOtpButton");
+    ASSERT_TRUE(Toasted("Validation code is send")) << Failure();
+    screen.Type("resetPaymentPwdOtpInput", kCode);
+    screen.Type("resetPaymentPwdNewPasswordInput", kPaymentPassword);
+    screen.Tap("resetPaymentPwdSubmitButton");
+    ASSERT_TRUE(Toasted("Payment password reset successfully")) << Failure();
+    EXPECT_FALSE(screen.IsActive("resetPaymentPasswordPanel"));
     ASSERT_TRUE(RunUntil([&] { return screen.Must("addCardButton").Get<ui::Button>()->interactable; }));
     screen.Tap("addCardButton");
     const std::vector<std::pair<std::string, std::string>> card{
@@ -153,7 +163,7 @@ TEST_F(WalletEndToEnd, DepositThroughThePaymentPageThenWithdrawToANewCard) {
 
     screen.Type("amountInput", "200");
     EXPECT_EQ(screen.TextOf("feeInfoText"), "Fee: ₹ 30, actual amount received: ₹ 170");
-    screen.Type("passwordInput", kPassword);
+    screen.Type("passwordInput", kPaymentPassword);
     screen.Tap("submitButton");
     ASSERT_TRUE(Toasted("Your withdrawal application has been submitted successfully")) << Failure();
     EXPECT_EQ(screen.Find("payoutDropdown"), nullptr) << "the withdrawal dialog closes";

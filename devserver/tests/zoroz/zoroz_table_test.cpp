@@ -183,6 +183,7 @@ TEST_F(ZoRozTableTest, BetsAreRefusedWithAReason) {
 // A stake stays the table's until the round settles: the money cannot leave another way first.
 TEST_F(ZoRozTableTest, AHeldStakeCannotBeWithdrawnBeforeTheLossTakesIt) {
     std::string card = AddCard(token);
+    SetPaymentPassword(token, "paypass1");
     auto client = Connect();
     Next(*client, WsServerMessageCmd::ZoRozTableInfo);
     PlayTo(0);
@@ -196,7 +197,7 @@ TEST_F(ZoRozTableTest, AHeldStakeCannotBeWithdrawnBeforeTheLossTakesIt) {
     Json withdrawal{{"withdrawal_key", "upi_payout"},
                     {"bank_card_id", std::stoll(card)},
                     {"amount", "1000"},
-                    {"password", "demo1234"},
+                    {"password", "paypass1"},
                     {"bank_code", ""}};
     Reply refused = http().Post("/user/add_withdrawal", withdrawal, token);
     EXPECT_EQ(refused.Msg(), "Insufficient balance");
