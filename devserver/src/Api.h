@@ -59,6 +59,7 @@ class Call {
 
     // The body as a JSON object; anything else is refused.
     const Json& Body();
+    // Texts with control or format characters are refused.
     std::string BodyText(const char* key);                          // a JSON string, required
     std::string BodyTextOr(const char* key, std::string fallback);  // a JSON string when present
     std::int64_t BodyInt(

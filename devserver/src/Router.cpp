@@ -15,6 +15,49 @@ std::string Call::QueryText(const std::string& key) const {
     return it == _mQuery.end() ? std::string() : it->second;
 }
 
+namespace {
+
+// Control and format characters, and the line and paragraph separators: invisible or reordering,
+// they make a text show otherwise than it is stored.
+bool IsHiddenCharacter(char32_t c) {
+    struct Range {
+        char32_t first, last;
+    };
+    static constexpr Range kHidden[] = {
+        {0x0000, 0x001F},   {0x007F, 0x009F},   {0x00AD, 0x00AD},   {0x0600, 0x0605},   {0x061C, 0x061C},
+        {0x06DD, 0x06DD},   {0x070F, 0x070F},   {0x0890, 0x0891},   {0x08E2, 0x08E2},   {0x180E, 0x180E},
+        {0x200B, 0x200F},   {0x2028, 0x202E},   {0x2060, 0x2064},   {0x2066, 0x206F},   {0xFEFF, 0xFEFF},
+        {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD}, {0x110CD, 0x110CD}, {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3},
+        {0x1D173, 0x1D17A}, {0xE0001, 0xE0001}, {0xE0020, 0xE007F},
+    };
+    for (const Range& range : kHidden)
+        if (c >= range.first && c <= range.last) return true;
+    return false;
+}
+
+// The text has passed the JSON parser, so it is valid UTF-8.
+bool HasHiddenCharacters(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        auto byte = static_cast<unsigned char>(text[i]);
+        int length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
+        char32_t c = length == 1 ? byte : byte & (0x7F >> length);
+        for (int k = 1; k < length && i + k < text.size(); ++k)
+            c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        if (IsHiddenCharacter(c)) return true;
+        i += length;
+    }
+    return false;
+}
+
+// Every text a player sends; the blanks and line breaks around it are trimmed where it is read.
+const std::string& CheckedText(const Json& value) {
+    const auto& text = value.get_ref<const std::string&>();
+    if (HasHiddenCharacters(Trim(text))) Refuse("Control or invisible characters are not allowed");
+    return text;
+}
+
+}  // namespace
+
 const Json& Call::Body() {
     if (!_mBodyParsed) {
         _mBodyParsed = true;
@@ -30,7 +73,7 @@ std::string Call::BodyText(const char* key) {
     auto it = body.find(key);
     if (it == body.end()) Refuse(std::string("Missing field: ") + key);
     if (!it->is_string()) Refuse(std::string("Field must be text: ") + key);
-    return it->get<std::string>();
+    return CheckedText(*it);
 }
 
 std::string Call::BodyTextOr(const char* key, std::string fallback) {
@@ -38,7 +81,7 @@ std::string Call::BodyTextOr(const char* key, std::string fallback) {
     auto it = body.find(key);
     if (it == body.end() || it->is_null()) return fallback;
     if (!it->is_string()) Refuse(std::string("Field must be text: ") + key);
-    return it->get<std::string>();
+    return CheckedText(*it);
 }
 
 std::int64_t Call::BodyInt(const char* key) {

@@ -83,6 +83,68 @@ TEST_F(BadInputTest, BodiesOverOneMebibyteAreRefused) {
     EXPECT_EQ(http().Send("POST", "/user/change_nick_name", justUnder, token).Code(), 200);
 }
 
+// Hidden characters in a name or a card would show one text and store another (a right-to-left
+// override turns "Asha" into what another player reads backwards; NUL ends the text early).
+TEST_F(BadInputTest, ControlAndFormatCharactersAreRefusedInEveryTextAPlayerSets) {
+    std::string token = LoginDemo();
+    // As the JSON the client would send.
+    const std::pair<const char*, const char*> hidden[] = {
+        {"NUL", R"(As\u0000ha)"},
+        {"line break", R"(As\nha)"},
+        {"escape", R"(As\u001bha)"},
+        {"delete", R"(As\u007fha)"},
+        {"next line (C1)", R"(As\u0085ha)"},
+        {"soft hyphen", R"(As\u00adha)"},
+        {"zero-width space", R"(As\u200bha)"},
+        {"right-to-left override", R"(\u202eahsA)"},
+        {"word joiner", R"(As\u2060ha)"},
+        {"byte order mark", R"(\ufeffAsha)"},
+        {"line separator", R"(As\u2028ha)"},
+        {"tag character", R"(Asha\udb40\udc41)"},
+    };
+    Json card{{"account_number", "123456789012"},
+              {"actual_name", "Asha Rao"},
+              {"address", "1 Main Road"},
+              {"bank_name", "National Bank"},
+              {"city", "Pune"},
+              {"email", "asha@example.org"},
+              {"ifsc_code", "NATB0001234"},
+              {"mobile_number", "+919000000001"},
+              {"province", "Maharashtra"},
+              {"upi_account", "asha@upi"},
+              {"verify_code", ""}};
+    Json recharge{{"pay_key", "upi_express"},     {"price", 500},
+                  {"pay_name", "Asha Rao"},       {"pay_mobile", "+919000000001"},
+                  {"pay_email", "a@example.org"}, {"pay_upi_account", "asha@upi"}};
+    struct Field {
+        const char* path;
+        Json body;
+        const char* key;
+    };
+    const Field fields[] = {
+        {"/user/change_nick_name", {{"avatar_index", 2}, {"nick_name", "Asha"}}, "nick_name"},
+        {"/user/edit_bank_card", card, "actual_name"},
+        {"/user/edit_bank_card", card, "address"},
+        {"/user/add_recharge", recharge, "pay_name"},
+    };
+    for (const auto& [name, text] : hidden)
+        for (const auto& field : fields) {
+            Json body = field.body;
+            body[field.key] = Json::parse(std::string("\"") + text + "\"");
+            Reply reply = http().Post(field.path, body, token);
+            EXPECT_EQ(reply.Msg(), "Control or invisible characters are not allowed")
+                << name << " in " << field.key;
+        }
+    EXPECT_EQ(http().Get("/user/profile", token).json["entry"]["nick_name"], "Demo Player");
+    EXPECT_EQ(http().Get("/user/bank_cards", token).json["queryset"].size(), 0u);
+    // Letters of every script stay welcome, and blanks around a text are trimmed as before.
+    for (const char* nick : {"Conceição", "राजेश", " Asha\t"})
+        EXPECT_EQ(
+            http().Post("/user/change_nick_name", {{"avatar_index", 2}, {"nick_name", nick}}, token).Code(),
+            200)
+            << nick;
+}
+
 TEST_F(BadInputTest, TextThatLooksLikeSqlIsJustText) {
     std::string token = LoginDemo();
     std::string nick = "'; DROP TABLE users";
