@@ -1,5 +1,7 @@
 #include "Http.h"
 
+#include <cctype>
+
 namespace devserver {
 
 namespace {
@@ -82,6 +84,30 @@ std::string HtmlEscape(const std::string& text) {
         }
     }
     return out;
+}
+
+std::string CookieValue(const std::string& header, const std::string& name) {
+    std::size_t start = 0;
+    while (start < header.size()) {
+        auto end = header.find(';', start);
+        if (end == std::string::npos) end = header.size();
+        std::string pair = Trim(header.substr(start, end - start));
+        auto eq = pair.find('=');
+        if (eq != std::string::npos && pair.substr(0, eq) == name) return pair.substr(eq + 1);
+        start = end + 1;
+    }
+    return {};
+}
+
+bool IsOwnHost(const std::string& host) {
+    std::string name =
+        host.starts_with('[') ? host.substr(0, host.find(']') + 1) : host.substr(0, host.find(':'));
+    if (host.size() > name.size() &&
+        (host[name.size()] != ':' || host.size() == name.size() + 1 ||
+         host.find_first_not_of("0123456789", name.size() + 1) != std::string::npos))
+        return false;  // anything after the name but a port
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name == "127.0.0.1" || name == "localhost" || name == "[::1]";
 }
 
 }  // namespace devserver

@@ -13,6 +13,8 @@ struct HttpRequest {
     std::string authorization;
     std::string contentType;
     std::string origin;
+    std::string host;    // as sent, port included; empty when absent
+    std::string cookie;  // the whole header
     std::string body;
 };
 
@@ -30,5 +32,9 @@ std::map<std::string, std::string> ParseForm(const std::string& body);
 std::string HtmlEscape(const std::string& text);
 // Without the blanks and line breaks around it, as typed text is compared.
 std::string Trim(const std::string& text);
+// The value of one cookie of a Cookie header; empty when it is not there.
+std::string CookieValue(const std::string& header, const std::string& name);
+// Whether a Host header names this server: 127.0.0.1, localhost or [::1], with any port.
+bool IsOwnHost(const std::string& host);
 
 }  // namespace devserver

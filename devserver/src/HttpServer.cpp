@@ -71,6 +71,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
         request.authorization = std::string(message[http::field::authorization]);
         request.contentType = std::string(message[http::field::content_type]);
         request.origin = std::string(message[http::field::origin]);
+        request.host = std::string(message[http::field::host]);
+        request.cookie = std::string(message[http::field::cookie]);
         request.body = std::move(message.body());
         HttpResponse response = _mShared->handler(request);
         Reply(message.keep_alive(), request.method, PathOf(message.target()), response.status,

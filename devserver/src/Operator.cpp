@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "Ledger.h"
+#include "Secrets.h"
 #include "Wallet.h"
 
 namespace devserver {
@@ -77,6 +78,49 @@ HttpResponse OperatorPage(Call& call) {
     }
     html += "</table>";
     return HtmlResponse(200, "Operator", html);
+}
+
+// ---- the key ----
+
+constexpr const char* kCookie = "devserver_operator";
+
+// The cookie carries a digest of the key, not the key itself.
+std::string CookieFor(const std::string& key) {
+    return Digest("operator page:" + key);
+}
+
+bool HasKey(const Call& call) {
+    return CookieValue(call.request.cookie, kCookie) == CookieFor(call.services.options.operatorKey);
+}
+
+HttpResponse KeyForm(int status, const std::string& note) {
+    return HtmlResponse(
+        status, "Operator",
+        "<h1>Operator</h1>" + note +
+            "<form method=\"post\" action=\"/dev/login\"><p><label>Operator key (printed by the "
+            "server at start-up) <input name=\"key\" type=\"password\" autofocus></label> "
+            "<button>Open</button></p></form>");
+}
+
+HttpResponse Login(Call& call) {
+    // Digests of equal length, so that the comparison tells nothing about the key.
+    if (CookieFor(call.Form()["key"]) != CookieFor(call.services.options.operatorKey))
+        return KeyForm(403, "<p>That is not the operator key.</p>");
+    HttpResponse response = HtmlResponse(303, "Operator", "<p>Opened.</p>");
+    response.headers.emplace_back("Location", "/dev/");
+    response.headers.emplace_back("Set-Cookie", std::string(kCookie) + "=" +
+                                                    CookieFor(call.services.options.operatorKey) +
+                                                    "; Path=/dev/; HttpOnly; SameSite=Strict");
+    return response;
+}
+
+Router::PageHandler WithKey(Router::PageHandler handler) {
+    return [handler = std::move(handler)](Call& call) {
+        if (HasKey(call)) return handler(call);
+        if (call.request.method == "GET") return KeyForm(401, "");
+        return HtmlResponse(403, "Refused",
+                            "<p>Open the <a href=\"/dev/\">operator page</a> with its key first.</p>");
+    };
 }
 
 // Every action answers with a redirect to the list, so a reload of the page never repeats it.
@@ -162,14 +206,15 @@ bool RejectProfitTransfer(Services& services, std::int64_t id) {
 }
 
 void AddOperatorRoutes(Router& router) {
-    router.AddPage("GET", "/dev/", OperatorPage);
-    router.AddPage("POST", "/dev/recharges/pay", Action(PayRecharge));
-    router.AddPage("POST", "/dev/recharges/cancel", Action(CancelRecharge));
-    router.AddPage("POST", "/dev/withdrawals/approve", Action(ApproveWithdrawal));
-    router.AddPage("POST", "/dev/withdrawals/payout", Action(PayOutWithdrawal));
-    router.AddPage("POST", "/dev/withdrawals/reject", Action(RejectWithdrawal));
-    router.AddPage("POST", "/dev/transfers/approve", Action(ApproveProfitTransfer));
-    router.AddPage("POST", "/dev/transfers/reject", Action(RejectProfitTransfer));
+    router.AddPage("POST", "/dev/login", Login);
+    router.AddPage("GET", "/dev/", WithKey(OperatorPage));
+    router.AddPage("POST", "/dev/recharges/pay", WithKey(Action(PayRecharge)));
+    router.AddPage("POST", "/dev/recharges/cancel", WithKey(Action(CancelRecharge)));
+    router.AddPage("POST", "/dev/withdrawals/approve", WithKey(Action(ApproveWithdrawal)));
+    router.AddPage("POST", "/dev/withdrawals/payout", WithKey(Action(PayOutWithdrawal)));
+    router.AddPage("POST", "/dev/withdrawals/reject", WithKey(Action(RejectWithdrawal)));
+    router.AddPage("POST", "/dev/transfers/approve", WithKey(Action(ApproveProfitTransfer)));
+    router.AddPage("POST", "/dev/transfers/reject", WithKey(Action(RejectProfitTransfer)));
     router.AddPage("GET", "/support", SupportPage);
     router.AddPage("GET", "/download", DownloadPage);
 }

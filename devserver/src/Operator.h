@@ -4,7 +4,8 @@
 namespace devserver {
 
 // The operator's page at /dev/: pending deposits, withdrawals and commission transfers, with the
-// buttons that settle them. Also the small support and download pages the client links to.
+// buttons that settle them, for whoever has given the operator key (kept in an HttpOnly,
+// SameSite=Strict cookie). Also the small support and download pages the client links to.
 void AddOperatorRoutes(Router& router);
 
 bool ApproveWithdrawal(Services& services, std::int64_t id);

@@ -10,6 +10,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: devserver [--db PATH] [--otp CODE] [--seed N] [--app-version V] [--card-otp]\n"
     "                 [--port N] [--ws-port N] [--threads N] [--hash-iterations N] [--session-days N]\n"
+    "                 [--operator-key KEY]\n"
     "  --db PATH            SQLite file (default in the user's data directory; :memory: keeps nothing)\n"
     "  --otp CODE           every one-time code is CODE (otherwise random codes are written to the log)\n"
     "  --seed N             seed of the games' cards, draws and simulated players\n"
@@ -20,7 +21,8 @@ constexpr const char* kUsage =
     "  --ws-port N          first of the game ports (default 10090; 0 picks free ones)\n"
     "  --threads N          request threads (default 4)\n"
     "  --hash-iterations N  PBKDF2 rounds for new password hashes (default 210000)\n"
-    "  --session-days N     days a login lasts (default 30)\n";
+    "  --session-days N     days a login lasts (default 30)\n"
+    "  --operator-key KEY   what the operator page /dev/ asks for (default: random, printed at start-up)\n";
 
 template <typename T>
 bool ParseNumber(const std::string& text, T& out, T min, T max) {
@@ -75,6 +77,8 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
             ok = ParseNumber(value, options.threads, 1, 64);
         else if (arg == "--hash-iterations")
             ok = ParseNumber(value, options.hashIterations, 1, 10'000'000);
+        else if (arg == "--operator-key")
+            options.operatorKey = value, ok = value.size() >= 8 && value.size() <= 128;
         else if (arg == "--session-days")
             ok = ParseNumber(value, options.sessionDays, 1, 3650);
         else

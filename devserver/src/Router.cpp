@@ -56,6 +56,14 @@ const std::string& CheckedText(const Json& value) {
     return text;
 }
 
+// "http://" and one of the server's host names with the server's own port.
+bool IsOwnOrigin(const std::string& origin, const std::string& serverOrigin) {
+    const std::string port = serverOrigin.substr(serverOrigin.rfind(':'));
+    for (const char* host : {"127.0.0.1", "localhost", "[::1]"})
+        if (origin == std::string("http://") + host + port) return true;
+    return false;
+}
+
 }  // namespace
 
 const Json& Call::Body() {
@@ -161,6 +169,10 @@ std::vector<std::pair<std::string, std::string>> Router::Routes(Access access) c
 }
 
 HttpResponse Router::Dispatch(const HttpRequest& request) {
+    // A page of another site whose name resolves to this machine must get nothing from it.
+    if (!request.host.empty() && !IsOwnHost(request.host))
+        return JsonResponse(
+            421, Json{{"code", 421}, {"msg", "This server answers only as 127.0.0.1, localhost or [::1]"}});
     auto [path, query] = SplitTarget(request.target);
     auto byPath = _mRoutes.find(path);
     if (byPath == _mRoutes.end())
@@ -209,8 +221,8 @@ HttpResponse Router::RunJson(const Route& route, Call& call) {
 
 HttpResponse Router::RunPage(const Route& route, Call& call) {
     // A page posted from another site must not move money in the operator's or player's name.
-    if (call.request.method == "POST" && !call.request.origin.empty() && call.request.origin != "null" &&
-        call.request.origin != _mServices.origin)
+    // Browsers send Origin with every POST; "null" is what a sandboxed cross-site form sends.
+    if (call.request.method == "POST" && !IsOwnOrigin(call.request.origin, _mServices.origin))
         return HtmlResponse(403, "Refused",
                             "<p>Forms of this server are accepted only from its own pages.</p>");
     try {

@@ -12,6 +12,7 @@
 #include "Operator.h"
 #include "Promotion.h"
 #include "Schema.h"
+#include "Secrets.h"
 #include "Wallet.h"
 #include "games/zaziz/ZazIzLottery.h"
 
@@ -91,6 +92,12 @@ void Server::Start() {
         impl.io, services.options.httpPort,
         [&impl](const HttpRequest& request) { return impl.router.Dispatch(request); }, services.log);
     services.origin = "http://127.0.0.1:" + std::to_string(impl.httpPort);
+    if (services.options.operatorKey.empty()) {
+        services.options.operatorKey = RandomText(20, "abcdefghijkmnpqrstuvwxyz23456789");
+        services.log("operator page " + services.origin + "/dev/ key: " + services.options.operatorKey);
+    } else {
+        services.log("operator page " + services.origin + "/dev/ key: the one given with --operator-key");
+    }
     auto check = [&services](const std::string& token) {
         auto lock = services.db.Lock();
         return UserForToken(services, token);

@@ -11,6 +11,7 @@ Minor AsMinor(const Json& amount) {
 void ServerFixture::StartServer(const std::function<void(Options&)>& tweak,
                                 const std::function<void(Server&)>& prepare) {
     _mHttp.reset();
+    _mOperatorCookie.clear();
     server.reset();
     Options options;
     options.dbPath = ":memory:";
@@ -135,11 +136,34 @@ std::string ServerFixture::Deposit(const std::string& token, int amount, bool pa
     EXPECT_EQ(reply.Code(), 200) << reply.body;
     std::string orderNo = reply.json.value("order_no", "");
     if (pay) {
-        Reply paid = http().Send("POST", "/shop/form_recharge/pay", "order_no=" + orderNo, "",
-                                 {{"Content-Type", "application/x-www-form-urlencoded"}});
+        Reply paid = PostForm("/shop/form_recharge/pay", "order_no=" + orderNo);
         EXPECT_EQ(paid.status, 200) << paid.body;
     }
     return orderNo;
+}
+
+std::string ServerFixture::OwnOrigin() const {
+    return "http://127.0.0.1:" + std::to_string(server->HttpPort());
+}
+
+Reply ServerFixture::PostForm(const std::string& target, const std::string& form,
+                              std::vector<std::pair<std::string, std::string>> headers) {
+    headers.emplace_back("Content-Type", "application/x-www-form-urlencoded");
+    headers.emplace_back("Origin", OwnOrigin());
+    return http().Send("POST", target, form, "", headers);
+}
+
+std::string ServerFixture::OperatorCookie() {
+    if (_mOperatorCookie.empty()) {
+        Reply login = PostForm("/dev/login", "key=" + server->services().options.operatorKey);
+        EXPECT_EQ(login.status, 303) << login.body;
+        _mOperatorCookie = login.setCookie.substr(0, login.setCookie.find(';'));
+    }
+    return _mOperatorCookie;
+}
+
+Reply ServerFixture::Operate(const std::string& action, std::int64_t id) {
+    return PostForm("/dev/" + action, "id=" + std::to_string(id), {{"Cookie", OperatorCookie()}});
 }
 
 }  // namespace devserver::test

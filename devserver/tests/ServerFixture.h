@@ -47,6 +47,16 @@ class ServerFixture : public ::testing::Test {
     // A deposit through the payment page; returns the order number.
     std::string Deposit(const std::string& token, int amount, bool pay = true);
 
+    // What a browser on this server's own pages sends as Origin.
+    std::string OwnOrigin() const;
+    // A form posted from the server's own page, as a browser would.
+    Reply PostForm(const std::string& target, const std::string& form,
+                   std::vector<std::pair<std::string, std::string>> headers = {});
+    // "name=value" of the cookie the operator page gives for its key (asked for once).
+    std::string OperatorCookie();
+    // An operator's form at /dev/<action>, with that cookie.
+    Reply Operate(const std::string& action, std::int64_t id);
+
     std::unique_ptr<Server> server;
 
   private:
@@ -54,6 +64,7 @@ class ServerFixture : public ::testing::Test {
     std::mutex _mLogMutex;
     std::vector<std::string> _mLog;
     std::unique_ptr<HttpClient> _mHttp;
+    std::string _mOperatorCookie;
 };
 
 Minor AsMinor(const Json& amount);

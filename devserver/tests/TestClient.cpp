@@ -53,6 +53,7 @@ struct HttpClient::Impl {
         reply.body = response.body();
         reply.contentType = std::string(response[http::field::content_type]);
         reply.location = std::string(response[http::field::location]);
+        reply.setCookie = std::string(response[http::field::set_cookie]);
         reply.json = Json::parse(reply.body, nullptr, false);
         if (reply.json.is_discarded()) reply.json = nullptr;
         if (!response.keep_alive()) stream.reset();

@@ -16,6 +16,7 @@ struct Reply {
     std::string body;
     std::string contentType;
     std::string location;
+    std::string setCookie;
     Json json;  // null when the body is not JSON
 
     int Code() const { return json.is_object() && json.contains("code") ? json["code"].get<int>() : -1; }

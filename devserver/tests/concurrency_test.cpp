@@ -50,8 +50,9 @@ TEST_F(ConcurrencyTest, ThreadsHammeringOneAccountNeverOverdrawAndTheLedgerAlway
                 std::string form = "order_no=" + order.json.value("order_no", "");
                 // Pressed twice, as an impatient player would.
                 for (int press = 0; press < 2; ++press)
-                    client.Send("POST", "/shop/form_recharge/pay", form, "",
-                                {{"Content-Type", "application/x-www-form-urlencoded"}});
+                    client.Send(
+                        "POST", "/shop/form_recharge/pay", form, "",
+                        {{"Content-Type", "application/x-www-form-urlencoded"}, {"Origin", OwnOrigin()}});
             }
         });
     for (auto& thread : threads) thread.join();

@@ -20,7 +20,7 @@ TEST(OptionsTest, DefaultsAreTheClientsDevelopmentEndpoints) {
 TEST(OptionsTest, ReadsEveryOption) {
     auto parsed = ParseOptions({"--db", ":memory:", "--otp", "123456", "--seed", "42", "--app-version",
                                 "1.0.10", "--card-otp", "--port", "0", "--ws-port", "20000", "--threads", "2",
-                                "--session-days", "7"});
+                                "--session-days", "7", "--operator-key", "k3y-of-mine"});
     ASSERT_TRUE(parsed.options) << parsed.message;
     EXPECT_EQ(parsed.options->dbPath, ":memory:");
     EXPECT_EQ(parsed.options->otp, "123456");
@@ -31,12 +31,21 @@ TEST(OptionsTest, ReadsEveryOption) {
     EXPECT_EQ(parsed.options->wsPort, 20000);
     EXPECT_EQ(parsed.options->threads, 2);
     EXPECT_EQ(parsed.options->sessionDays, 7);
+    EXPECT_EQ(parsed.options->operatorKey, "k3y-of-mine");
 }
 
 TEST(OptionsTest, RefusesBadInputWithTheUsage) {
     const std::vector<std::vector<std::string>> cases = {
-        {"--port", "70000"}, {"--port", "x"},  {"--seed", "-1"},       {"--threads", "0"},      {"--db"},
-        {"--otp", ""},       {"--bogus", "1"}, {"--ws-port", "65535"}, {"--session-days", "0"},
+        {"--port", "70000"},
+        {"--port", "x"},
+        {"--seed", "-1"},
+        {"--threads", "0"},
+        {"--db"},
+        {"--otp", ""},
+        {"--bogus", "1"},
+        {"--ws-port", "65535"},
+        {"--session-days", "0"},
+        {"--operator-key", "short"},
     };
     for (const auto& args : cases) {
         auto parsed = ParseOptions(args);

@@ -67,8 +67,7 @@ TEST_F(PromotionTest, TransfersAreHeldThenApprovedOrRejectedByTheOperator) {
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[1]["status"], "Wait");
     auto act = [&](const std::string& action, const Json& row) {
-        return http().Send("POST", "/dev/transfers/" + action, "id=" + std::to_string(row["id"].get<int>()),
-                           "", {{"Content-Type", "application/x-www-form-urlencoded"}});
+        return Operate("transfers/" + action, row["id"].get<int>());
     };
     EXPECT_EQ(act("approve", list[1]).location, "/dev/");
     EXPECT_EQ(act("approve", list[1]).location, "/dev/?nothing=1");

@@ -15,12 +15,7 @@ class WalletTest : public ServerFixture {
     }
 
     Reply Pay(const std::string& orderNo, const std::string& action = "pay") {
-        return http().Send("POST", "/shop/form_recharge/" + action, "order_no=" + orderNo, "",
-                           {{"Content-Type", "application/x-www-form-urlencoded"}});
-    }
-    Reply Operator(const std::string& action, std::int64_t id) {
-        return http().Send("POST", "/dev/" + action, "id=" + std::to_string(id), "",
-                           {{"Content-Type", "application/x-www-form-urlencoded"}});
+        return PostForm("/shop/form_recharge/" + action, "order_no=" + orderNo);
     }
     Json Withdrawal(const std::string& card, const std::string& amount, const std::string& password,
                     const std::string& channel = "upi_payout", const std::string& bank = "") {
@@ -65,7 +60,7 @@ TEST_F(WalletTest, ADepositPaidTwiceCreditsOnce) {
     EXPECT_NE(Pay(orderNo, "cancel").body.find("no longer waiting"), std::string::npos);
     Json recharge = FirstRow("recharges");
     ASSERT_EQ(http().Get("/user/recharges?p=1&p_size=10", token).json["queryset"].size(), 1u);
-    EXPECT_EQ(Operator("recharges/pay", recharge["id"]).location, "/dev/?nothing=1");
+    EXPECT_EQ(Operate("recharges/pay", recharge["id"]).location, "/dev/?nothing=1");
 
     EXPECT_EQ(Balance(token), before + 50000);
     EXPECT_EQ(recharge["status"], "Success");
@@ -159,9 +154,10 @@ TEST_F(WalletTest, AWithdrawalIsHeldAtOnceAndARejectionRefundsIt) {
     EXPECT_EQ(FirstRow("transactions")["type"], "WD");
 
     std::int64_t id = row["id"];
-    EXPECT_NE(http().Get("/dev/").body.find("999.00"), std::string::npos);
-    EXPECT_EQ(Operator("withdrawals/reject", id).location, "/dev/");
-    EXPECT_EQ(Operator("withdrawals/reject", id).location, "/dev/?nothing=1");  // refunded once only
+    EXPECT_NE(http().Send("GET", "/dev/", "", "", {{"Cookie", OperatorCookie()}}).body.find("999.00"),
+              std::string::npos);
+    EXPECT_EQ(Operate("withdrawals/reject", id).location, "/dev/");
+    EXPECT_EQ(Operate("withdrawals/reject", id).location, "/dev/?nothing=1");  // refunded once only
     EXPECT_EQ(Balance(token), 100000);
     EXPECT_EQ(FirstRow("withdrawals")["status"], "Reject");
     EXPECT_EQ(FirstRow("transactions")["type"], "WDR");
@@ -178,27 +174,48 @@ TEST_F(WalletTest, ApprovalThenPayoutAndABankChannel) {
     Json row = FirstRow("withdrawals");
     EXPECT_EQ(AsMinor(row["actual_price"]), 98000);  // 2 % from 1000 on
     std::int64_t id = row["id"];
-    EXPECT_EQ(Operator("withdrawals/payout", id).location, "/dev/?nothing=1");  // not approved yet
-    EXPECT_EQ(Operator("withdrawals/approve", id).location, "/dev/");
+    EXPECT_EQ(Operate("withdrawals/payout", id).location, "/dev/?nothing=1");  // not approved yet
+    EXPECT_EQ(Operate("withdrawals/approve", id).location, "/dev/");
     EXPECT_EQ(FirstRow("withdrawals")["status"], "Success");
     EXPECT_EQ(FirstRow("withdrawals")["payout_status"], "Wait");
-    EXPECT_EQ(Operator("withdrawals/payout", id).location, "/dev/");
+    EXPECT_EQ(Operate("withdrawals/payout", id).location, "/dev/");
     EXPECT_EQ(FirstRow("withdrawals")["payout_status"], "Success");
-    EXPECT_EQ(Operator("withdrawals/reject", id).location, "/dev/?nothing=1");  // paid out is final
+    EXPECT_EQ(Operate("withdrawals/reject", id).location, "/dev/?nothing=1");  // paid out is final
     EXPECT_EQ(Balance(token), 0);
-    EXPECT_EQ(Operator("withdrawals/approve", 999).location, "/dev/?nothing=1");
-    EXPECT_EQ(Operator("withdrawals/approve", 0).status, 400);
+    EXPECT_EQ(Operate("withdrawals/approve", 999).location, "/dev/?nothing=1");
+    EXPECT_EQ(Operate("withdrawals/approve", 0).status, 400);
 }
 
 TEST_F(WalletTest, OperatorFormsFromAnotherSiteAreRefused) {
     std::string card = AddCard(token);
     ASSERT_EQ(http().Post("/user/add_withdrawal", Withdrawal(card, "500", kPay), token).Code(), 200);
     std::int64_t id = FirstRow("withdrawals")["id"];
-    Reply reply =
-        http().Send("POST", "/dev/withdrawals/approve", "id=" + std::to_string(id), "",
-                    {{"Content-Type", "application/x-www-form-urlencoded"}, {"Origin", "http://evil.test"}});
-    EXPECT_EQ(reply.status, 403);
+    std::string port = std::to_string(server->HttpPort());
+    // The key's cookie is there: only where the form comes from is wrong. "null" is what a sandboxed
+    // cross-site form sends.
+    const std::string origins[] = {"http://evil.test",
+                                   "null",
+                                   "",
+                                   "http://127.0.0.1:1",
+                                   "https://127.0.0.1:" + port,
+                                   "http://127.0.0.1:" + port + ".evil.test"};
+    for (const std::string& origin : origins) {
+        std::vector<std::pair<std::string, std::string>> headers{
+            {"Content-Type", "application/x-www-form-urlencoded"}, {"Cookie", OperatorCookie()}};
+        if (!origin.empty()) headers.emplace_back("Origin", origin);
+        Reply reply =
+            http().Send("POST", "/dev/withdrawals/approve", "id=" + std::to_string(id), "", headers);
+        EXPECT_EQ(reply.status, 403) << origin;
+    }
     EXPECT_EQ(FirstRow("withdrawals")["status"], "Wait");
+    for (const std::string& host : {"localhost", "[::1]"}) {
+        Reply reply = http().Send("POST", "/dev/withdrawals/approve", "id=" + std::to_string(id), "",
+                                  {{"Content-Type", "application/x-www-form-urlencoded"},
+                                   {"Cookie", OperatorCookie()},
+                                   {"Origin", "http://" + host + ":" + port}});
+        EXPECT_EQ(reply.status, 303) << host;
+    }
+    EXPECT_EQ(FirstRow("withdrawals")["status"], "Success");
 }
 
 TEST_F(WalletTest, APlayerHasNoPaymentPasswordUntilSettingOne) {

@@ -76,6 +76,8 @@ class WalletEndToEnd : public e2e::DevServerTest {
         request.url = url;
         request.body = form;
         if (!form.empty()) request.headers.emplace_back("Content-Type", "application/x-www-form-urlencoded");
+        // A browser names the page a form was posted from; the server takes forms from its own pages only.
+        if (method == "POST") request.headers.emplace_back("Origin", Net::MBasePath);
         std::promise<core::HttpOutcome> done;
         auto outcome = done.get_future();
         http->Send(request, [&done](core::HttpOutcome o) { done.set_value(std::move(o)); });
