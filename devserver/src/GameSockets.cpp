@@ -1,4 +1,5 @@
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
@@ -26,6 +27,12 @@ using tcp = asio::ip::tcp;
 
 constexpr auto kHandshakeTimeout = std::chrono::seconds(30);
 constexpr const char* kBadToken = "Invalid token, please log in again";
+// What may wait to be sent to one player: far above any table's burst, so only a client that has
+// stopped reading reaches it. Then the rest is dropped and the connection closed, with a grace for
+// the frame being written and the close itself.
+constexpr std::size_t kSendQueueLimit = 1024 * 1024;
+constexpr auto kCloseGrace = std::chrono::seconds(5);
+constexpr const char* kTooFarBehind = "Too many unread messages; please reconnect";
 
 struct GameShared {
     Game game;
@@ -131,6 +138,7 @@ class GameSession : public GameConnection, public std::enable_shared_from_this<G
     }
 
     void Closed() {
+        _mCloseDeadline.cancel();
         if (!_mOpen) return;
         _mOpen = false;
         _mClosing = true;
@@ -138,9 +146,27 @@ class GameSession : public GameConnection, public std::enable_shared_from_this<G
     }
 
     void Queue(std::string text) {
-        if (_mClosing) return;
+        if (_mClosing || _mFellBehind) return;
+        if (_mQueuedBytes + text.size() > kSendQueueLimit) return FellBehind();
+        _mQueuedBytes += text.size();
         _mOutbox.push_back(std::move(text));
         if (_mOutbox.size() == 1) Write();
+    }
+
+    void FellBehind() {
+        _mFellBehind = true;
+        _mShared->log(std::string("WS ") + GameName(_mShared->game) + " closed player " +
+                      std::to_string(_mUserId) + ": send queue over " +
+                      std::to_string(kSendQueueLimit / 1024) + " KiB");
+        // Only the frame being written stays.
+        if (_mOutbox.size() > 1) _mOutbox.erase(_mOutbox.begin() + 1, _mOutbox.end());
+        _mQueuedBytes = _mOutbox.empty() ? 0 : _mOutbox.front().size();
+        _mCloseDeadline.expires_after(kCloseGrace);
+        _mCloseDeadline.async_wait([self = shared_from_this()](beast::error_code ec) {
+            if (!ec) beast::get_lowest_layer(self->_mWs).close();  // a peer that reads nothing at all
+        });
+        _mCloseReason.clear();  // this reason, not one asked for before
+        CloseAfterWrites(kTooFarBehind);
     }
 
     void Write() {
@@ -150,6 +176,7 @@ class GameSession : public GameConnection, public std::enable_shared_from_this<G
 
     void OnWrite(beast::error_code ec, std::size_t) {
         if (ec) return Closed();
+        _mQueuedBytes -= _mOutbox.front().size();
         _mOutbox.pop_front();
         if (!_mOutbox.empty()) return Write();
         if (!_mCloseReason.empty()) StartClose();
@@ -173,9 +200,12 @@ class GameSession : public GameConnection, public std::enable_shared_from_this<G
     http::request_parser<http::empty_body> _mParser;
     std::int64_t _mUserId = 0;
     std::deque<std::string> _mOutbox;
+    std::size_t _mQueuedBytes = 0;
+    asio::steady_timer _mCloseDeadline{_mWs.get_executor()};
     std::string _mCloseReason;
     bool _mOpen = false;
     bool _mClosing = false;
+    bool _mFellBehind = false;
 };
 
 }  // namespace

@@ -19,8 +19,16 @@ class EchoGame : public GameHandler {
         users.push_back(connection->UserId());
     }
     void OnMessage(const std::shared_ptr<GameConnection>& connection, int cmd, const Json& payload) override {
+        if (cmd == kFlood) {
+            // A burst far above what any table sends at once, as to a player who does not read.
+            for (int i = 0; i < payload.value("count", 0); ++i)
+                connection->Send(cmd + 1,
+                                 Json{{"i", i}, {"pad", std::string(payload.value("size", 0), 'x')}});
+            return;
+        }
         connection->Send(cmd + 1, payload);
     }
+    static constexpr int kFlood = 9000;
     void OnClose(const std::shared_ptr<GameConnection>&) override {
         std::lock_guard<std::mutex> guard(mutex);
         ++closed;
@@ -105,6 +113,25 @@ TEST_F(SocketTest, TheGameHearsOfAClose) {
     std::unique_lock<std::mutex> lock(games[4]->mutex);
     ASSERT_TRUE(
         games[4]->changed.wait_for(lock, std::chrono::seconds(20), [&] { return games[4]->closed == 1; }));
+}
+
+TEST_F(SocketTest, AConnectionThatFallsTooFarBehindIsClosedWithAReasonAndOneLogLine) {
+    std::string token = LoginDemo();
+    WsClient client;
+    ASSERT_TRUE(client.Connect(server->GamePort(Game::Aviator), "/?token=" + token));
+    client.Write(R"({"cmd":9000,"data":{"count":400,"size":8000}})");  // 3.2 MB at once
+    int frames = 0;
+    while (client.Read()) ++frames;
+    EXPECT_EQ(client.CloseCode(), 1008);
+    EXPECT_EQ(client.CloseReason(), "Too many unread messages; please reconnect");
+    EXPECT_GT(frames, 0);
+    EXPECT_LT(frames, 200);  // a mebibyte's worth, not the whole burst
+    std::unique_lock<std::mutex> lock(games[4]->mutex);
+    ASSERT_TRUE(
+        games[4]->changed.wait_for(lock, std::chrono::seconds(20), [&] { return games[4]->closed == 1; }));
+    int lines = 0;
+    for (const auto& line : LogLines()) lines += line.find("send queue") != std::string::npos;
+    EXPECT_EQ(lines, 1);
 }
 
 TEST_F(SocketTest, PlainHttpOnAGamePortIsAnsweredWith426) {
