@@ -1,6 +1,7 @@
 // The ZO Roz table as a player's socket sees it, on the server's manual clock.
 #include <memory>
 
+#include "Holds.h"
 #include "Ledger.h"
 #include "ServerFixture.h"
 #include "core/protocol/WsCommands.h"
@@ -207,6 +208,25 @@ TEST_F(ZoRozTableTest, AHeldStakeCannotBeWithdrawnBeforeTheLossTakesIt) {
     EXPECT_EQ(Balance(token), 0);
     EXPECT_EQ(LedgerTypes().front(), "ABFL");
     EXPECT_EQ(SignedLedgerSum(), 0);
+}
+
+TEST_F(ZoRozTableTest, ARoundTheTableNeverSettledGivesItsStakesBack) {
+    auto client = Connect();
+    std::string period = Next(*client, WsServerMessageCmd::ZoRozTableInfo)["period"].get<std::string>();
+    PlayTo(6);
+    ASSERT_EQ(Bet(*client, "A", 500, period)["status"], true);
+    std::size_t rows = Ledger(token).size();
+    // The table stands still and wakes in a later round after its cards: the stakes' round cannot
+    // settle.
+    Advance(4 * 30 + 21 - RoundSecond());
+    table->Tick(server->services().now());
+    PlayTo(1);
+    std::int64_t userId = UserId(token);
+    auto lock = server->services().db.Lock();
+    EXPECT_EQ(HeldAmount(server->services().db, userId), 0);
+    lock.unlock();
+    EXPECT_EQ(Ledger(token).size(), rows);
+    EXPECT_EQ(Balance(token), 1000 * kMinorPerUnit);
 }
 
 TEST_F(ZoRozTableTest, SeatsAreTakenBetweenRounds) {
