@@ -15,12 +15,13 @@ constexpr std::size_t kMinPassword = 6;
 constexpr std::size_t kMaxPassword = 32;
 constexpr int kAvatarCount = 20;
 constexpr std::size_t kMaxNickName = 20;
+constexpr std::size_t kMaxMobileDigits = 15;
 
 // As typed, with the area code the client pre-fills: an optional "+" and 6 to 15 digits.
 std::string ReadMobile(Call& call) {
     std::string mobile = Trim(call.BodyText("mobile_number"));
     std::string digits = mobile.starts_with('+') ? mobile.substr(1) : mobile;
-    if (digits.size() < 6 || digits.size() > 15 ||
+    if (digits.size() < 6 || digits.size() > kMaxMobileDigits ||
         digits.find_first_not_of("0123456789") != std::string::npos)
         Refuse("Please enter a valid mobile number");
     return mobile;
@@ -103,9 +104,11 @@ void RefuseWhileLocked(Services& services, const TryLimit& limit, const std::str
 
 // Outside a transaction, so that the failure is kept although the request is refused.
 void CountFailure(Services& services, const TryLimit& limit, const std::string& mobile) {
+    // A text longer than any number that could register is no account's: it is not kept.
+    if (mobile.size() > kMaxMobileDigits + 1) return;
     std::int64_t now = services.now();
-    services.db.Execute("DELETE FROM failed_tries WHERE kind = ? AND mobile = ? AND at <= ?", limit.kind,
-                        mobile, now - limit.windowSeconds);
+    services.db.Execute("DELETE FROM failed_tries WHERE kind = ? AND at <= ?", limit.kind,
+                        now - limit.windowSeconds);
     services.db.Execute("INSERT INTO failed_tries(kind, mobile, at) VALUES (?, ?, ?)", limit.kind, mobile,
                         now);
 }
