@@ -208,7 +208,7 @@ TEST_F(WalletTest, OperatorFormsFromAnotherSiteAreRefused) {
         EXPECT_EQ(reply.status, 403) << origin;
     }
     EXPECT_EQ(FirstRow("withdrawals")["status"], "Wait");
-    for (const std::string& host : {"localhost", "[::1]"}) {
+    for (std::string host : {"localhost", "[::1]"}) {
         Reply reply = http().Send("POST", "/dev/withdrawals/approve", "id=" + std::to_string(id), "",
                                   {{"Content-Type", "application/x-www-form-urlencoded"},
                                    {"Cookie", OperatorCookie()},
