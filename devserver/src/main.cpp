@@ -43,8 +43,9 @@ int main(int argc, char** argv) {
         server.Start();
         zoRoz->Start();
         std::cerr << "devserver: REST on http://127.0.0.1:" << server.HttpPort()
-                  << " (operator page /dev/, with the key printed above), games on " << server.GamePort(Game::ZoRoz) << "-"
-                  << server.GamePort(Game::Aviator) << ", database " << options.dbPath << "\n"
+                  << " (operator page /dev/, with the key printed above), games on "
+                  << server.GamePort(Game::ZoRoz) << "-" << server.GamePort(Game::Aviator) << ", database "
+                  << options.dbPath << "\n"
                   << "devserver: demonstration player " << DemoPlayer::kMobile
                   << (options.otp.empty() ? "; one-time codes are written here"
                                           : "; every one-time code is fixed")
