@@ -364,6 +364,7 @@ TEST_F(WireTest, TlsRefusesAnUntrustedCertificateAndAWrongHostName) {
     ASSERT_TRUE(WaitOutcomes(3));
     ASSERT_EQ(outcomes->failures.size(), 2u);
     EXPECT_NE(outcomes->failures[1].find("TLS handshake"), std::string::npos) << outcomes->failures[1];
+    EXPECT_NE(outcomes->failures[1].find("hostname mismatch"), std::string::npos) << outcomes->failures[1];
     EXPECT_EQ(server.Served(), 1);
     EXPECT_TRUE(PumpUntil([&] { return server.FailedHandshakes() >= 2; }));
 }

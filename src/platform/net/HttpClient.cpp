@@ -21,6 +21,8 @@
 #include <set>
 
 #include "platform/net/NetworkThread.h"
+#include "platform/net/Tls.h"
+#include "platform/net/Url.h"
 
 namespace platform {
 
@@ -33,66 +35,8 @@ using boost::system::error_code;
 
 namespace {
 
-struct Target {
-    bool tls = false;
-    std::string host;
-    std::string port;
-    std::string hostHeader;  // host, with the port when it is not the scheme's default
-    std::string path;        // path and query
-    std::string OriginKey() const { return (tls ? "https://" : "http://") + host + ":" + port; }
-};
-
-// Absolute http or https URLs only; no user info, no fragment.
-bool ParseUrl(const std::string& url, Target& out, std::string& error) {
-    std::string rest;
-    if (url.rfind("https://", 0) == 0) {
-        out.tls = true;
-        rest = url.substr(8);
-    } else if (url.rfind("http://", 0) == 0) {
-        rest = url.substr(7);
-    } else {
-        error = "unsupported URL (only http and https): " + url;
-        return false;
-    }
-    size_t slash = rest.find_first_of("/?");
-    std::string authority = rest.substr(0, slash);
-    out.path = slash == std::string::npos ? "/" : rest.substr(slash);
-    if (out.path[0] == '?') out.path = "/" + out.path;
-    if (size_t hash = out.path.find('#'); hash != std::string::npos) out.path.resize(hash);
-    if (authority.empty() || authority.find('@') != std::string::npos) {
-        error = "bad host in URL: " + url;
-        return false;
-    }
-    std::string defaultPort = out.tls ? "443" : "80";
-    size_t colon = authority.rfind(':');
-    if (authority[0] == '[') {  // IPv6 literal
-        size_t close = authority.find(']');
-        if (close == std::string::npos) {
-            error = "bad host in URL: " + url;
-            return false;
-        }
-        out.host = authority.substr(1, close - 1);
-        out.port = close + 1 < authority.size() && authority[close + 1] == ':' ? authority.substr(close + 2)
-                                                                               : defaultPort;
-    } else if (colon != std::string::npos) {
-        out.host = authority.substr(0, colon);
-        out.port = authority.substr(colon + 1);
-    } else {
-        out.host = authority;
-        out.port = defaultPort;
-    }
-    if (out.host.empty() || out.port.empty() ||
-        out.port.find_first_not_of("0123456789") != std::string::npos) {
-        error = "bad host or port in URL: " + url;
-        return false;
-    }
-    // The Host header is the authority as written, without an explicit default port.
-    out.hostHeader = authority;
-    std::string suffix = ":" + defaultPort;
-    if (authority.size() > suffix.size() &&
-        authority.compare(authority.size() - suffix.size(), suffix.size(), suffix) == 0)
-        out.hostHeader = authority.substr(0, authority.size() - suffix.size());
-    return true;
+std::string OriginKey(const Url& url) {
+    return (url.tls ? "https://" : "http://") + url.host + ":" + std::to_string(url.port);
 }
 
 // One connection to one origin, plain or TLS.
@@ -138,14 +82,7 @@ struct HttpClient::Impl {
         : network(thread),
           context(thread.Context()),
           options(std::move(opts)),
-          tls(ssl::context::tls_client) {
-        tls.set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 | ssl::context::no_sslv3 |
-                        ssl::context::no_tlsv1 | ssl::context::no_tlsv1_1);
-        tls.set_verify_mode(ssl::verify_peer);
-        if (options.useSystemCaStore) tls.set_default_verify_paths();
-        if (!options.extraCaPem.empty())
-            tls.add_certificate_authority(asio::buffer(options.extraCaPem.data(), options.extraCaPem.size()));
-    }
+          tls(MakeTlsClientContext(TlsTrust{options.useSystemCaStore, options.extraCaPem})) {}
 
     // Network thread only.
     std::unique_ptr<Connection> TakeIdle(const std::string& origin) {
@@ -172,7 +109,7 @@ struct HttpClient::Impl {
     NetworkThread& network;
     asio::io_context& context;
     HttpClientOptions options;
-    ssl::context tls;
+    std::unique_ptr<ssl::context> tls;
     std::atomic<bool> stopped{false};
     std::atomic<size_t> opened{0};
     std::map<std::string, std::deque<std::unique_ptr<Connection>>> idle;
@@ -194,13 +131,15 @@ class Session : public std::enable_shared_from_this<Session> {
 
     void Start() {
         std::string error;
-        if (!ParseUrl(_mRequest.url, _mTarget, error)) return Fail(error);
+        std::optional<Url> target = ParseUrl(_mRequest.url, UrlFamily::Http, error);
+        if (!target) return Fail(error);
+        _mTarget = std::move(*target);
         http::verb verb = http::string_to_verb(_mRequest.method);
         if (verb == http::verb::unknown) return Fail("unsupported method " + _mRequest.method);
         _mMessage.method(verb);
-        _mMessage.target(_mTarget.path);
+        _mMessage.target(_mTarget.target);
         _mMessage.version(11);
-        _mMessage.set(http::field::host, _mTarget.hostHeader);
+        _mMessage.set(http::field::host, _mTarget.Authority());
         for (auto& [name, value] : _mRequest.headers) {
             // A line break would end the header early and let the rest pass as headers of its own.
             if (value.find_first_of("\r\n") != std::string::npos ||
@@ -217,7 +156,7 @@ class Session : public std::enable_shared_from_this<Session> {
         _mDeadline.expires_after(_mRequest.timeout);
         _mDeadline.async_wait([self = shared_from_this()](error_code ec) { self->on_deadline(ec); });
 
-        if (_mClient->options.reuseConnections) _mConnection = _mClient->TakeIdle(_mTarget.OriginKey());
+        if (_mClient->options.reuseConnections) _mConnection = _mClient->TakeIdle(OriginKey(_mTarget));
         if (_mConnection) {
             _mReused = true;
             Write();
@@ -246,14 +185,10 @@ class Session : public std::enable_shared_from_this<Session> {
         // An address literal (the development server) needs no look-up.
         error_code notAnAddress;
         asio::ip::address address = asio::ip::make_address(_mTarget.host, notAnAddress);
-        if (!notAnAddress) {
-            unsigned long port = std::stoul(_mTarget.port);
-            if (port > 65535) return Fail("bad port " + _mTarget.port);
-            return Connect(tcp::endpoint(address, static_cast<unsigned short>(port)));
-        }
+        if (!notAnAddress) return Connect(tcp::endpoint(address, _mTarget.port));
         _mResolver.emplace(_mClient->context);
         _mResolver->async_resolve(
-            _mTarget.host, _mTarget.port,
+            _mTarget.host, std::to_string(_mTarget.port),
             [self = shared_from_this()](error_code ec, tcp::resolver::results_type results) {
                 self->on_resolve(ec, std::move(results));
             });
@@ -277,30 +212,30 @@ class Session : public std::enable_shared_from_this<Session> {
     }
 
     void NewConnection() {
-        _mConnection = std::make_unique<Connection>(_mClient->context, _mClient->tls, _mTarget.tls);
+        _mConnection = std::make_unique<Connection>(_mClient->context, *_mClient->tls, _mTarget.tls);
         _mReused = false;
         ++_mClient->opened;
     }
 
     void on_connect(error_code ec) {
         if (_mFinished) return;
-        if (ec) return Fail("cannot connect to " + _mTarget.host + ":" + _mTarget.port + ": " + ec.message());
+        if (ec)
+            return Fail("cannot connect to " + _mTarget.host + ":" + std::to_string(_mTarget.port) + ": " +
+                        ec.message());
         _mConnection->Lowest().socket().set_option(tcp::no_delay(true), ec);
         if (!_mTarget.tls) return Write();
         auto& stream = *_mConnection->secure;
-        // SNI for names only; an address literal is checked against the certificate's IP entries.
-        error_code addressError;
-        asio::ip::make_address(_mTarget.host, addressError);
-        if (addressError && !SSL_set_tlsext_host_name(stream.native_handle(), _mTarget.host.c_str()))
+        if (!ExpectPeerName(stream.native_handle(), _mTarget.host))
             return Fail("TLS set-up failed for " + _mTarget.host);
-        stream.set_verify_callback(ssl::host_name_verification(_mTarget.host));
         stream.async_handshake(ssl::stream_base::client,
                                [self = shared_from_this()](error_code ec) { self->on_handshake(ec); });
     }
 
     void on_handshake(error_code ec) {
         if (_mFinished) return;
-        if (ec) return Fail("TLS handshake with " + _mTarget.host + " failed: " + ec.message());
+        if (ec)
+            return Fail("TLS handshake with " + _mTarget.host + " failed: " + ec.message() +
+                        CertificateRefusal(_mConnection->secure->native_handle()));
         Write();
     }
 
@@ -354,7 +289,7 @@ class Session : public std::enable_shared_from_this<Session> {
         bool keep =
             _mClient->options.reuseConnections && reply.keep_alive() && _mConnection->buffer.size() == 0;
         if (keep)
-            _mClient->PutIdle(_mTarget.OriginKey(), std::move(_mConnection));
+            _mClient->PutIdle(OriginKey(_mTarget), std::move(_mConnection));
         else
             Drop();
         Finish(std::move(outcome));
@@ -400,7 +335,7 @@ class Session : public std::enable_shared_from_this<Session> {
     std::shared_ptr<HttpClient::Impl> _mClient;
     core::HttpRequest _mRequest;
     core::HttpTransport::Completion _mDone;
-    Target _mTarget;
+    Url _mTarget;
     asio::steady_timer _mDeadline;
     std::optional<tcp::resolver> _mResolver;  // host names only
     http::request<http::string_body> _mMessage;

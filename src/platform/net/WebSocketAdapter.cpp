@@ -1,8 +1,5 @@
 #include "platform/net/WebSocketAdapter.h"
 
-#include <openssl/ssl.h>
-#include <openssl/x509v3.h>
-
 #include <atomic>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
@@ -15,11 +12,11 @@
 #include <mutex>
 #include <optional>
 #include <stdexcept>
-#include <string_view>
 #include <type_traits>
 
-#include "core/NetWebSocket.h"
 #include "core/protocol/WsEnvelope.h"
+#include "platform/net/Tls.h"
+#include "platform/net/Url.h"
 
 namespace platform {
 
@@ -35,90 +32,6 @@ using boost::system::error_code;
 // Frames arrive in pieces of at most this much, so an oversized frame can be skipped without
 // holding it and without ending the connection.
 constexpr std::size_t kReadChunk = 64 * 1024;
-
-struct Endpoint {
-    bool tls = false;
-    std::string host;
-    std::string port;
-    std::string target;
-};
-
-std::optional<Endpoint> ParseUrl(std::string_view url) {
-    Endpoint e;
-    if (url.starts_with("wss://")) {
-        e.tls = true;
-        url.remove_prefix(6);
-    } else if (url.starts_with("ws://")) {
-        url.remove_prefix(5);
-    } else {
-        return std::nullopt;
-    }
-    auto cut = url.find_first_of("/?#");
-    std::string_view authority = url.substr(0, cut);
-    std::string target(cut == std::string_view::npos ? std::string_view() : url.substr(cut));
-    if (auto hash = target.find('#'); hash != std::string::npos) target.erase(hash);
-    e.target = target.empty() || target[0] != '/' ? "/" + target : target;
-    if (authority.starts_with('[')) {
-        auto close = authority.find(']');
-        if (close == std::string_view::npos) return std::nullopt;
-        e.host = authority.substr(1, close - 1);
-        authority.remove_prefix(close + 1);
-        if (!authority.empty() && authority[0] != ':') return std::nullopt;
-        if (!authority.empty()) e.port = authority.substr(1);
-    } else if (auto colon = authority.rfind(':'); colon != std::string_view::npos) {
-        e.host = authority.substr(0, colon);
-        e.port = authority.substr(colon + 1);
-    } else {
-        e.host = authority;
-    }
-    if (e.host.empty() || e.host.find('@') != std::string::npos) return std::nullopt;
-    if (e.port.empty()) e.port = e.tls ? "443" : "80";
-    if (e.port.size() > 5 || e.port.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
-    return e;
-}
-
-bool IsIpAddress(const std::string& host) {
-    error_code ec;
-    asio::ip::make_address(host, ec);
-    return !ec;
-}
-
-// Maps the TLS protocol flags onto OpenSSL's version range, closing any gap inside it.
-void ApplyTlsProtocols(SSL_CTX* ctx, int protocols) {
-    struct Version {
-        int flag;
-        int version;
-        unsigned long disable;
-    };
-    static constexpr Version kVersions[] = {
-        {Net::SslProtocolsHack::Tls, TLS1_VERSION, SSL_OP_NO_TLSv1},
-        {Net::SslProtocolsHack::Tls11, TLS1_1_VERSION, SSL_OP_NO_TLSv1_1},
-        {Net::SslProtocolsHack::Tls12, TLS1_2_VERSION, SSL_OP_NO_TLSv1_2},
-        {Net::SslProtocolsHack::Tls13, TLS1_3_VERSION, SSL_OP_NO_TLSv1_3},
-    };
-    if (protocols == 0) protocols = Net::kWebSocketSslProtocols;
-    int lowest = 0, highest = 0;
-    for (const Version& v : kVersions) {
-        if ((protocols & v.flag) != v.flag) continue;
-        if (!lowest) lowest = v.version;
-        highest = v.version;
-    }
-    if (!lowest) throw std::runtime_error("no TLS version enabled");
-    SSL_CTX_set_min_proto_version(ctx, lowest);
-    SSL_CTX_set_max_proto_version(ctx, highest);
-    for (const Version& v : kVersions)
-        if (v.version > lowest && v.version < highest && (protocols & v.flag) != v.flag)
-            SSL_CTX_set_options(ctx, v.disable);
-}
-
-std::unique_ptr<ssl::context> MakeTlsContext(int protocols, const std::string& extraTrustedPem) {
-    auto ctx = std::make_unique<ssl::context>(ssl::context::tls_client);
-    ctx->set_default_verify_paths();
-    if (!extraTrustedPem.empty()) ctx->add_certificate_authority(asio::buffer(extraTrustedPem));
-    ctx->set_verify_mode(ssl::verify_peer);
-    ApplyTlsProtocols(ctx->native_handle(), protocols);
-    return ctx;
-}
 
 std::string ReasonText(const websocket::close_reason& reason) {
     // A close frame without a code is reported as "no status received".
@@ -160,7 +73,7 @@ class SessionImpl final : public Session {
     using Next = std::conditional_t<kTls, beast::ssl_stream<beast::tcp_stream>, beast::tcp_stream>;
 
   public:
-    SessionImpl(asio::io_context& context, Endpoint endpoint, core::WebSocketEvents events,
+    SessionImpl(asio::io_context& context, Url endpoint, core::WebSocketEvents events,
                 std::shared_ptr<SocketState> state, std::chrono::milliseconds stepTimeout,
                 std::unique_ptr<ssl::context> tls)
         : _mEndpoint(std::move(endpoint)),
@@ -176,7 +89,7 @@ class SessionImpl final : public Session {
     }
 
     void Run() override {
-        _mResolver.async_resolve(_mEndpoint.host, _mEndpoint.port,
+        _mResolver.async_resolve(_mEndpoint.host, std::to_string(_mEndpoint.port),
                                  beast::bind_front_handler(&SessionImpl::OnResolve, Self()));
     }
 
@@ -230,7 +143,7 @@ class SessionImpl final : public Session {
     void OnConnect(error_code ec, const tcp::endpoint&) {
         if (Failed(ec, "connect")) return;
         if constexpr (kTls) {
-            if (!ExpectPeerName()) return;
+            if (!SetUpPeerCheck()) return;
             Tcp().expires_after(_mStepTimeout);
             _mWs->next_layer().async_handshake(
                 ssl::stream_base::client, beast::bind_front_handler(&SessionImpl::OnTlsHandshake, Self()));
@@ -239,19 +152,8 @@ class SessionImpl final : public Session {
         }
     }
 
-    // The certificate must name the host of the URL: its DNS name, or its IP address.
-    bool ExpectPeerName() {
-        SSL* ssl = _mWs->next_layer().native_handle();
-        X509_VERIFY_PARAM* param = SSL_get0_param(ssl);
-        const std::string& host = _mEndpoint.host;
-        bool ok;
-        if (IsIpAddress(host)) {
-            ok = X509_VERIFY_PARAM_set1_ip_asc(param, host.c_str()) == 1;
-        } else {
-            X509_VERIFY_PARAM_set_hostflags(param, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
-            ok = SSL_set_tlsext_host_name(ssl, host.c_str()) == 1 &&
-                 X509_VERIFY_PARAM_set1_host(param, host.c_str(), host.size()) == 1;
-        }
+    bool SetUpPeerCheck() {
+        bool ok = platform::ExpectPeerName(_mWs->next_layer().native_handle(), _mEndpoint.host);
         if (!ok) {
             Emit(_mEvents.onError, std::string("tls: cannot check the peer's name"));
             Finish("1006 tls setup failed");
@@ -262,11 +164,8 @@ class SessionImpl final : public Session {
     void OnTlsHandshake(error_code ec) {
         if (ec && !_mCloseRequested) {
             // Say which check refused the peer: untrusted, expired, or named for another host.
-            long verify = SSL_get_verify_result(_mWs->next_layer().native_handle());
-            std::string message = "tls handshake: " + ec.message();
-            if (verify != X509_V_OK)
-                message += std::string(" (") + X509_verify_cert_error_string(verify) + ")";
-            Emit(_mEvents.onError, message);
+            Emit(_mEvents.onError,
+                 "tls handshake: " + ec.message() + CertificateRefusal(_mWs->next_layer().native_handle()));
             Finish("1006 " + ec.message());
             return;
         }
@@ -279,10 +178,7 @@ class SessionImpl final : public Session {
         websocket::stream_base::timeout timeouts{_mStepTimeout, websocket::stream_base::none(), false};
         _mWs->set_option(timeouts);
         _mWs->read_message_max(0);  // frames too large are skipped by OnRead, not refused here
-        std::string hostHeader =
-            _mEndpoint.host.find(':') != std::string::npos ? "[" + _mEndpoint.host + "]" : _mEndpoint.host;
-        hostHeader += ":" + _mEndpoint.port;
-        _mWs->async_handshake(_mResponse, hostHeader, _mEndpoint.target,
+        _mWs->async_handshake(_mResponse, _mEndpoint.Authority(), _mEndpoint.target,
                               beast::bind_front_handler(&SessionImpl::OnHandshake, Self()));
     }
 
@@ -378,7 +274,7 @@ class SessionImpl final : public Session {
         Emit(_mEvents.onClose, reason);
     }
 
-    Endpoint _mEndpoint;
+    Url _mEndpoint;
     core::WebSocketEvents _mEvents;
     std::shared_ptr<SocketState> _mState;
     std::chrono::milliseconds _mStepTimeout;
@@ -471,11 +367,12 @@ class BeastWebSocket final : public core::WebSocketClient {
 
   private:
     std::shared_ptr<Session> MakeSession() {
-        auto endpoint = ParseUrl(_mUrl);
+        std::string error;
+        auto endpoint = ParseUrl(_mUrl, UrlFamily::WebSocket, error);
         // The URL carries the session token: never quote it.
-        if (!endpoint) throw std::runtime_error("not a ws:// or wss:// URL");
+        if (!endpoint) throw std::runtime_error(error);
         if (endpoint->tls) {
-            auto tls = MakeTlsContext(_mSslProtocols, _mOptions.extraTrustedPem);
+            auto tls = MakeTlsClientContext(TlsTrust{true, _mOptions.extraTrustedPem}, _mSslProtocols);
             return std::make_shared<SessionImpl<true>>(_mContext, std::move(*endpoint), _mEvents, _mState,
                                                        _mOptions.stepTimeout, std::move(tls));
         }
