@@ -102,7 +102,7 @@ HttpResponse KeyForm(int status, const std::string& note) {
             "<button>Open</button></p></form>");
 }
 
-HttpResponse Login(Call& call) {
+HttpResponse OperatorLogin(Call& call) {
     // Digests of equal length, so that the comparison tells nothing about the key.
     if (CookieFor(call.Form()["key"]) != CookieFor(call.services.options.operatorKey))
         return KeyForm(403, "<p>That is not the operator key.</p>");
@@ -206,7 +206,7 @@ bool RejectProfitTransfer(Services& services, std::int64_t id) {
 }
 
 void AddOperatorRoutes(Router& router) {
-    router.AddPage("POST", "/dev/login", Login);
+    router.AddPage("POST", "/dev/login", OperatorLogin);
     router.AddPage("GET", "/dev/", WithKey(OperatorPage));
     router.AddPage("POST", "/dev/recharges/pay", WithKey(Action(PayRecharge)));
     router.AddPage("POST", "/dev/recharges/cancel", WithKey(Action(CancelRecharge)));

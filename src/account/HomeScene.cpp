@@ -28,10 +28,6 @@ constexpr size_t kNickNameMaxChars = 20;
 const ui::Color kWaitingCaptionColor{188 / 255.0f, 188 / 255.0f, 188 / 255.0f, 1};
 const ui::Color kJoinCaptionColor{1, 1, 1, 1};
 
-std::string YesNo(bool on) {
-    return on ? "YES" : "NO";
-}
-
 // UTF-8 text cut after `count` code points, so that a cut never splits a character.
 std::string FirstChars(const std::string& text, size_t count) {
     size_t seen = 0;
@@ -241,9 +237,9 @@ void HomeScene::ReloadUserInfo() {
                                           shown[static_cast<size_t>(game.id)] ? 1 : 0);
                   ShowGameEntriesFromStore();
                   // Without the flag the button keeps whatever the start-up showed.
-                  settings.SetString(Keys::AppEventGiftEnable, YesNo(giftEnabled));
+                  settings.SetString(Keys::AppEventGiftEnable, Keys::YesNo(giftEnabled));
                   if (hasGiftFlag) eventGiftButton->element().SetActive(giftEnabled);
-                  settings.SetString(Keys::AppAlwaysUseHttps, YesNo(alwaysHttps));
+                  settings.SetString(Keys::AppAlwaysUseHttps, Keys::YesNo(alwaysHttps));
                   Net::_websocketProtocal = alwaysHttps ? "wss" : "ws";
                   settings.SetString(Keys::ContactWhatsappUrl, contactUrl);
                   settings.SetString(Keys::ContactLiveChatUrl, liveChatUrl);

@@ -21,10 +21,6 @@ constexpr double kRegisteredToLobbySeconds = 1.0;
 const ui::Vec2 kLoginPanelSize{400, 380};
 const ui::Vec2 kLoginPanelWithOtpSize{400, 440};
 
-std::string YesNo(bool on) {
-    return on ? "YES" : "NO";
-}
-
 }  // namespace
 
 void LoginScene::Bind(ui::Binder& b) {
@@ -144,8 +140,8 @@ void LoginScene::GetVersion() {
                   settings.SetString(Keys::ContactWhatsappUrl, contactUrl);
                   settings.SetString(Keys::ContactLiveChatUrl, liveChatUrl);
                   settings.SetString(Keys::AppDownloadUrl, landingPage);
-                  settings.SetString(Keys::AppEventGiftEnable, YesNo(giftEnabled));
-                  settings.SetString(Keys::AppAlwaysUseHttps, YesNo(alwaysHttps));
+                  settings.SetString(Keys::AppEventGiftEnable, Keys::YesNo(giftEnabled));
+                  settings.SetString(Keys::AppAlwaysUseHttps, Keys::YesNo(alwaysHttps));
                   Net::_websocketProtocal = alwaysHttps ? "wss" : "ws";
 
                   // Compared as text, character by character, the way the deployed clients do.

@@ -56,4 +56,9 @@ inline constexpr const char* ViduVoJoinLevelPlayersType =
 inline constexpr const char* AviatorClientSeedType = "aviator.client_seed_type";  // [int] 0 random, 1 fixed
 inline constexpr const char* AviatorFixedSeed = "aviator.fixed_seed";             // [text] 20 characters
 
+// The text of a "YES" or "NO" setting.
+inline const char* YesNo(bool on) {
+    return on ? "YES" : "NO";
+}
+
 }  // namespace Keys

@@ -18,7 +18,7 @@ std::string Hex(const Bytes& b) {
     return out;
 }
 
-Bytes B(const std::string& s) {
+Bytes BytesOf(const std::string& s) {
     return Bytes(s.begin(), s.end());
 }
 
@@ -34,10 +34,10 @@ TEST(CryptoTest, Base64IsStandardAndStrict) {
                           {"\xff\xfe\xfd", "//79"},
                           {std::string("\0\x01", 2), "AAE="}};
     for (const Case& c : cases) {
-        EXPECT_EQ(core::crypto::Base64Encode(B(c.bytes)), c.text);
-        EXPECT_EQ(core::crypto::Base64Decode(c.text), B(c.bytes)) << c.text;
+        EXPECT_EQ(core::crypto::Base64Encode(BytesOf(c.bytes)), c.text);
+        EXPECT_EQ(core::crypto::Base64Decode(c.text), BytesOf(c.bytes)) << c.text;
     }
-    EXPECT_EQ(core::crypto::Base64Decode("Zm9v\r\nYg=="), B("foob"));  // line breaks are skipped
+    EXPECT_EQ(core::crypto::Base64Decode("Zm9v\r\nYg=="), BytesOf("foob"));  // line breaks are skipped
     for (const char* bad : {"Zg=", "Z===", "Zg==Zg==", "Zm9v!", "Zm-_", "=Zm9"})
         EXPECT_THROW(core::crypto::Base64Decode(bad), std::runtime_error) << bad;
 }

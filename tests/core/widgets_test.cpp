@@ -13,13 +13,13 @@
 
 namespace {
 
-class Probe : public ui::Behaviour {};
+class WidgetProbe : public ui::Behaviour {};
 
-ui::BehaviourRegistry Registry() {
+ui::BehaviourRegistry WidgetRegistry() {
     ui::BehaviourRegistry r;
     RegisterCoreBehaviours(r);
     RegisterWidgetBehaviours(r);
-    r.Register<Probe>("Probe");
+    r.Register<WidgetProbe>("Probe");
     return r;
 }
 
@@ -33,7 +33,7 @@ class WidgetsTest : public ::testing::Test {
     ~WidgetsTest() override { core::InstallEngine(nullptr); }
     ui::Element& Canvas() { return *screen.engine.SceneRoot(); }
 
-    ui::BehaviourRegistry registry = Registry();
+    ui::BehaviourRegistry registry = WidgetRegistry();
     testkit::Screen screen;
 };
 

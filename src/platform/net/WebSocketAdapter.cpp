@@ -58,9 +58,9 @@ void Emit(const Event& event, const Arg& arg) {
     }
 }
 
-class Session : public std::enable_shared_from_this<Session> {
+class SocketSession : public std::enable_shared_from_this<SocketSession> {
   public:
-    virtual ~Session() = default;
+    virtual ~SocketSession() = default;
     virtual void Run() = 0;
     virtual void Send(std::string text) = 0;
     virtual void Close() = 0;
@@ -69,7 +69,7 @@ class Session : public std::enable_shared_from_this<Session> {
 // One connection, from resolving to the close event. Runs only on the network thread; each
 // step handles its error first, and every step but the open read has a deadline.
 template <bool kTls>
-class SessionImpl final : public Session {
+class SessionImpl final : public SocketSession {
     using Next = std::conditional_t<kTls, beast::ssl_stream<beast::tcp_stream>, beast::tcp_stream>;
 
   public:
@@ -318,7 +318,7 @@ class BeastWebSocket final : public core::WebSocketClient {
         std::lock_guard lock(_mMutex);
         if (_mConnectCalled) return;
         _mConnectCalled = true;
-        std::shared_ptr<Session> session;
+        std::shared_ptr<SocketSession> session;
         std::string problem;
         try {
             session = MakeSession();
@@ -366,7 +366,7 @@ class BeastWebSocket final : public core::WebSocketClient {
     }
 
   private:
-    std::shared_ptr<Session> MakeSession() {
+    std::shared_ptr<SocketSession> MakeSession() {
         std::string error;
         auto endpoint = ParseUrl(_mUrl, UrlFamily::WebSocket, error);
         // The URL carries the session token: never quote it.
@@ -388,7 +388,7 @@ class BeastWebSocket final : public core::WebSocketClient {
     int _mSslProtocols = 0;
     bool _mConnectCalled = false;
     std::shared_ptr<SocketState> _mState = std::make_shared<SocketState>();
-    std::weak_ptr<Session> _mSession;
+    std::weak_ptr<SocketSession> _mSession;
 };
 
 }  // namespace
