@@ -2,6 +2,7 @@
 
 #include "account/AccountBehaviours.h"
 #include "core/CoreBehaviours.h"
+#include "games/aviator/AviatorBehaviours.h"
 #include "games/tables/TableBehaviours.h"
 #include "games/zaziz/ZazIzBehaviours.h"
 #include "promotion/PromotionBehaviours.h"
@@ -19,6 +20,7 @@ void RegisterClientBehaviours(ui::BehaviourRegistry& registry) {
     RegisterPromotionBehaviours(registry);
     RegisterTableBehaviours(registry);
     RegisterZazIzBehaviours(registry);
+    RegisterAviatorBehaviours(registry);
 }
 
 }  // namespace app

@@ -1,0 +1,12 @@
+#include "games/aviator/AviatorBehaviours.h"
+
+#include "games/aviator/AviatorItems.h"
+#include "games/aviator/AviatorScene.h"
+#include "ui/Registry.h"
+
+void RegisterAviatorBehaviours(ui::BehaviourRegistry& registry) {
+    registry.Register<aviator::AviatorCoefficientItem>("AviatorCoefficientItem");
+    registry.Register<aviator::AviatorPlayerStatusItem>("AviatorPlayerStatusItem");
+    registry.Register<aviator::AviatorMyBetsItem>("AviatorMyBetsItem");
+    registry.Register<aviator::AviatorScene>("AviatorScene");
+}

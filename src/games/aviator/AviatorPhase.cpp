@@ -1,0 +1,60 @@
+#include "games/aviator/AviatorPhase.h"
+
+#include <charconv>
+#include <cmath>
+#include <ctime>
+
+namespace aviator {
+
+RoundPhase PhaseOf(int status) {
+    if (status == 600 || status < 10) return RoundPhase::Reset;
+    if (status <= kLastBettingStatus) return RoundPhase::Betting;
+    if (status < 30) return RoundPhase::BeforeTakeOff;
+    if (status == 30) return RoundPhase::TakeOff;
+    if (status < 600) return RoundPhase::Flight;
+    return RoundPhase::Other;
+}
+
+BetCountdown::Tick BetCountdown::Second() {
+    Tick tick;
+    if (_mValue >= 1 && _mValue <= 10) {
+        tick.show = true;
+        tick.shown = _mValue;
+        tick.betInteractable = _mValue > 2;
+    }
+    --_mValue;
+    return tick;
+}
+
+std::size_t StripCapacity(float width) {
+    if (!(width > 0)) return 0;
+    return static_cast<std::size_t>(std::nearbyint(static_cast<double>(width) / 70.0));
+}
+
+std::string GeneralNumber(double value) {
+    char text[32];
+    // The float's shortest form: what a single-precision value prints as, without the noise digits
+    // a double of the same value would carry (1.99f is "1.99", not "1.99000000953674").
+    auto [end, ec] = std::to_chars(text, text + sizeof text, static_cast<float>(value));
+    return ec == std::errc() ? std::string(text, end) : "";
+}
+
+std::string CoefficientLabel(double value) {
+    return GeneralNumber(value) + "x";
+}
+
+int ResultBackgroundIndex(double value) {
+    return value < 2 ? 0 : value < 10 ? 1 : 2;
+}
+
+std::string RoundLocalTime(std::int64_t period, const char* format) {
+    std::int64_t millis = period * 100;
+    std::time_t t = static_cast<std::time_t>(millis >= 0 ? millis / 1000 : -((-millis + 999) / 1000));
+    std::tm local{};
+    if (!localtime_r(&t, &local)) return "";
+    char text[64];
+    std::size_t n = std::strftime(text, sizeof text, format, &local);
+    return std::string(text, n);
+}
+
+}  // namespace aviator

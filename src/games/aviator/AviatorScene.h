@@ -1,0 +1,138 @@
+#pragma once
+// The Aviator screen: one socket to the game while the screen is open, the round phase from the
+// server's status, the local betting countdown, the coefficient and the plane, the strip of the
+// latest results and the round detail; the player's bet with a client seed, the cash-out, the
+// round's players and the player's own bets, page by page.
+#include <memory>
+#include <string>
+
+#include "core/LiveScreen.h"
+#include "core/MessageDict.h"
+#include "games/aviator/AviatorMessages.h"
+#include "games/aviator/AviatorPhase.h"
+#include "games/tables/RoundClockTicker.h"
+#include "games/tables/TableHeader.h"
+#include "ui/Binder.h"
+#include "ui/Controls.h"
+#include "ui/Vec.h"
+#include "wallet/PagedTable.h"
+
+namespace aviator {
+
+class AviatorScene : public core::LiveScreenOf<AviatorScene>, public tables::RoundClockOwner {
+  public:
+    static constexpr char kSceneKey[] = "aviator";
+
+    void Bind(ui::Binder& b) override;
+    void Start() override;
+
+    // Server messages.
+    void HandleGroupInfo(const MessageDict& data);
+    void HandleCoefficientChanged(const MessageDict& data);
+    void HandleLatestResults(const MessageDict& data);
+    void HandlePlayerStatusChanged(const MessageDict& data);
+    void HandleBetResult(const MessageDict& data);
+    void HandleCashOutResult(const MessageDict& data);
+
+    // Controls.
+    void StartBetButtonClick();
+    void GetCashNowButtonClick();
+    void RandomSeedEveryButtonClick();
+    void FixedSeedButtonClick();
+    void ChangeFixedSeedButtonClick();
+    void TabBetsButtonClick();
+    void TabMyBetsButtonClick();
+    void PrevButtonClick();
+    void NextButtonClick();
+    void AuthInfoButtonClick(const MessageDict& model);
+    void BackButtonClick();
+
+    // Per frame, ahead of the action queue: the betting countdown.
+    void TickRoundClock() override;
+
+    // Timed calls and operations other parts name.
+    void ReloadUserBalance();
+    void DisablePlaneTakeOffAnimator();
+    void DisablePlaneFlewAwayAnimator();
+    void CloseCashOutSuccessDialog();
+    void LoadMyBetsUserRecordList(int pageNo);
+    void LoadHome();
+
+    int GameState() const { return _mGameState; }
+    int BetCountdown() const { return _mBetCountdown.Value(); }
+    bool HasBet() const { return _mHasBet; }
+    const std::string& CurrentPeriod() const { return _mCurrentPeriod; }
+    const std::optional<std::string>& CoefficientTag() const { return _mCoefficientTag; }
+
+    ui::Ref<ui::Element> canvas;
+    std::string toastPrefab, loadingPrefab;
+    tables::TableHeader header;
+    ui::Ref<ui::Button> backButton, ruleButton, ruleDialogCloseButton;
+    ui::Ref<ui::Element> rulePanel;
+    ui::Ref<ui::Text> multiXText, multiXFinalText, flewAwayText;
+    ui::Ref<ui::Element> waitingForNextImage;
+    ui::Ref<ui::Text> waitingForNextFlyText, waitingCountDownText;
+    ui::Ref<ui::Element> planeTakeOffAnimator, planeFlyingAnimator, planeFlewAwayAnimator,
+        planeBackgroundAnimator;
+    ui::Ref<ui::Element> coefficientContainer;
+    std::string imgCoeffPrefab;
+    ui::Ref<ui::Input> serverSeedInput;
+    std::string xbg1, xbg2, xbg3;
+    ui::Ref<ui::Element> roundDetailPanel;
+    ui::Ref<ui::Text> roundDetailTitleText, rightMultiTitleText, roundServerSeedText;
+    ui::Ref<ui::Image> rightMultiTitleImage;
+    ui::Ref<ui::Image> n1AvatarImage, n2AvatarImage, n3AvatarImage;
+    ui::Ref<ui::Text> n1NickNameText, n2NickNameText, n3NickNameText;
+    ui::Ref<ui::Text> n1SeedText, n2SeedText, n3SeedText;
+    ui::Ref<ui::Text> sha512HashText, hexText, decimalText, roundResultText;
+    ui::Ref<ui::Button> roundDetailPanelCloseButton;
+    ui::Ref<ui::AudioSource> bgmAudio, planeTakeOffAudio, planeFlewAwayAudio;
+    std::string tapClip;
+
+    ui::Ref<ui::Input> betAmountInput;
+    ui::Ref<ui::Button> startBetButton, getCashNowButton;
+    ui::Ref<ui::Button> randomSeedEveryButton, fixedSeedButton, changeFixedSeedButton;
+    ui::Ref<ui::Image> randomSeedEveryCheckboxImage, fixedSeedCheckboxImage;
+    ui::Ref<ui::Input> fixedSeedInput;
+    std::string uncheckSprite, checkedSprite;
+    ui::Ref<ui::Element> cashOutSuccessDialog;
+    ui::Ref<ui::Button> cashOutSuccessDialogCloseButton;
+    ui::Ref<ui::Text> cashOutSuccessCoefficientText, cashOutSuccessAmountText;
+    ui::Ref<ui::Button> tabBetsButton, tabMyBetsButton;
+    std::string tabNormalImage, tabSelectedImage;
+    ui::Ref<ui::Element> playerStatusTableContainer;
+    std::string playerStatusCellPrefab;
+    ui::Ref<ui::Text> totalBetsText;
+    ui::Ref<ui::Element> myBetsBoard, myBetsTableContainer;
+    std::string myBetsCellPrefab;
+    ui::Ref<ui::Text> pageInfoText;
+    ui::Ref<ui::Button> prevButton, nextButton;
+    ui::Ref<ui::AudioSource> myselfBetAudio, cashOutAudio;
+
+  private:
+    void WireControls();
+    void BindMessages();
+    void ShowUserInfoFromCache();
+    void ShowSeedType();
+    void ResetRound(int status);
+    void OpenBetting(int status);
+    void ShowFlight(int status);
+    void ShowToast(const std::string& text);
+
+    std::string _mCurrentPeriod;
+    std::string _mServerSeed;
+    int _mGameState = 0;
+    aviator::BetCountdown _mBetCountdown;
+    int _mCountDownSec = 0;
+    bool _mHasBet = false;
+    std::optional<std::string> _mCoefficientTag;
+    std::string _mCurrentNickName;
+    ui::Vec3 _mPlaneTakeOffLocalPosition;
+    int _mClientSeedType = 0;
+    int _mMyBetsUserRecordPageNo = 1;
+    int _mMyBetsUserRecordTotalPage = 1;
+    wallet::PagedTable _mMyBets;
+    bool _mStarted = false;
+};
+
+}  // namespace aviator
