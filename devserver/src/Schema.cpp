@@ -187,6 +187,30 @@ CREATE INDEX failed_tries_mobile ON failed_tries(kind, mobile, at);
 )sql",
     // A payment password copied from the login password was never set by the player.
     "UPDATE users SET payment_hash = '' WHERE payment_hash = password_hash;",
+    // Aviator: finished rounds with what recomputes their result, and the players' bets.
+    R"sql(
+CREATE TABLE aviator_rounds(
+    period INTEGER PRIMARY KEY,
+    server_seed TEXT NOT NULL,
+    avatar1 INTEGER NOT NULL, nickname1 TEXT NOT NULL, seed1 TEXT NOT NULL,
+    avatar2 INTEGER NOT NULL, nickname2 TEXT NOT NULL, seed2 TEXT NOT NULL,
+    avatar3 INTEGER NOT NULL, nickname3 TEXT NOT NULL, seed3 TEXT NOT NULL,
+    sha512hash TEXT NOT NULL,
+    hex TEXT NOT NULL,
+    decimal TEXT NOT NULL,
+    result INTEGER NOT NULL CHECK(result >= 100),
+    end_timestamp INTEGER NOT NULL);
+CREATE TABLE aviator_bets(
+    id INTEGER PRIMARY KEY,
+    user_id INTEGER NOT NULL REFERENCES users(id),
+    period INTEGER NOT NULL,
+    amount INTEGER NOT NULL CHECK(amount > 0),
+    cash_hundredths INTEGER NOT NULL DEFAULT 0,
+    change_amount INTEGER NOT NULL DEFAULT 0,
+    create_timestamp INTEGER NOT NULL,
+    UNIQUE(user_id, period));
+CREATE INDEX aviator_bets_user ON aviator_bets(user_id, period);
+)sql",
 };
 
 void Seed(Services& services) {

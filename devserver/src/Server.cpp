@@ -14,6 +14,7 @@
 #include "Schema.h"
 #include "Secrets.h"
 #include "Wallet.h"
+#include "games/aviator/AviatorRoutes.h"
 #include "games/zaziz/ZazIzLottery.h"
 
 namespace devserver {
@@ -87,6 +88,7 @@ void Server::Start() {
     AddPromotionRoutes(impl.router);
     AddOperatorRoutes(impl.router);
     impl.lottery.AddRoutes(impl.router);
+    aviator::AddAviatorRoutes(impl.router);
 
     impl.httpPort = StartHttpListener(
         impl.io, services.options.httpPort,

@@ -8,6 +8,7 @@
 
 #include "Schema.h"
 #include "Server.h"
+#include "games/aviator/AviatorGame.h"
 #include "games/zoroz/ZoRozTable.h"
 
 namespace {
@@ -40,8 +41,11 @@ int main(int argc, char** argv) {
         Server server(Server::Config{options, nullptr, nullptr});
         auto zoRoz = std::make_shared<zoroz::ZoRozTable>(server.services());
         server.SetGameHandler(Game::ZoRoz, zoRoz);
+        auto aviator = std::make_shared<aviator::AviatorGame>(server.services());
+        server.SetGameHandler(Game::Aviator, aviator);
         server.Start();
         zoRoz->Start();
+        aviator->Start();
         std::cerr << "devserver: REST on http://127.0.0.1:" << server.HttpPort()
                   << " (operator page /dev/, with the key printed above), games on "
                   << server.GamePort(Game::ZoRoz) << "-" << server.GamePort(Game::Aviator) << ", database "
@@ -55,6 +59,7 @@ int main(int argc, char** argv) {
         while (!gStop) std::this_thread::sleep_for(std::chrono::milliseconds(100));
         server.Stop();
         zoRoz->Stop();
+        aviator->Stop();
     } catch (const std::exception& error) {
         std::cerr << "devserver: " << error.what() << std::endl;
         return 1;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "Money.h"
+
 namespace devserver::aviator {
 
 namespace {
@@ -62,6 +64,10 @@ std::string CoefficientText(std::int64_t hundredths) {
     text += static_cast<char>('0' + cents / 10);
     if (cents % 10) text += static_cast<char>('0' + cents % 10);
     return text;
+}
+
+nlohmann::ordered_json CoefficientJson(std::int64_t hundredths) {
+    return MoneyJson(hundredths);  // hundredths print as money does: whole, or with one or two decimals
 }
 
 }  // namespace devserver::aviator

@@ -8,6 +8,7 @@
 // hence a cash-out at any fixed x returns 97 % of the stakes on average.
 #include <array>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 
@@ -32,5 +33,7 @@ std::int64_t CrashHundredths(std::uint64_t bits52);
 std::string SeedCommitment(std::string_view serverSeed);
 // Hundredths as the client shows a coefficient: "1", "1.5", "2.37" (a JSON number's shortest form).
 std::string CoefficientText(std::int64_t hundredths);
+// The same as a JSON number, which prints in that shortest form.
+nlohmann::ordered_json CoefficientJson(std::int64_t hundredths);
 
 }  // namespace devserver::aviator

@@ -1,0 +1,99 @@
+#pragma once
+// The development server's Aviator game: one round after another on the server's clock, stepped
+// ten times a second (AviatorRound holds the rules), six simulated players who bet and cash out,
+// the players' stakes held in the store from the bet to the settlement, the round's messages on
+// its socket. Its REST lists are AviatorRoutes'.
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Api.h"
+#include "GameHandler.h"
+#include "games/aviator/AviatorRound.h"
+
+namespace devserver::aviator {
+
+class AviatorGame : public GameHandler {
+  public:
+    static constexpr std::size_t kResultListLength = 60;
+    static constexpr Minor kMinBet = 1 * kMinorPerUnit;
+    static constexpr Minor kMaxBet = 10'000 * kMinorPerUnit;
+
+    using MillisClock = std::function<std::int64_t()>;
+    // `millis`: Unix milliseconds; the system clock when empty.
+    explicit AviatorGame(Services& services, MillisClock millis = nullptr);
+    ~AviatorGame() override;
+
+    // The thread that moves the game along its clock; tests call Tick instead.
+    void Start();
+    void Stop();
+    // Plays every tenth of a second from the last one played up to `nowMillis`.
+    void Tick(std::int64_t nowMillis);
+
+    void OnOpen(const std::shared_ptr<GameConnection>& connection) override;
+    void OnMessage(const std::shared_ptr<GameConnection>& connection, int cmd, const Json& payload) override;
+    void OnClose(const std::shared_ptr<GameConnection>& connection) override;
+
+    // What a test needs to see of the round in progress.
+    struct View {
+        std::int64_t period = 0;
+        int status = 0;
+        std::optional<CoefficientPush> lastPush;
+    };
+    View Current();
+
+  private:
+    struct SimPlayer {
+        std::int64_t id;
+        std::string nickName;
+        int avatarIndex;
+    };
+    struct PendingSimBet {
+        int step;
+        Bettor bettor;
+    };
+
+    void PlayStep(std::int64_t tenth);
+    void NewRound(std::int64_t tenth);
+    void AbandonRound();
+    void PlanSimulatedBets();
+    void SettleLosses();
+    void KeepRound();
+
+    void HandleBet(const std::shared_ptr<GameConnection>& connection, const Json& payload);
+    void HandleCashOut(const std::shared_ptr<GameConnection>& connection, const Json& payload);
+
+    Json GroupInfo() const;
+    Json PlayersJson() const;
+    Json ResultsJson() const;
+    void Broadcast(int cmd, const Json& payload);
+    std::vector<std::shared_ptr<GameConnection>> LiveConnections();
+    std::string NewServerSeed();
+    std::string RandomSeed(std::size_t length);
+
+    Services& _mServices;
+    MillisClock _mMillis;
+    std::mutex _mMutex;
+    std::mt19937_64 _mRandom;
+    bool _mSeeded;
+    std::vector<std::weak_ptr<GameConnection>> _mConnections;
+    std::unique_ptr<AviatorRound> _mRound;
+    std::int64_t _mLastTenth = 0;
+    int _mStepInRound = 0;
+    std::vector<SimPlayer> _mSims;
+    std::vector<PendingSimBet> _mSimBets;
+    std::vector<std::int64_t> _mResults;  // newest first, in hundredths
+
+    std::thread _mThread;
+    std::condition_variable _mWake;
+    bool _mStopping = false;
+};
+
+}  // namespace devserver::aviator
