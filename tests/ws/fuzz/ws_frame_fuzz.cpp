@@ -1,9 +1,10 @@
-// Arbitrary frames through the receiving steps, with the real ZO Roz table live and bound to its
-// codes, then a frame of the engine so that queued handlers run; the device clock moves a second
-// an input so that the table goes through its rounds (and clears its chips). The first byte picks how the
-// frame travels: 0 plain; 1 enciphered by the harness (the JSON checks run behind the cipher); 2 raw bytes
-// with the cipher on (the decipher step meets garbage). Each input is also read by the frame
-// reader and by the JSON library, which must agree on it.
+// Arbitrary frames through the receiving steps, with a real live screen bound to its codes, then
+// a frame of the engine so that queued handlers run; the device clock moves a second an input so
+// that the screen goes through its rounds (and clears its chips). The first byte picks how the
+// frame travels (its value modulo 3): 0 plain; 1 enciphered by the harness (the JSON checks run
+// behind the cipher); 2 raw bytes with the cipher on (the decipher step meets garbage); and which
+// screen is live (its value divided by 3, modulo 2): 0 the ZO Roz table, 1 Aviator. Each input is
+// also read by the frame reader and by the JSON library, which must agree on it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include "core/NetWebSocket.h"
 #include "core/Runtime.h"
 #include "core/protocol/JsonReader.h"
+#include "games/aviator/AviatorBehaviours.h"
 #include "games/tables/TableBehaviours.h"
 #include "kit/FakeHttp.h"
 #include "kit/FakeWebSocket.h"
@@ -37,11 +39,19 @@ struct World {
                                             Net::Bytes(iv.begin(), iv.end()));
         RegisterCoreBehaviours(registry);
         RegisterTableBehaviours(registry);
+        RegisterAviatorBehaviours(registry);
         core::InstallEngine(&engine);
         Net::InstallHttpTransport(http);
-        engine.LoadScene("Scenes/ZORoz");
-        engine.RunFrame(1.0 / 60);
+        Show(0);
         Net::WebSocketBind(WsServerMessageCmd::ZaruzUdoTableInfo, "zaruzudo", [](const MessageDict&) {});
+    }
+
+    // Loads the screen an input asks for, when another is live.
+    void Show(int screen) {
+        static const char* scenes[] = {"Scenes/ZORoz", "Scenes/Aviator"};
+        if (engine.SceneName() == scenes[screen]) return;
+        engine.LoadScene(scenes[screen]);
+        engine.RunFrame(1.0 / 60);
     }
 
     platform::MemorySettingsStore settings;
@@ -74,6 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static World world;
     if (size == 0) return 0;
     std::string frame(reinterpret_cast<const char*>(data) + 1, size - 1);
+    world.Show((data[0] / 3) % 2);
     switch (data[0] % 3) {
         case 0:
             Net::mIsAesEncrypt = false;
