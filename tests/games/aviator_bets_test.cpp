@@ -71,6 +71,8 @@ TEST_F(AviatorTest, ABetSendsTheRoundTheAmountAndAClientSeed) {
     Push(WsServerMessageCmd::AviatorBetResult, {{"status", true}});
     EXPECT_TRUE(scene()->HasBet());
     EXPECT_FALSE(screen.IsActive("startBetButton"));
+    GroupInfo(17);
+    EXPECT_FALSE(screen.IsActive("startBetButton")) << "the window's next second keeps it hidden";
 }
 
 TEST_F(AviatorTest, BetsOutsideTwoToTenSecondsLeftSendNothing) {
@@ -175,6 +177,14 @@ TEST_F(AviatorTest, ThePlayersListRunsNewestFirst) {
     EXPECT_EQ(text(rows[1], "cashOutText"), "30");
     EXPECT_EQ(sprite(rows[1], "backgroundImage"), "cashsuccess_bg");
     EXPECT_EQ(text(rows[2], "nickNameText"), "A");
+
+    // Amounts follow the market's decimal separator.
+    Net::SetLanguage("Portuguese");
+    Push(WsServerMessageCmd::AviatorPlayerStatusChanged, {{"players", players}});
+    rows = Rows("playerStatusTableContainer");
+    EXPECT_EQ(text(rows[0], "betAmountText"), "5,5");
+    Net::SetLanguage("English");
+    Push(WsServerMessageCmd::AviatorPlayerStatusChanged, {{"players", players}});
 
     // A player that cannot be read drops the message whole: the list stays.
     players.push_back({{"nickName", "D"}, {"avatarIndex", "three"}, {"betAmount", 1}, {"cashOut", 0}});

@@ -153,10 +153,14 @@ TEST_F(AviatorGameTest, ARoundAsAConnectionSeesIt) {
             if (cmd == WsServerMessageCmd::AviatorLatest60ResultList) results = payload["results"];
             if (cmd == WsServerMessageCmd::AviatorGroupInfo) {
                 statuses.push_back(payload["status"].get<int>());
+                // The round ends after the fly-away's coefficient.
+                if (statuses.back() == 600) EXPECT_EQ(coefficients.back()["flyEnd"], 1);
                 EXPECT_EQ(payload["period"], first["period"]);
                 EXPECT_EQ(payload["serverSeed"], first["serverSeed"]);
             }
             if (cmd == WsServerMessageCmd::AviatorCoefficientChanged) {
+                // The take-off comes before the first coefficient, so the screen starts its plane.
+                EXPECT_GE(statuses.back(), 30);
                 coefficients.push_back(payload);
                 tags.insert(payload["tag"].get<std::string>());
                 EXPECT_TRUE(payload["coefficient"].is_number());

@@ -1,5 +1,6 @@
 #include "games/aviator/AviatorItems.h"
 
+#include "core/LangSupport.h"
 #include "games/aviator/AviatorPhase.h"
 #include "games/aviator/AviatorScene.h"
 
@@ -35,7 +36,7 @@ void AviatorPlayerStatusItem::Show(const PlayerStatus& model) {
     if (model.cashedOut) {
         backgroundImage->sprite = cashSuccessBgSprite;
         multiValueText->text = model.coefficient + "x";
-        cashOutText->text = model.cashAmount;
+        cashOutText->text = LangSupport::formatDecimal(model.cashAmount);
     } else {
         backgroundImage->sprite = noCashBgSprite;
         multiValueText->text = "-";
@@ -43,7 +44,7 @@ void AviatorPlayerStatusItem::Show(const PlayerStatus& model) {
     }
     avatarImage->sprite = "avatar" + model.avatarIndex;
     nickNameText->text = model.nickName;
-    betAmountText->text = model.betAmount;
+    betAmountText->text = LangSupport::formatDecimal(model.betAmount);
 }
 
 void AviatorMyBetsItem::Bind(ui::Binder& b) {
@@ -61,9 +62,9 @@ void AviatorMyBetsItem::LoadData(const MessageDict& model) {
     MyBetRow row = ReadMyBetRow(model);
     _mData = model;
     dateText->text = row.date;
-    betAmountText->text = row.betAmount;
+    betAmountText->text = LangSupport::formatDecimal(row.betAmount);
     multiValueText->text = row.multiValue;
-    cashOutText->text = row.cashOut;
+    cashOutText->text = LangSupport::formatDecimal(row.cashOut);
     backgroundImage->sprite = row.cashedOut ? cashSuccessBgSprite : noCashBgSprite;
 }
 

@@ -290,7 +290,9 @@ void AviatorScene::ResetRound(int status) {
 
 void AviatorScene::OpenBetting(int status) {
     _mBetCountdown.SetFromStatus(status);
-    startBetButton->element().SetActive(true);
+    // Every second of the window brings a group info; an accepted bet keeps the button away for
+    // the rest of the round all the same.
+    startBetButton->element().SetActive(!_mHasBet);
     getCashNowButton->element().SetActive(false);
     planeTakeOffAnimator->SetActive(true);
     waitingForNextImage->SetActive(true);
@@ -471,7 +473,7 @@ void AviatorScene::HandleCashOutResult(const MessageDict& data) {
     if (!result->cashSuccess) return;
     getCashNowButton->element().SetActive(false);
     cashOutSuccessCoefficientText->text = result->cashCoefficient + "x";
-    cashOutSuccessAmountText->text = result->cashAmount;
+    cashOutSuccessAmountText->text = LangSupport::formatDecimal(result->cashAmount);
     ShowAndStart(cashOutSuccessDialog.get());
     Invoke("CloseCashOutSuccessDialog", kCashOutDialogSeconds, [this] { CloseCashOutSuccessDialog(); });
     cashOutAudio->Play();

@@ -102,14 +102,18 @@ void AviatorGame::PlayStep(std::int64_t tenth) {
         return true;
     });
     Step step = _mRound->Advance();
+    // A round's phase comes before the coefficients it carries (the take-off before the first
+    // one), and the fly-away coefficient before the status that ends the round.
+    bool flyAway = step.coefficient && step.coefficient->flyEnd;
+    if (step.status && !flyAway) Broadcast(WsServerMessageCmd::AviatorGroupInfo, GroupInfo());
     if (step.coefficient)
         Broadcast(WsServerMessageCmd::AviatorCoefficientChanged,
                   Json{{"tag", step.coefficient->tag},
                        {"coefficient", CoefficientJson(step.coefficient->hundredths)},
                        {"flyEnd", step.coefficient->flyEnd ? 1 : 0}});
-    if (step.status) Broadcast(WsServerMessageCmd::AviatorGroupInfo, GroupInfo());
+    if (step.status && flyAway) Broadcast(WsServerMessageCmd::AviatorGroupInfo, GroupInfo());
     if (step.playersChanged) Broadcast(WsServerMessageCmd::AviatorPlayerStatusChanged, PlayersJson());
-    if (step.coefficient && step.coefficient->flyEnd) {
+    if (flyAway) {
         SettleLosses();
         KeepRound();
         _mResults.insert(_mResults.begin(), _mRound->Crash()->hundredths);
