@@ -12,7 +12,6 @@
 #include "core/SettingsKeys.h"
 #include "core/protocol/WsCommands.h"
 #include "games/aviator/AviatorBehaviours.h"
-#include "games/tables/TableBehaviours.h"
 #include "kit/FakeHttp.h"
 #include "kit/FakeWebSocket.h"
 #include "platform/headless/Headless.h"
@@ -31,7 +30,6 @@ class NullLog : public ui::DebugLog {
 ui::BehaviourRegistry Registry() {
     ui::BehaviourRegistry registry;
     RegisterCoreBehaviours(registry);
-    RegisterTableBehaviours(registry);
     RegisterAviatorBehaviours(registry);
     return registry;
 }

@@ -18,9 +18,9 @@
 #include "core/protocol/WsCommands.h"
 #include "games/aviator/AviatorBehaviours.h"
 #include "games/aviator/AviatorScene.h"
-#include "games/tables/TableBehaviours.h"
 #include "kit/FakeHttp.h"
 #include "kit/FakeWebSocket.h"
+#include "kit/LiveSocket.h"
 #include "kit/ScreenTest.h"
 #include "ui/Registry.h"
 
@@ -34,7 +34,6 @@ inline ui::BehaviourRegistry AviatorRegistry() {
     ui::BehaviourRegistry registry;
     RegisterCoreBehaviours(registry);
     RegisterAccountBehaviours(registry);
-    RegisterTableBehaviours(registry);
     RegisterAviatorBehaviours(registry);
     return registry;
 }
@@ -64,18 +63,13 @@ class AviatorTest : public ::testing::Test {
         screen.clock.SetUnixMillis(kStartSecond * 1000 + 100);
         screen.Load("Scenes/Aviator");
         screen.Frame();
-        socket = sockets.Last();
+        socket = live.Open(protocol::GameId::Aviator);
         ASSERT_TRUE(socket);
-        socket->Open();
     }
     aviator::AviatorScene* scene() const { return aviator::AviatorScene::Instance(); }
 
     // Pushes one server message and lets the screen drain it.
-    void Push(int cmd, const MessageDict& data) {
-        MessageDict envelope = {{"cmd", cmd}, {"data", data.dump()}};
-        socket->Push(envelope.dump());
-        screen.Frame();
-    }
+    void Push(int cmd, const MessageDict& data) { live.Push(cmd, data); }
     void GroupInfo(int status, const std::string& period = kPeriod) {
         Push(WsServerMessageCmd::AviatorGroupInfo, {{"period", period}, {"status", status}});
     }
@@ -98,15 +92,7 @@ class AviatorTest : public ::testing::Test {
         GroupInfo(30);
     }
 
-    std::vector<MessageDict> SentOf(int cmd) const {
-        std::vector<MessageDict> out;
-        for (auto& text : socket->Sent()) {
-            MessageDict envelope = MessageDict::parse(text);
-            if (envelope["cmd"] == cmd)
-                out.push_back(MessageDict::parse(envelope["data"].get<std::string>()));
-        }
-        return out;
-    }
+    std::vector<MessageDict> SentOf(int cmd) const { return live.SentOf(cmd); }
     size_t CountRequests(const std::string& part) const {
         size_t n = 0;
         for (auto& url : http->Urls()) n += url.find(part) != std::string::npos;
@@ -151,6 +137,7 @@ class AviatorTest : public ::testing::Test {
     std::shared_ptr<testkit::FakeHttp> http = std::make_shared<testkit::FakeHttp>();
     testkit::FakeWebSocketFactory sockets;
     testkit::Screen screen{registry};
+    testkit::LiveSocket live{screen, sockets};
     std::shared_ptr<testkit::FakeWebSocket> socket;
 };
 

@@ -23,12 +23,12 @@
 #include "games/aviator/AviatorBehaviours.h"
 #include "games/aviator/AviatorGame.h"
 #include "games/aviator/AviatorScene.h"
-#include "games/tables/TableBehaviours.h"
 #include "kit/ScreenTest.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/NetworkThread.h"
 #include "platform/net/WebSocketAdapter.h"
 #include "wallet/WalletBehaviours.h"
+#include "widgets/WidgetBehaviours.h"
 
 namespace {
 
@@ -39,8 +39,8 @@ ui::BehaviourRegistry Registry() {
     ui::BehaviourRegistry registry;
     RegisterCoreBehaviours(registry);
     RegisterAccountBehaviours(registry);
+    RegisterWidgetBehaviours(registry);
     RegisterWalletBehaviours(registry);
-    RegisterTableBehaviours(registry);
     RegisterAviatorBehaviours(registry);
     return registry;
 }

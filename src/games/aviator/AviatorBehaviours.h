@@ -1,6 +1,5 @@
 #pragma once
-// The behaviour classes the Aviator screen names in its layout; its countdown runs on the live
-// tables' RoundClockTicker, which RegisterTableBehaviours registers.
+// The behaviour classes the Aviator screen names in its layout.
 namespace ui {
 class BehaviourRegistry;
 }

@@ -12,13 +12,12 @@
 #include "games/aviator/AviatorItems.h"
 #include "games/tables/TableMessages.h"
 #include "ui/Engine.h"
+#include "widgets/Navigation.h"
 
 namespace aviator {
 
 namespace {
 
-// Long enough for the tap sound to be heard before the scene changes.
-constexpr double kNavigationDelaySeconds = 0.313;
 constexpr double kPlaneAnimationSeconds = 1.0;
 constexpr double kCashOutDialogSeconds = 5.0;
 constexpr int kClientSeedLength = 20;
@@ -48,13 +47,6 @@ void StopAndHide(ui::Element* element) {
 
 void Show(const ui::Ref<ui::Text>& text, bool on) {
     text->element().SetActive(on);
-}
-
-// Calls the live screen: a binding outlives the screen that made it, and a frame queued just
-// before a new screen binds must reach that new screen.
-template <void (AviatorScene::*Handler)(const MessageDict&)>
-void ToLiveScreen(const MessageDict& data) {
-    if (AviatorScene* screen = AviatorScene::Instance()) (screen->*Handler)(data);
 }
 
 }  // namespace
@@ -211,16 +203,12 @@ void AviatorScene::WireControls() {
 
 void AviatorScene::BindMessages() {
     using Cmd = WsServerMessageCmd;
-    Net::WebSocketBind(Cmd::AviatorGroupInfo, kSceneKey, ToLiveScreen<&AviatorScene::HandleGroupInfo>);
-    Net::WebSocketBind(Cmd::AviatorCoefficientChanged, kSceneKey,
-                       ToLiveScreen<&AviatorScene::HandleCoefficientChanged>);
-    Net::WebSocketBind(Cmd::AviatorLatest60ResultList, kSceneKey,
-                       ToLiveScreen<&AviatorScene::HandleLatestResults>);
-    Net::WebSocketBind(Cmd::AviatorPlayerStatusChanged, kSceneKey,
-                       ToLiveScreen<&AviatorScene::HandlePlayerStatusChanged>);
-    Net::WebSocketBind(Cmd::AviatorBetResult, kSceneKey, ToLiveScreen<&AviatorScene::HandleBetResult>);
-    Net::WebSocketBind(Cmd::AviatorCashOutResult, kSceneKey,
-                       ToLiveScreen<&AviatorScene::HandleCashOutResult>);
+    On<&AviatorScene::HandleGroupInfo>(Cmd::AviatorGroupInfo);
+    On<&AviatorScene::HandleCoefficientChanged>(Cmd::AviatorCoefficientChanged);
+    On<&AviatorScene::HandleLatestResults>(Cmd::AviatorLatest60ResultList);
+    On<&AviatorScene::HandlePlayerStatusChanged>(Cmd::AviatorPlayerStatusChanged);
+    On<&AviatorScene::HandleBetResult>(Cmd::AviatorBetResult);
+    On<&AviatorScene::HandleCashOutResult>(Cmd::AviatorCashOutResult);
 }
 
 void AviatorScene::ShowUserInfoFromCache() {
@@ -371,7 +359,7 @@ void AviatorScene::HandleLatestResults(const MessageDict& data) {
     float width = coefficientContainer->LocalSize().x;
     engine().Log("coefficientContainer width: " + GeneralNumber(width));
     std::size_t n = StripCapacity(width);
-    wallet::PagedTable::ClearRows(*coefficientContainer);
+    widgets::PagedTable::ClearRows(*coefficientContainer);
     if (!*results) return;
     const std::vector<double>& values = **results;
     for (std::size_t i = 0; i < n && i < values.size(); ++i) {
@@ -507,7 +495,7 @@ void AviatorScene::HandlePlayerStatusChanged(const MessageDict& data) {
     auto players =
         tables::ReadOrDrop(engine(), "AviatorPlayerStatusChanged", [&] { return ReadPlayers(data); });
     if (!players) return;
-    wallet::PagedTable::ClearRows(*playerStatusTableContainer);
+    widgets::PagedTable::ClearRows(*playerStatusTableContainer);
     if (!*players) {
         totalBetsText->text = "";
         return;
@@ -515,7 +503,7 @@ void AviatorScene::HandlePlayerStatusChanged(const MessageDict& data) {
     const std::vector<PlayerStatus>& list = **players;
     totalBetsText->text = std::to_string(list.size());
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
-        ui::Element* row = wallet::PagedTable::AddRow(*playerStatusTableContainer, playerStatusCellPrefab);
+        ui::Element* row = widgets::PagedTable::AddRow(*playerStatusTableContainer, playerStatusCellPrefab);
         if (auto* item = row->Get<AviatorPlayerStatusItem>()) item->Show(*it);
     }
 }
@@ -560,7 +548,7 @@ void AviatorScene::NextButtonClick() {
 void AviatorScene::BackButtonClick() {
     Net::CloseWebSocket(_mWebSocket);
     Utils::PlayEffectSound(tapClip, {});
-    Invoke("LoadHome", kNavigationDelaySeconds, [this] { LoadHome(); });
+    Invoke("LoadHome", widgets::kNavigationDelaySeconds, [this] { LoadHome(); });
 }
 
 void AviatorScene::LoadHome() {

@@ -10,16 +10,15 @@
 #include "core/MessageDict.h"
 #include "games/aviator/AviatorMessages.h"
 #include "games/aviator/AviatorPhase.h"
-#include "games/tables/RoundClockTicker.h"
 #include "games/tables/TableHeader.h"
 #include "ui/Binder.h"
 #include "ui/Controls.h"
 #include "ui/Vec.h"
-#include "wallet/PagedTable.h"
+#include "widgets/PagedTable.h"
 
 namespace aviator {
 
-class AviatorScene : public core::LiveScreenOf<AviatorScene>, public tables::RoundClockOwner {
+class AviatorScene : public core::LiveScreenOf<AviatorScene> {
   public:
     static constexpr char kSceneKey[] = "aviator";
 
@@ -48,7 +47,7 @@ class AviatorScene : public core::LiveScreenOf<AviatorScene>, public tables::Rou
     void BackButtonClick();
 
     // Per frame, ahead of the action queue: the betting countdown.
-    void TickRoundClock() override;
+    void TickRoundClock();
 
     // Timed calls and operations other parts name.
     void ReloadUserBalance();
@@ -109,6 +108,9 @@ class AviatorScene : public core::LiveScreenOf<AviatorScene>, public tables::Rou
     ui::Ref<ui::Button> prevButton, nextButton;
     ui::Ref<ui::AudioSource> myselfBetAudio, cashOutAudio;
 
+  protected:
+    void BeforeActions() override { TickRoundClock(); }
+
   private:
     void WireControls();
     void BindMessages();
@@ -131,7 +133,7 @@ class AviatorScene : public core::LiveScreenOf<AviatorScene>, public tables::Rou
     int _mClientSeedType = 0;
     int _mMyBetsUserRecordPageNo = 1;
     int _mMyBetsUserRecordTotalPage = 1;
-    wallet::PagedTable _mMyBets;
+    widgets::PagedTable _mMyBets;
     bool _mStarted = false;
 };
 

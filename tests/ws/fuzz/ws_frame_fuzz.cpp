@@ -52,6 +52,8 @@ struct World {
         if (engine.SceneName() == scenes[screen]) return;
         engine.LoadScene(scenes[screen]);
         engine.RunFrame(1.0 / 60);
+        // A screen that did not load would leave its handlers untested without a word.
+        if (engine.SceneName() != scenes[screen]) std::abort();
     }
 
     platform::MemorySettingsStore settings;
