@@ -42,6 +42,8 @@ const Endpoint kPrivate[] = {
     {"GET", "/win/my_guesses?category=P&p=1&p_size=10", ""},
     {"POST", "/win/add_user_guess",
      R"({"category":"P","contract_money":10,"contract_count":1,"period":"20270115161","number":-1,"guess_type":"G"})"},
+    {"GET", "/aviator/round_detail?period=1", ""},
+    {"GET", "/aviator/user_records?p=1&p_size=10", ""},
 };
 
 class AuthTest : public ServerFixture {};
