@@ -154,7 +154,9 @@ TEST_F(AviatorGameTest, ARoundAsAConnectionSeesIt) {
             if (cmd == WsServerMessageCmd::AviatorGroupInfo) {
                 statuses.push_back(payload["status"].get<int>());
                 // The round ends after the fly-away's coefficient.
-                if (statuses.back() == 600) EXPECT_EQ(coefficients.back()["flyEnd"], 1);
+                if (statuses.back() == 600) {
+                    EXPECT_EQ(coefficients.back()["flyEnd"], 1);
+                }
                 EXPECT_EQ(payload["period"], first["period"]);
                 EXPECT_EQ(payload["serverSeed"], first["serverSeed"]);
             }
