@@ -5,6 +5,7 @@
 #include "Ledger.h"
 #include "Secrets.h"
 #include "Wallet.h"
+#include "games/rozadove/RozadoVeBook.h"
 
 namespace devserver {
 
@@ -76,7 +77,8 @@ HttpResponse OperatorPage(Call& call) {
                 Cell(MoneyText(transfer.Int(2))) + "<td>" + Button("transfers/approve", id, "Approve") +
                 Button("transfers/reject", id, "Reject") + "</td></tr>";
     }
-    html += "</table>";
+    transfer.Done();
+    html += "</table>" + rozadove::OperatorSection(db, call.services.options.seed);
     return HtmlResponse(200, "Operator", html);
 }
 

@@ -15,6 +15,7 @@
 #include "Secrets.h"
 #include "Wallet.h"
 #include "games/aviator/AviatorRoutes.h"
+#include "games/rozadove/RozadoVeBook.h"
 #include "games/zaziz/ZazIzLottery.h"
 
 namespace devserver {
@@ -83,12 +84,14 @@ void Server::Start() {
         if (std::int64_t released = ReleaseAllHolds(services.db))
             services.log("holds: released " + std::to_string(released) + " stakes of unfinished rounds");
     }
+    rozadove::PrepareBook(services.db);
     AddAccountRoutes(impl.router);
     AddWalletRoutes(impl.router);
     AddPromotionRoutes(impl.router);
     AddOperatorRoutes(impl.router);
     impl.lottery.AddRoutes(impl.router);
     aviator::AddAviatorRoutes(impl.router);
+    rozadove::AddRozadoVeRoutes(impl.router);
 
     impl.httpPort = StartHttpListener(
         impl.io, services.options.httpPort,

@@ -1,0 +1,34 @@
+#pragma once
+// The RozadoVe book in the store: the fixtures of the coming week with their quotes, the players'
+// orders against a score, and their settlement. A stake leaves the balance when the order is
+// placed ("SGB"); a winning order pays stake and profit in one row ("SGW"), a losing one pays
+// nothing, and a cancelled match gives every stake back ("SGC").
+#include <cstdint>
+
+#include "Api.h"
+#include "games/rozadove/RozadoVeRules.h"
+
+namespace devserver::rozadove {
+
+inline constexpr Minor kMinimumStake = 10 * kMinorPerUnit;
+inline constexpr Minor kMaximumStake = 50'000 * kMinorPerUnit;
+// Fixtures are kept for today and the days after it.
+inline constexpr int kFixtureDays = 7;
+
+// Creates the book's tables and leagues where they are missing.
+void PrepareBook(Database& db);
+// Adds the fixtures of the kFixtureDays days from `now` on that the store does not have yet.
+void EnsureFixtures(Database& db, std::uint64_t seed, std::int64_t now);
+// Ends every open match whose final whistle has gone, on its simulated score.
+void SettleDueMatches(Database& db, std::uint64_t seed, std::int64_t now);
+// Ends an open match on `score` and settles its waiting orders; false when it is not open.
+bool EndMatch(Database& db, std::int64_t matchId, const FinalScore& score, std::int64_t now);
+// Cancels an open match and refunds its waiting orders; false when it is not open.
+bool CancelMatch(Database& db, std::int64_t matchId, std::int64_t now);
+
+// The player's endpoints under /rozadove/ and the operator's forms under /dev/rozadove/.
+void AddRozadoVeRoutes(Router& router);
+// The operator page's table of the matches that have waiting orders, with their forms.
+std::string OperatorSection(Database& db, std::uint64_t seed);
+
+}  // namespace devserver::rozadove
