@@ -3,6 +3,7 @@
 #include "account/AccountBehaviours.h"
 #include "core/CoreBehaviours.h"
 #include "games/aviator/AviatorBehaviours.h"
+#include "games/rozadove/RozadoVeBehaviours.h"
 #include "games/tables/TableBehaviours.h"
 #include "games/zaziz/ZazIzBehaviours.h"
 #include "promotion/PromotionBehaviours.h"
@@ -21,6 +22,7 @@ void RegisterClientBehaviours(ui::BehaviourRegistry& registry) {
     RegisterTableBehaviours(registry);
     RegisterZazIzBehaviours(registry);
     RegisterAviatorBehaviours(registry);
+    RegisterRozadoVeBehaviours(registry);
 }
 
 }  // namespace app
