@@ -251,6 +251,13 @@ TEST_F(RozadoVeSceneTest, PortugueseRatesUseADecimalCommaWhileTheOrderEchoesTheQ
     EXPECT_EQ(LastBody("/rozadove/add_user_bet_order")["profit"], "20.5");
     EXPECT_EQ(screen.TextOf("titleText"), "RozadoVe");
     EXPECT_EQ(screen.TextOf("myOrdersButton"), "Meus pedidos");
+    EXPECT_EQ(screen.TextOf("loadingText"), "Carregando");
+    Reply("/rozadove/add_user_bet_order", {{"code", 200}});
+    screen.Tap("myOrdersButton");
+    screen.Frame();
+    Reply("/rozadove/user_bet_orders", OrdersPage({Order("W")}, 1));
+    EXPECT_EQ(screen.TextOf("ordersContent/#0/viewDetailButton"), "Detalhe")
+        << "rows made later are switched too";
 }
 
 TEST_F(RozadoVeSceneTest, OrdersPageWithinTheirTotalAndStartAgainAtPageOne) {

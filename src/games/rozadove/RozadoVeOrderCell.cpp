@@ -1,8 +1,10 @@
 #include "games/rozadove/RozadoVeOrderCell.h"
 
 #include "core/LangSupport.h"
+#include "core/NetConfig.h"
 #include "games/rozadove/RozadoVeMyOrdersDialog.h"
 #include "games/rozadove/RozadoVeOrderTexts.h"
+#include "ui/Engine.h"
 
 namespace rozadove {
 
@@ -15,7 +17,9 @@ void RozadoVeOrderCell::Bind(ui::Binder& b) {
     b.Field("viewDetailButton", viewDetailButton);
 }
 
+// A row made after the screen started: its placed caption is switched here.
 void RozadoVeOrderCell::Awake() {
+    engine().localization().Apply(element(), Net::_currentLanguage);
     viewDetailButton->onClick.AddListener([this] { ViewDetailButtonClick(); });
 }
 

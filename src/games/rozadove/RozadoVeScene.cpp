@@ -123,6 +123,7 @@ void RozadoVeScene::LoadStages() {
 void RozadoVeScene::LoadMatches() {
     // Each request takes away its own overlay, whichever ends first.
     ui::Ref<ui::Element> overlay = engine().Instantiate(loadingPrefab, canvas.get());
+    engine().localization().Apply(*overlay, Net::_currentLanguage);
     _mLoadingDialog = overlay;
     auto dropOverlay = [this, overlay] {
         if (overlay) engine().Destroy(overlay.get());

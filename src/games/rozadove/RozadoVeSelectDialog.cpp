@@ -2,6 +2,7 @@
 
 #include "core/MessageDictHelpers.h"
 #include "core/NetCipher.h"
+#include "core/NetConfig.h"
 #include "core/NetRest.h"
 #include "core/SettingsKeys.h"
 #include "games/rozadove/RozadoVeOrderTexts.h"
@@ -68,6 +69,7 @@ void RozadoVeSelectDialog::SubmitButtonClick() {
     auto amount = SubmitAmount(amountInput->text());
     if (!amount) return;
     wallet::ReplaceLoadingDialog(engine(), _mLoadingDialog, loadingPrefab, *canvas);
+    engine().localization().Apply(*_mLoadingDialog, Net::_currentLanguage);
     MessageDict body{{"amount", *amount},
                      {"match_id", OrderField(_mMatchInfo, "matchId")},
                      {"profit", OrderField(_mData, "profit")},
