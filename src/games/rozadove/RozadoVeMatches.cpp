@@ -31,19 +31,37 @@ std::string Field(const MessageDict& dict, const char* key) {
     }
 }
 
-// The map of one market's rates, by label in sorted order; unreadable rates are left out.
-MessageDict Rates(const MessageDict& match, const char* prefix, int maxGoals) {
-    MessageDict rates = MessageDict::object();
-    for (int home = 0; home <= maxGoals; ++home)
-        for (int away = 0; away <= maxGoals; ++away) {
-            std::string key = std::string(prefix) + std::to_string(home) + "_" + std::to_string(away);
-            try {
-                float rate = static_cast<float>(md::Decimal(match, key));
-                if (std::isfinite(rate)) rates[std::to_string(home) + "-" + std::to_string(away)] = rate;
-            } catch (const md::FieldError&) {
-            }
+// The maps of both markets' rates, by label in sorted order; unreadable rates are left out. The
+// match is walked once: looking each of its 25 rates up would compare every key 25 times.
+void ReadRates(const MessageDict& match, MessageDict& record) {
+    std::optional<float> ft[kFullTimeGoals + 1][kFullTimeGoals + 1];
+    std::optional<float> ht[kHalfTimeGoals + 1][kHalfTimeGoals + 1];
+    for (const auto& [key, value] : match.items()) {
+        // "ft_" or "ht_", then one digit, "_" and one digit.
+        if (key.size() != 6 || key[2] != '_' || key[4] != '_' || key[1] != 't') continue;
+        int home = key[3] - '0', away = key[5] - '0';
+        bool full = key[0] == 'f';
+        int most = full ? kFullTimeGoals : kHalfTimeGoals;
+        if ((!full && key[0] != 'h') || home < 0 || home > most || away < 0 || away > most) continue;
+        float rate = 0;
+        try {
+            rate = static_cast<float>(md::AsDecimal(value, key));
+        } catch (const md::FieldError&) {
+            continue;
         }
-    return rates;
+        if (!std::isfinite(rate)) continue;
+        (full ? ft[home][away] : ht[home][away]) = rate;
+    }
+    auto fill = [](auto& rates, int most) {
+        MessageDict map = MessageDict::object();
+        for (int home = 0; home <= most; ++home)
+            for (int away = 0; away <= most; ++away)
+                if (rates[home][away])
+                    map[std::to_string(home) + "-" + std::to_string(away)] = *rates[home][away];
+        return map;
+    };
+    record["ft"] = fill(ft, kFullTimeGoals);
+    record["ht"] = fill(ht, kHalfTimeGoals);
 }
 
 }  // namespace
@@ -120,8 +138,7 @@ std::optional<MessageDict> MatchRecord(const MessageDict& match) {
         {"kickOffTimestamp", start * 1000},
         {"kickOffTime", kickOffTime},
         {"kickOffTimeShort", kickOffTime.size() >= 16 ? kickOffTime.substr(5, 11) : kickOffTime}};
-    record["ft"] = Rates(match, "ft_", kFullTimeGoals);
-    record["ht"] = Rates(match, "ht_", kHalfTimeGoals);
+    ReadRates(match, record);
     return record;
 }
 
