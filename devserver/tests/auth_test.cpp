@@ -44,6 +44,12 @@ const Endpoint kPrivate[] = {
      R"({"category":"P","contract_money":10,"contract_count":1,"period":"20270115161","number":-1,"guess_type":"G"})"},
     {"GET", "/aviator/round_detail?period=1", ""},
     {"GET", "/aviator/user_records?p=1&p_size=10", ""},
+    {"GET", "/rozadove/available_match_dates", ""},
+    {"GET", "/rozadove/available_stages", ""},
+    {"GET", "/rozadove/matches?t=0&date=all&stage_id=0", ""},
+    {"POST", "/rozadove/add_user_bet_order",
+     R"({"amount":10,"match_id":"1","profit":"1","select_score":"0-0","select_type":"FT"})"},
+    {"GET", "/rozadove/user_bet_orders?p=1&p_size=10", ""},
 };
 
 class AuthTest : public ServerFixture {};
