@@ -91,12 +91,13 @@ TEST_F(Market, EveryScoreOfBothMarketsInOrderAndUnreadableRatesLeftOut) {
     match.erase("ft_0_0");
     match["ft_3_3"] = "lots";
     match["ht_2_2"] = nullptr;
+    match["ht_2_1"] = 1e300;
     auto partial = MatchRecord(match);
     ASSERT_TRUE(partial);
     auto fewer = OptionRecords(*partial, 0, "FT");
     ASSERT_EQ(fewer.size(), 14u);
     EXPECT_EQ(fewer.front()["option"], "0-1");
-    EXPECT_EQ(OptionRecords(*partial, 0, "HT").size(), 8u);
+    EXPECT_EQ(OptionRecords(*partial, 0, "HT").size(), 7u);
 }
 
 TEST_F(Market, TheMatchPathFollowsBothFilters) {

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "core/LangSupport.h"
 #include "core/MessageDictHelpers.h"
@@ -43,14 +44,15 @@ void ReadRates(const MessageDict& match, MessageDict& record) {
         bool full = key[0] == 'f';
         int most = full ? kFullTimeGoals : kHalfTimeGoals;
         if ((!full && key[0] != 'h') || home < 0 || home > most || away < 0 || away > most) continue;
-        float rate = 0;
+        double rate = 0;
         try {
-            rate = static_cast<float>(md::AsDecimal(value, key));
+            rate = md::AsDecimal(value, key);
         } catch (const md::FieldError&) {
             continue;
         }
-        if (!std::isfinite(rate)) continue;
-        (full ? ft[home][away] : ht[home][away]) = rate;
+        // Rates are kept as floats; one beyond their range cannot be a quote.
+        if (!std::isfinite(rate) || std::fabs(rate) > std::numeric_limits<float>::max()) continue;
+        (full ? ft[home][away] : ht[home][away]) = static_cast<float>(rate);
     }
     auto fill = [](auto& rates, int most) {
         MessageDict map = MessageDict::object();
