@@ -22,6 +22,7 @@
 #include "platform/sdl/Screenshot.h"
 #include "ui/Engine.h"
 #include "wallet/WalletBehaviours.h"
+#include "widgets/WidgetBehaviours.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ class NullLog : public ui::DebugLog {
 ui::BehaviourRegistry Registry() {
     ui::BehaviourRegistry registry;
     RegisterCoreBehaviours(registry);
+    RegisterWidgetBehaviours(registry);
     RegisterAccountBehaviours(registry);
     RegisterWalletBehaviours(registry);
     RegisterRozadoVeBehaviours(registry);

@@ -13,12 +13,14 @@
 #include "games/rozadove/RozadoVeBehaviours.h"
 #include "kit/ScreenFixture.h"
 #include "wallet/WalletBehaviours.h"
+#include "widgets/WidgetBehaviours.h"
 
 namespace rozadovetest {
 
 inline ui::BehaviourRegistry RozadoVeRegistry() {
     ui::BehaviourRegistry registry;
     RegisterCoreBehaviours(registry);
+    RegisterWidgetBehaviours(registry);
     RegisterAccountBehaviours(registry);
     RegisterWalletBehaviours(registry);
     RegisterRozadoVeBehaviours(registry);

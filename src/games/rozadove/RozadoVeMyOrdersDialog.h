@@ -7,7 +7,7 @@
 #include "ui/Behaviour.h"
 #include "ui/Binder.h"
 #include "ui/Controls.h"
-#include "wallet/PagedTable.h"
+#include "widgets/PagedTable.h"
 
 namespace rozadove {
 
@@ -43,7 +43,7 @@ class RozadoVeMyOrdersDialog : public ui::Behaviour {
 
   private:
     int _mCurrentPageNo = 1;
-    wallet::PagedTable _mTable;
+    widgets::PagedTable _mTable;
 };
 
 }  // namespace rozadove

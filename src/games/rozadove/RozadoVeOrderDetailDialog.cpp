@@ -1,7 +1,8 @@
 #include "games/rozadove/RozadoVeOrderDetailDialog.h"
 
 #include "core/LangSupport.h"
-#include "wallet/PagedTable.h"
+#include "widgets/OrderDetailCell.h"
+#include "widgets/PagedTable.h"
 
 namespace rozadove {
 
@@ -22,15 +23,13 @@ void RozadoVeOrderDetailDialog::Awake() {
 
 void RozadoVeOrderDetailDialog::Show(const MessageDict& data) {
     ui::Element& content = *detailScrollViewContent;
-    wallet::PagedTable::ClearRows(content);
+    widgets::PagedTable::ClearRows(content);
     for (size_t i = 0; i < kDetailLines; ++i) {
         auto [label, value] = DetailLine(data, _mKeys[i], _mLabels[i]);
-        ui::Element* row = wallet::PagedTable::AddRow(content, orderDetailCellPrefab);
-        // Until the shared label-and-value row is in the tree, its two texts are filled by name.
-        if (ui::Element* text = row->Find("labelText")) text->Get<ui::Text>()->text = label;
-        if (ui::Element* text = row->Find("valueText")) text->Get<ui::Text>()->text = value;
+        ui::Element* row = widgets::PagedTable::AddRow(content, orderDetailCellPrefab);
+        if (auto* cell = row->Get<widgets::OrderDetailCell>()) cell->LoadData({label, value});
     }
-    wallet::PagedTable::ScrollToTop(content);
+    widgets::PagedTable::ScrollToTop(content);
 }
 
 void RozadoVeOrderDetailDialog::BackButtonClick() {

@@ -2,7 +2,6 @@
 
 #include "core/LangSupport.h"
 #include "core/MessageDictHelpers.h"
-#include "core/NetCipher.h"
 #include "core/NetConfig.h"
 #include "core/NetRest.h"
 #include "core/SettingsKeys.h"
@@ -12,9 +11,10 @@
 #include "games/rozadove/RozadoVeScoreOptionCell.h"
 #include "games/rozadove/RozadoVeSelectDialog.h"
 #include "ui/Engine.h"
-#include "wallet/PagedTable.h"
-#include "wallet/RecordScreen.h"
 #include "wallet/WalletDialogs.h"
+#include "widgets/PagedTable.h"
+#include "widgets/RecordScreen.h"
+#include "widgets/Reply.h"
 
 namespace rozadove {
 
@@ -60,7 +60,7 @@ void RozadoVeScene::OnEnable() {
 }
 
 void RozadoVeScene::Start() {
-    wallet::StartRecordScreen(*this, *bgmAudio);
+    widgets::StartRecordScreen(*this, *bgmAudio);
     backButton->onClick.AddListener([this] { BackButtonClick(); });
     rechargeButton->onClick.AddListener([this] { RechargeButtonClick(); });
     myOrdersButton->onClick.AddListener([this] { MyOrdersButtonClick(); });
@@ -93,9 +93,9 @@ void RozadoVeScene::LoadMatchDates() {
     Net::Get("/rozadove/available_match_dates", true)
         .Then(this,
               [this](const Net::HttpResponse& response) {
-                  MessageDict reply = Net::DecryptRespBodyIfNeeded(response.body);
-                  if (md::IntOr(reply, "code", 0) != 200) return;
-                  MessageDict dates = QuerySet(reply);
+                  auto reply = widgets::AcceptedReply(response);
+                  if (!reply) return;
+                  MessageDict dates = QuerySet(*reply);
                   _mDates = dates.is_array() ? dates : MessageDict::array();
                   dateDropdown->ClearOptions();
                   dateDropdown->AddOptions(DateOptions(_mDates));
@@ -109,9 +109,9 @@ void RozadoVeScene::LoadStages() {
     Net::Get("/rozadove/available_stages", true)
         .Then(this,
               [this](const Net::HttpResponse& response) {
-                  MessageDict reply = Net::DecryptRespBodyIfNeeded(response.body);
-                  if (md::IntOr(reply, "code", 0) != 200) return;
-                  MessageDict stages = QuerySet(reply);
+                  auto reply = widgets::AcceptedReply(response);
+                  if (!reply) return;
+                  MessageDict stages = QuerySet(*reply);
                   _mStages = stages.is_array() ? stages : MessageDict::array();
                   leagueDropdown->ClearOptions();
                   leagueDropdown->AddOptions(StageOptions(_mStages));
@@ -133,9 +133,9 @@ void RozadoVeScene::LoadMatches() {
         .Then(this,
               [this, dropOverlay](const Net::HttpResponse& response) {
                   dropOverlay();
-                  MessageDict reply = Net::DecryptRespBodyIfNeeded(response.body);
-                  if (md::IntOr(reply, "code", 0) != 200) return;
-                  ShowMatches(QuerySet(reply));
+                  auto reply = widgets::AcceptedReply(response);
+                  if (!reply) return;
+                  ShowMatches(QuerySet(*reply));
               })
         .Catch(this, [dropOverlay](const Net::RestError& error) {
             dropOverlay();
@@ -159,7 +159,7 @@ void RozadoVeScene::ShowMatchOptions(int index) {
 }
 
 void RozadoVeScene::FillPanel(ui::Element& panel, int index, const std::string& timeType) {
-    wallet::PagedTable::ClearRows(panel);
+    widgets::PagedTable::ClearRows(panel);
     auto options = OptionRecords(_mMatchInfos[static_cast<size_t>(index)], index, timeType);
     // One line per home score, one column per away score.
     int columns = (timeType == "FT" ? kFullTimeGoals : kHalfTimeGoals) + 1;
@@ -216,9 +216,9 @@ void RozadoVeScene::ReloadUserBalance() {
     Net::Get("/user/get_balance", true)
         .Then(this,
               [this](const Net::HttpResponse& response) {
-                  MessageDict reply = Net::DecryptRespBodyIfNeeded(response.body);
-                  if (md::IntOr(reply, "code", 0) != 200) return;
-                  std::string balance = md::Text(reply, "balance");
+                  auto reply = widgets::AcceptedReply(response);
+                  if (!reply) return;
+                  std::string balance = md::Text(*reply, "balance");
                   engine().settings().SetString(Keys::UserBalance, balance);
                   balanceText->text = Net::Currency + LangSupport::formatDecimal(balance);
               })
@@ -247,7 +247,7 @@ void RozadoVeScene::RechargeButtonClick() {
 }
 
 void RozadoVeScene::BackButtonClick() {
-    wallet::GoHomeAfterTap(*this, tapClip, [this] { LoadHome(); });
+    widgets::GoHomeAfterTap(*this, tapClip, [this] { LoadHome(); });
 }
 
 void RozadoVeScene::LoadHome() {

@@ -8,7 +8,7 @@
 #include "games/rozadove/RozadoVeOrderTexts.h"
 #include "games/rozadove/RozadoVeScene.h"
 #include "ui/Engine.h"
-#include "wallet/DialogHelpers.h"
+#include "widgets/DialogHelpers.h"
 
 namespace rozadove {
 
@@ -68,7 +68,7 @@ void RozadoVeSelectDialog::SetAmountClear() {
 void RozadoVeSelectDialog::SubmitButtonClick() {
     auto amount = SubmitAmount(amountInput->text());
     if (!amount) return;
-    wallet::ReplaceLoadingDialog(engine(), _mLoadingDialog, loadingPrefab, *canvas);
+    widgets::ReplaceLoadingDialog(engine(), _mLoadingDialog, loadingPrefab, *canvas);
     engine().localization().Apply(*_mLoadingDialog, Net::_currentLanguage);
     MessageDict body{{"amount", *amount},
                      {"match_id", OrderField(_mMatchInfo, "matchId")},
@@ -79,12 +79,10 @@ void RozadoVeSelectDialog::SubmitButtonClick() {
         .Then(this,
               [this](const Net::HttpResponse& response) {
                   MessageDict reply = Net::DecryptRespBodyIfNeeded(response.body);
-                  wallet::DropLoadingDialog(engine(), _mLoadingDialog);
-                  bool accepted = OrderField(reply, "code") == "200";
-                  if (rozadoVeScene)
-                      rozadoVeScene->SelectSubmitCompleted(accepted ? "200" : OrderField(reply, "msg"));
+                  widgets::DropLoadingDialog(engine(), _mLoadingDialog);
+                  if (rozadoVeScene) rozadoVeScene->SelectSubmitCompleted(widgets::ReplyText(reply, "200"));
               })
-        .Catch(this, wallet::DropLoadingThenReport(*this, _mLoadingDialog));
+        .Catch(this, widgets::DropLoadingThenReport(*this, _mLoadingDialog));
 }
 
 void RozadoVeSelectDialog::BackButtonClick() {

@@ -20,6 +20,7 @@
 #include "games/rozadove/RozadoVeMatches.h"
 #include "games/rozadove/RozadoVeScene.h"
 #include "wallet/WalletBehaviours.h"
+#include "widgets/WidgetBehaviours.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ constexpr const char* kCode = "135790";
 ui::BehaviourRegistry Registry() {
     ui::BehaviourRegistry registry;
     RegisterCoreBehaviours(registry);
+    RegisterWidgetBehaviours(registry);
     RegisterAccountBehaviours(registry);
     RegisterWalletBehaviours(registry);
     RegisterRozadoVeBehaviours(registry);
