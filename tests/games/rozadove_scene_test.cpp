@@ -371,6 +371,11 @@ TEST_F(RozadoVeSceneTest, AnUnreadableReplyChangesNothing) {
     screen.Frame();
     EXPECT_FALSE(LoadingShown());
     EXPECT_EQ(Options("matchDropdown"), before);
+    auto lines = screen.log.Lines();
+    EXPECT_EQ(
+        std::count_if(lines.begin(), lines.end(),
+                      [](const std::string& l) { return l.rfind("RozadoVe match list dropped: ", 0) == 0; }),
+        1);
     Reply("/user/get_balance", {{"code", 200}});  // no balance
     EXPECT_EQ(screen.settings.GetString(Keys::UserBalance), "1234.5");
 }

@@ -1,5 +1,7 @@
 #include "games/rozadove/RozadoVeScene.h"
 
+#include <functional>
+
 #include "core/LangSupport.h"
 #include "core/MessageDictHelpers.h"
 #include "core/NetConfig.h"
@@ -26,6 +28,15 @@ constexpr float kCellGap = 8;
 // The "queryset" of a reply, or null when it has none.
 MessageDict QuerySet(const MessageDict& reply) {
     return md::Has(reply, "queryset") ? reply["queryset"] : MessageDict();
+}
+
+// The failure step of the screen's requests: a reply that could not be read, or a request that
+// failed, leaves one line in the log and changes nothing on screen.
+std::function<void(const Net::RestError&)> Dropped(ui::Behaviour& screen, const char* what) {
+    return [&screen, what](const Net::RestError& error) {
+        screen.engine().Log(std::string("RozadoVe ") + what + " dropped: " + error.message());
+        Net::commonCach(error);
+    };
 }
 
 }  // namespace
@@ -102,7 +113,7 @@ void RozadoVeScene::LoadMatchDates() {
                   dateDropdown->SetValueWithoutNotify(0);
                   LoadMatches();
               })
-        .Catch(this, [](const Net::RestError& error) { Net::commonCach(error); });
+        .Catch(this, Dropped(*this, "date list"));
 }
 
 void RozadoVeScene::LoadStages() {
@@ -117,7 +128,7 @@ void RozadoVeScene::LoadStages() {
                   leagueDropdown->AddOptions(StageOptions(_mStages));
                   leagueDropdown->SetValueWithoutNotify(0);
               })
-        .Catch(this, [](const Net::RestError& error) { Net::commonCach(error); });
+        .Catch(this, Dropped(*this, "league list"));
 }
 
 void RozadoVeScene::LoadMatches() {
@@ -137,9 +148,9 @@ void RozadoVeScene::LoadMatches() {
                   if (!reply) return;
                   ShowMatches(QuerySet(*reply));
               })
-        .Catch(this, [dropOverlay](const Net::RestError& error) {
+        .Catch(this, [dropOverlay, report = Dropped(*this, "match list")](const Net::RestError& error) {
             dropOverlay();
-            Net::commonCach(error);
+            report(error);
         });
 }
 
@@ -222,7 +233,7 @@ void RozadoVeScene::ReloadUserBalance() {
                   engine().settings().SetString(Keys::UserBalance, balance);
                   balanceText->text = Net::Currency + LangSupport::formatDecimal(balance);
               })
-        .Catch(this, [](const Net::RestError& error) { Net::commonCach(error); });
+        .Catch(this, Dropped(*this, "balance"));
 }
 
 // ---- buttons ----
