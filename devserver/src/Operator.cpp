@@ -78,7 +78,7 @@ HttpResponse OperatorPage(Call& call) {
                 Button("transfers/reject", id, "Reject") + "</td></tr>";
     }
     transfer.Done();
-    html += "</table>" + rozadove::OperatorSection(db, call.services.options.seed);
+    html += "</table>" + rozadove::OperatorSection(db, call.services.options.seed, call.Now());
     return HtmlResponse(200, "Operator", html);
 }
 

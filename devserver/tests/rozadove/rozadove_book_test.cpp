@@ -284,6 +284,8 @@ TEST_F(RozadoVeBookTest, AMatchNobodyEndsSettlesOnItsSimulatedScoreAfterTheFinal
     Advance(match["start_timestamp"].get<std::int64_t>() + kMatchSeconds - 1 - server->services().now());
     for (const Json& o : Orders()) EXPECT_EQ(o["status"], "W");
     Advance(1);
+    EXPECT_EQ(http().Get("/dev/").body.find("/dev/rozadove/end"), std::string::npos)
+        << "the operator page settles what is over before listing";
     for (const Json& o : Orders()) {
         EXPECT_EQ(o["open_score"], actual);
         EXPECT_EQ(o["status"], o["select_score"] == actual ? "F" : "S") << o.dump();

@@ -379,7 +379,8 @@ void AddRozadoVeRoutes(Router& router) {
     router.AddPage("POST", "/dev/rozadove/cancel", OperatorCancel);
 }
 
-std::string OperatorSection(Database& db, std::uint64_t seed) {
+std::string OperatorSection(Database& db, std::uint64_t seed, std::int64_t now) {
+    SettleDueMatches(db, seed, now);
     std::string html =
         "<h2>RozadoVe matches with waiting orders</h2><table><tr><th>Match</th><th>League</th><th>Teams</th>"
         "<th>Kick-off</th><th>Orders</th><th>Stakes</th><th>End on full time and half "

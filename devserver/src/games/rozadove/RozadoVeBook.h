@@ -28,7 +28,8 @@ bool CancelMatch(Database& db, std::int64_t matchId, std::int64_t now);
 
 // The player's endpoints under /rozadove/ and the operator's forms under /dev/rozadove/.
 void AddRozadoVeRoutes(Router& router);
-// The operator page's table of the matches that have waiting orders, with their forms.
-std::string OperatorSection(Database& db, std::uint64_t seed);
+// The operator page's table of the matches that have waiting orders, with their forms; matches
+// whose final whistle has gone are settled first, so the page lists only what is still open.
+std::string OperatorSection(Database& db, std::uint64_t seed, std::int64_t now);
 
 }  // namespace devserver::rozadove
