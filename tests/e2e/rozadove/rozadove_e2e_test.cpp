@@ -100,7 +100,16 @@ TEST_F(RozadoVeEndToEnd, AnOrderAgainstAScoreWaitsThenWinsWhenTheOperatorEndsThe
     ASSERT_TRUE(Idle());
     EXPECT_GT(screen.Must("dateDropdown").Get<ui::Dropdown>()->options.size(), 1u);
     EXPECT_EQ(screen.Must("leagueDropdown").Get<ui::Dropdown>()->options.size(), 5u);
-    const MessageDict match = Scene().MatchInfos().front();
+    // A match that does not kick off while the test runs, on the server's clock (the system's).
+    const auto& matches = Scene().MatchInfos();
+    const int64_t soon = std::chrono::duration_cast<std::chrono::milliseconds>(
+                             std::chrono::system_clock::now().time_since_epoch() + std::chrono::minutes(10))
+                             .count();
+    size_t pick = 0;
+    while (pick < matches.size() && md::Int(matches[pick], "kickOffTimestamp") < soon) ++pick;
+    ASSERT_LT(pick, matches.size());
+    screen.Select("matchDropdown", static_cast<int>(pick));
+    const MessageDict match = matches[pick];
     const std::string matchId = md::AsText(match["matchId"]);
     // The quote in tenths of a percent, as the server keeps it.
     const int64_t rateTenths = std::llround(match["ft"]["1-1"].get<float>() * 10);
