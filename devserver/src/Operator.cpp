@@ -207,6 +207,10 @@ bool RejectProfitTransfer(Services& services, std::int64_t id) {
     });
 }
 
+Router::PageHandler WithOperatorKey(Router::PageHandler handler) {
+    return WithKey(std::move(handler));
+}
+
 void AddOperatorRoutes(Router& router) {
     router.AddPage("POST", "/dev/login", OperatorLogin);
     router.AddPage("GET", "/dev/", WithKey(OperatorPage));

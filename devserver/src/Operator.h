@@ -7,6 +7,9 @@ namespace devserver {
 // buttons that settle them, for whoever has given the operator key (kept in an HttpOnly,
 // SameSite=Strict cookie). Also the small support and download pages the client links to.
 void AddOperatorRoutes(Router& router);
+// An operator page of another module, behind the same key: without the key's cookie a GET asks
+// for the key and a POST is refused.
+Router::PageHandler WithOperatorKey(Router::PageHandler handler);
 
 bool ApproveWithdrawal(Services& services, std::int64_t id);
 bool PayOutWithdrawal(Services& services, std::int64_t id);

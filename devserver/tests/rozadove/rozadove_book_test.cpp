@@ -53,8 +53,10 @@ class RozadoVeBookTest : public ServerFixture {
         return list;
     }
     Reply Operator(const std::string& action, const std::string& form) {
-        return http().Send("POST", "/dev/rozadove/" + action, form, "",
-                           {{"Content-Type", "application/x-www-form-urlencoded"}});
+        return PostForm("/dev/rozadove/" + action, form, {{"Cookie", OperatorCookie()}});
+    }
+    std::string OperatorPage() {
+        return http().Send("GET", "/dev/", "", "", {{"Cookie", OperatorCookie()}}).body;
     }
     Reply End(std::int64_t matchId, const std::string& ft, const std::string& ht) {
         return Operator("end", "id=" + std::to_string(matchId) + "&ft_home=" + ft.substr(0, 1) +
@@ -217,9 +219,15 @@ TEST_F(RozadoVeBookTest, TheOperatorEndsAMatchOnAChosenScore) {
     ASSERT_EQ(Place(Order(match, 10, "0-0", "HT")).Code(), 200);   // wins
     EXPECT_EQ(Balance(token), start - 36000);
 
-    Reply page = http().Get("/dev/");
-    EXPECT_NE(page.body.find(std::to_string(id)), std::string::npos);
-    EXPECT_NE(page.body.find("/dev/rozadove/end"), std::string::npos);
+    std::string page = OperatorPage();
+    EXPECT_NE(page.find("<td>" + std::to_string(id) + "</td>"), std::string::npos);
+    EXPECT_NE(page.find("/dev/rozadove/end"), std::string::npos);
+    // Without the operator's key nothing ends.
+    Reply keyless = PostForm("/dev/rozadove/end",
+                             "id=" + std::to_string(id) + "&ft_home=2&ft_away=1&ht_home=1&ht_away=1");
+    EXPECT_EQ(keyless.status, 403);
+    EXPECT_EQ(PostForm("/dev/rozadove/cancel", "id=" + std::to_string(id)).status, 403);
+    EXPECT_EQ(Orders().front()["status"], "W");
 
     EXPECT_EQ(End(id, "1-2", "2-0").status, 400) << "half time beyond the final score";
     Reply ended = End(id, "2-1", "1-1");
@@ -249,7 +257,7 @@ TEST_F(RozadoVeBookTest, TheOperatorEndsAMatchOnAChosenScore) {
         EXPECT_EQ(AsMinor(orders[i]["change_amount"]), expected[i].change);
         EXPECT_EQ(orders[i]["open_score"], expected[i].openScore);
     }
-    EXPECT_EQ(http().Get("/dev/").body.find("/dev/rozadove/end"), std::string::npos);
+    EXPECT_EQ(OperatorPage().find("/dev/rozadove/end"), std::string::npos);
     for (const Json& m : Matches()) EXPECT_NE(m["match_id"], id);
 }
 
@@ -284,7 +292,7 @@ TEST_F(RozadoVeBookTest, AMatchNobodyEndsSettlesOnItsSimulatedScoreAfterTheFinal
     Advance(match["start_timestamp"].get<std::int64_t>() + kMatchSeconds - 1 - server->services().now());
     for (const Json& o : Orders()) EXPECT_EQ(o["status"], "W");
     Advance(1);
-    EXPECT_EQ(http().Get("/dev/").body.find("/dev/rozadove/end"), std::string::npos)
+    EXPECT_EQ(OperatorPage().find("/dev/rozadove/end"), std::string::npos)
         << "the operator page settles what is over before listing";
     for (const Json& o : Orders()) {
         EXPECT_EQ(o["open_score"], actual);

@@ -5,10 +5,10 @@
 
 #include <chrono>
 #include <cmath>
-#include <future>
 #include <optional>
 
 #include "DevServerTest.h"
+#include "TestClient.h"
 #include "account/AccountBehaviours.h"
 #include "core/CoreBehaviours.h"
 #include "core/MessageDictHelpers.h"
@@ -62,19 +62,22 @@ class RozadoVeEndToEnd : public e2e::DevServerTest {
         ASSERT_EQ(md::Int(second, "code"), 200) << second.dump() << Failure();
         Utils::CacheUserInfo(md::Object(second, "user_info"));
     }
-    // What the operator's browser does with a form of the operator page.
-    core::HttpOutcome Browse(const std::string& method, const std::string& path,
-                             const std::string& form = "") {
-        core::HttpRequest request;
-        request.method = method;
-        request.url = Net::MBasePath + path;
-        request.body = form;
-        if (!form.empty()) request.headers.emplace_back("Content-Type", "application/x-www-form-urlencoded");
-        std::promise<core::HttpOutcome> done;
-        auto outcome = done.get_future();
-        http->Send(request, [&done](core::HttpOutcome o) { done.set_value(std::move(o)); });
-        if (outcome.wait_for(std::chrono::seconds(15)) != std::future_status::ready) return {};
-        return outcome.get();
+    // The operator's browser: the key the server printed at start-up opens the page, and the
+    // page's cookie and origin go with every form.
+    devserver::test::Reply Operator(const std::string& method, const std::string& path,
+                                    const std::string& form = "") {
+        std::vector<std::pair<std::string, std::string>> headers{{"Content-Type", kForm},
+                                                                 {"Origin", Net::MBasePath}};
+        if (_mOperatorCookie.empty()) {
+            std::string log = server.Log();
+            auto at = log.find("/dev/ key: ");
+            if (at == std::string::npos) return {};
+            std::string key = log.substr(at + 11, log.find('\n', at) - at - 11);
+            auto login = _mOperatorBrowser.Send("POST", "/dev/login", "key=" + key, "", headers);
+            _mOperatorCookie = login.setCookie.substr(0, login.setCookie.find(';'));
+        }
+        headers.emplace_back("Cookie", _mOperatorCookie);
+        return _mOperatorBrowser.Send(method, path, form, "", headers);
     }
     bool TextIs(const std::string& name, const std::string& text) {
         return RunUntil([&] { return screen.Find(name) && screen.TextOf(name) == text; });
@@ -82,6 +85,10 @@ class RozadoVeEndToEnd : public e2e::DevServerTest {
     bool Idle() {
         return RunUntil([&] { return !(screen.Find("Loading") && screen.IsActive("Loading")); });
     }
+    static constexpr const char* kForm = "application/x-www-form-urlencoded";
+    devserver::test::HttpClient _mOperatorBrowser{server.RestPort()};
+    std::string _mOperatorCookie;
+
     rozadove::RozadoVeScene& Scene() { return *screen.engine.SceneRoot()->Get<rozadove::RozadoVeScene>(); }
     void OpenOrders() {
         screen.Tap("myOrdersButton");
@@ -129,13 +136,13 @@ TEST_F(RozadoVeEndToEnd, AnOrderAgainstAScoreWaitsThenWinsWhenTheOperatorEndsThe
     EXPECT_EQ(screen.TextOf("pageInfoText"), "Page 1 of 1");
 
     // The operator ends the match 2-1, 1-0 at half time.
-    core::HttpOutcome page = Browse("GET", "/dev/");
-    ASSERT_EQ(page.status, 200) << page.error;
+    auto page = Operator("GET", "/dev/");
+    ASSERT_EQ(page.status, 200) << page.body << Failure();
     ASSERT_NE(page.body.find("<td>" + matchId + "</td>"), std::string::npos) << page.body;
-    core::HttpOutcome ended =
-        Browse("POST", "/dev/rozadove/end", "id=" + matchId + "&ft_home=2&ft_away=1&ht_home=1&ht_away=0");
-    ASSERT_TRUE(ended.status == 303 || ended.status == 200)
-        << ended.status << " " << ended.error << Failure();
+    auto ended =
+        Operator("POST", "/dev/rozadove/end", "id=" + matchId + "&ft_home=2&ft_away=1&ht_home=1&ht_away=0");
+    ASSERT_EQ(ended.status, 303) << ended.body << Failure();
+    ASSERT_EQ(ended.location, "/dev/");
 
     screen.Tap("myOrdersDialog/backButton");
     ASSERT_NO_FATAL_FAILURE(OpenOrders());
