@@ -39,12 +39,12 @@ MessageDict Match(int64_t id, const std::string& home, const std::string& away, 
     return m;
 }
 
-class Market : public ::testing::Test {
+class RozadoVeTexts : public ::testing::Test {
   protected:
-    ~Market() override { Net::SetLanguage("English"); }
+    ~RozadoVeTexts() override { Net::SetLanguage("English"); }
 };
 
-TEST_F(Market, UnreadableMatchesLeaveTheEntriesAndRecordsAligned) {
+TEST_F(RozadoVeTexts, UnreadableMatchesLeaveTheEntriesAndRecordsAligned) {
     int64_t start = LocalTime(2024, 6, 14, 21, 0);
     MessageDict noId = Match(0, "Glenrock", "Pinecrest", start);
     noId.erase("match_id");
@@ -69,7 +69,7 @@ TEST_F(Market, UnreadableMatchesLeaveTheEntriesAndRecordsAligned) {
         EXPECT_TRUE(ReadMatches(notAList).entries.empty());
 }
 
-TEST_F(Market, EveryScoreOfBothMarketsInOrderAndUnreadableRatesLeftOut) {
+TEST_F(RozadoVeTexts, EveryScoreOfBothMarketsInOrderAndUnreadableRatesLeftOut) {
     MessageDict match = Match(11, "Glenrock", "Pinecrest", 1'800'000'000);
     match["ft_1_2"] = 12.5;
     auto record = MatchRecord(match);
@@ -100,7 +100,7 @@ TEST_F(Market, EveryScoreOfBothMarketsInOrderAndUnreadableRatesLeftOut) {
     EXPECT_EQ(OptionRecords(*partial, 0, "HT").size(), 7u);
 }
 
-TEST_F(Market, TheMatchPathFollowsBothFilters) {
+TEST_F(RozadoVeTexts, TheMatchPathFollowsBothFilters) {
     MessageDict dates = MessageDict::array({"20240614", "20240615", "20240616"});
     MessageDict stages = MessageDict::array({{{"stage_id", 3}, {"stage_name", "Highland Cup"}},
                                              {{"stage_id", "7"}, {"stage_name", "Liga Costeira"}}});
@@ -128,7 +128,7 @@ TEST_F(Market, TheMatchPathFollowsBothFilters) {
     }
 }
 
-TEST_F(Market, RatesAndProfitsTakeTheMarketsDecimalSeparator) {
+TEST_F(RozadoVeTexts, RatesAndProfitsTakeTheMarketsDecimalSeparator) {
     MessageDict order{{"select_profit", 12.5}, {"delivery", 100}};
     EXPECT_EQ(ProfitPercent("12.5"), "12.5%");
     EXPECT_EQ(EstimatedProfitText(order), "12.5% (11.87)");
@@ -137,7 +137,7 @@ TEST_F(Market, RatesAndProfitsTakeTheMarketsDecimalSeparator) {
     EXPECT_EQ(EstimatedProfitText(order), "12,5% (11,87)");
 }
 
-TEST_F(Market, TheEstimatedProfitIsCutNotRounded) {
+TEST_F(RozadoVeTexts, TheEstimatedProfitIsCutNotRounded) {
     struct Case {
         double rate, amount, estimate;
     };
@@ -184,7 +184,7 @@ TEST(RozadoVeAmount, AllInRoundsHalvesToEvenAndSubmitTakesOnlyWholeNumbers) {
     }
 }
 
-TEST_F(Market, TheBetDialogsThreeLines) {
+TEST_F(RozadoVeTexts, TheBetDialogsThreeLines) {
     MessageDict info{{"kickOffTime", "2024-06-14 21:00:00"},
                      {"stageName", "Highland Cup"},
                      {"homeName", "Glenrock"},
@@ -205,7 +205,7 @@ TEST_F(Market, TheBetDialogsThreeLines) {
               "2-1</color>  Lucro estimado: <color=#FFAB40>12,5%</color>");
 }
 
-TEST_F(Market, TheResultOfAnOrderByStatus) {
+TEST_F(RozadoVeTexts, TheResultOfAnOrderByStatus) {
     struct Case {
         MessageDict status;
         const char* text;
@@ -227,7 +227,7 @@ TEST_F(Market, TheResultOfAnOrderByStatus) {
     EXPECT_EQ(OrderResultText({{"status", "C"}}), "<color=#757575>Inválido</color>");
 }
 
-TEST_F(Market, TheTwelveDetailLinesOfAnOrder) {
+TEST_F(RozadoVeTexts, TheTwelveDetailLinesOfAnOrder) {
     const int64_t start = 1'800'000'000, created = 1'799'990'000;
     MessageDict order{{"match_id", 2083301},
                       {"stage_name", "Highland Cup"},
