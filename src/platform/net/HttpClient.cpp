@@ -33,7 +33,8 @@ namespace ssl = asio::ssl;
 using tcp = asio::ip::tcp;
 using boost::system::error_code;
 
-namespace {
+// Named rather than anonymous: Impl, declared in the header, holds these types.
+namespace http_detail {
 
 std::string OriginKey(const Url& url) {
     return (url.tls ? "https://" : "http://") + url.host + ":" + std::to_string(url.port);
@@ -75,7 +76,9 @@ struct Connection {
 
 class Session;
 
-}  // namespace
+}  // namespace http_detail
+
+using namespace http_detail;
 
 struct HttpClient::Impl {
     Impl(NetworkThread& thread, HttpClientOptions opts)
@@ -116,7 +119,7 @@ struct HttpClient::Impl {
     std::set<std::weak_ptr<Session>, std::owner_less<std::weak_ptr<Session>>> live;
 };
 
-namespace {
+namespace http_detail {
 
 // One request from start to finish: on_<step> handlers, errors handled first, one deadline over
 // resolve, connect, TLS, write and read.
@@ -347,7 +350,7 @@ class Session : public std::enable_shared_from_this<Session> {
     bool _mFinished = false;
 };
 
-}  // namespace
+}  // namespace http_detail
 
 void HttpClient::Impl::CloseAll() {
     for (auto& weak : live)
