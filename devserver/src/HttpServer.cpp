@@ -1,3 +1,4 @@
+#include <array>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -19,6 +20,7 @@ using tcp = asio::ip::tcp;
 constexpr std::size_t kBodyLimit = 1024 * 1024;
 constexpr std::uint32_t kHeaderLimit = 16 * 1024;
 constexpr auto kIdleTimeout = std::chrono::seconds(60);
+constexpr auto kLingerTimeout = std::chrono::seconds(2);
 
 std::string PathOf(beast::string_view target) {
     auto text = std::string(target);
@@ -110,6 +112,18 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     void Shutdown() {
         beast::error_code ignored;
         _mStream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+        // Closing while the peer's bytes are still unread makes the kernel answer with a reset, which
+        // can destroy the reply before the peer reads it (a refused oversized body): drop what the peer
+        // still sends until it closes, for a moment at most.
+        _mStream.expires_after(kLingerTimeout);
+        Drain();
+    }
+
+    void Drain() {
+        _mStream.async_read_some(asio::buffer(_mDrain),
+                                 [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                                     if (!ec) self->Drain();
+                                 });
     }
 
     beast::tcp_stream _mStream;
@@ -118,6 +132,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     http::response<http::string_body> _mResponse;
     std::shared_ptr<const HttpShared> _mShared;
     std::chrono::steady_clock::time_point _mStarted;
+    std::array<char, 16 * 1024> _mDrain;
 };
 
 }  // namespace
