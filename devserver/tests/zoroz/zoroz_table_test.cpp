@@ -3,7 +3,7 @@
 
 #include "Holds.h"
 #include "Ledger.h"
-#include "ServerFixture.h"
+#include "TableFixture.h"
 #include "core/protocol/WsCommands.h"
 #include "core/protocol/WsEnvelope.h"
 #include "games/zoroz/ZoRozTable.h"
@@ -13,67 +13,10 @@ namespace {
 
 using zoroz::ZoRozTable;
 
-class ZoRozTableTest : public ServerFixture {
+class ZoRozTableTest : public TableFixture<ZoRozTable> {
   protected:
-    void SetUp() override {
-        StartServer([](Options& options) { options.seed = 7; },
-                    [this](Server& s) {
-                        table = std::make_shared<ZoRozTable>(s.services());
-                        s.SetGameHandler(Game::ZoRoz, table);
-                    });
-        token = LoginDemo();
-        table->Tick(server->services().now());
-    }
-    // Moves the clock on by `seconds` and lets the table play them.
-    void Play(int seconds) {
-        for (int i = 0; i < seconds; ++i) {
-            Advance(1);
-            table->Tick(server->services().now());
-        }
-    }
-    int RoundSecond() { return static_cast<int>(server->services().now() % 30); }
-    void PlayTo(int second) {
-        do Play(1);
-        while (RoundSecond() != second);
-    }
-    std::unique_ptr<WsClient> Connect() {
-        auto client = std::make_unique<WsClient>();
-        EXPECT_TRUE(client->Connect(server->GamePort(Game::ZoRoz), "/?token=" + token));
-        return client;
-    }
-    // The next frame with that command, skipping the others.
-    Json Next(WsClient& client, int cmd) {
-        for (int i = 0; i < 200; ++i) {
-            auto frame = client.Read();
-            if (!frame) break;
-            auto envelope = protocol::ParseEnvelope(*frame);
-            if (envelope && envelope->cmd == cmd) return envelope->payload;
-        }
-        ADD_FAILURE() << "no frame " << cmd;
-        return Json();
-    }
-    Json Bet(WsClient& client, const std::string& area, int price, const Json& period) {
-        client.Write(protocol::BuildEnvelope(WsClientMessageCmd::ZoRozBet, Json{{"period", period},
-                                                                                {"betResult", area},
-                                                                                {"oddNo", "1800000005ABCDEF"},
-                                                                                {"betPrice", price}}));
-        return Next(client, WsServerMessageCmd::ZoRozBetResult);
-    }
-    // The ledger read with the server's own signs: it must add up to the balance.
-    Minor SignedLedgerSum() {
-        Minor sum = 0;
-        for (auto& row : Ledger(token))
-            sum += LedgerSign(row["type"].get<std::string>()) * AsMinor(row["change_balance"]);
-        return sum;
-    }
-    std::vector<std::string> LedgerTypes() {
-        std::vector<std::string> types;
-        for (auto& row : Ledger(token)) types.push_back(row["type"].get<std::string>());
-        return types;
-    }
-
-    std::shared_ptr<ZoRozTable> table;
-    std::string token;
+    ZoRozTableTest()
+        : TableFixture(Game::ZoRoz, WsClientMessageCmd::ZoRozBet, WsServerMessageCmd::ZoRozBetResult) {}
 };
 
 TEST_F(ZoRozTableTest, AWinningRoundPaysOneToOneAndWritesOneLedgerRow) {
@@ -178,6 +121,19 @@ TEST_F(ZoRozTableTest, BetsAreRefusedWithAReason) {
         }
     }
     PlayTo(19);
+    EXPECT_EQ(Bet(*client, "A", 10, period)["msg"], "Betting is closed");
+}
+
+// The table's thread plays a second only when it wakes; a bet that arrives first is still judged
+// by the second it arrives in, at both edges of the window.
+TEST_F(ZoRozTableTest, ABetIsJudgedByTheSecondItArrivesIn) {
+    auto client = Connect();
+    std::string period = Next(*client, WsServerMessageCmd::ZoRozTableInfo)["period"].get<std::string>();
+    PlayTo(3);
+    Advance(1);  // second 4, not yet played by the table
+    EXPECT_EQ(Bet(*client, "A", 10, period)["status"], true);
+    PlayTo(18);
+    Advance(1);  // second 19, not yet played
     EXPECT_EQ(Bet(*client, "A", 10, period)["msg"], "Betting is closed");
 }
 

@@ -1,0 +1,153 @@
+#pragma once
+// The live tables of the development server (ZO Roz, Zaruz Udo, Dodivu Zez) share one engine: a
+// round every 30 seconds of the server's clock (rounds start at Unix seconds divisible by 30), a
+// betting window, the result and the settlement at fixed seconds, simulated players, and for the
+// tables with seats the six seats of which players may take four. Stakes are held in the store when
+// a bet is accepted (Holds.h); the settlement writes one ledger row per player and round, so the
+// wallet's records agree with the table. A game configures the engine and supplies its draw and its
+// payouts.
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Api.h"
+#include "GameHandler.h"
+#include "Money.h"
+
+namespace devserver::table {
+
+struct TableCodes {
+    int tableInfo, seatChanged, sitDownResult, betResult, playersBetInfo, lotteryResult, profitLoss,
+        resultList;
+    int bet, sitDown;  // what clients send; 0 when the table has no such command
+};
+
+struct TableConfig {
+    const char* game;  // the holds' game key
+    TableCodes codes;
+    std::vector<std::string> areas;      // the keys bets carry, by area
+    std::vector<std::string> totalKeys;  // the keys of betTotal, by area
+    int firstBetSecond, lastBetSecond;   // the betting window, both included
+    int resultSecond, settleSecond, resultListSecond;
+    bool seats;
+    std::vector<Minor> capacity;  // what each area may take a round; empty: no limit
+    const char *winType, *loseType;
+    std::vector<int> simulatedAreaWeights;  // how simulated players spread their bets over the areas
+};
+
+// What a round pays one player for the stakes by area.
+struct Outcome {
+    Minor change = 0;
+    bool win = false;
+    bool refundA = false, refundB = false;
+};
+
+class TableEngine : public GameHandler {
+  public:
+    static constexpr int kRoundSeconds = 30;
+    static constexpr std::size_t kResultListLength = 60;
+
+    TableEngine(Services& services, TableConfig config);
+    ~TableEngine() override;
+
+    // The thread that moves the table along the server's clock; tests call Tick instead.
+    void Start();
+    void Stop();
+    // Plays every second from the last one played up to `nowSeconds`.
+    void Tick(std::int64_t nowSeconds);
+
+    void OnOpen(const std::shared_ptr<GameConnection>& connection) override;
+    void OnMessage(const std::shared_ptr<GameConnection>& connection, int cmd, const Json& payload) override;
+    void OnClose(const std::shared_ptr<GameConnection>& connection) override;
+
+    std::string CurrentPeriod();
+
+  protected:
+    // The game's part, called with the table locked. The result message's own fields (the
+    // engine adds periodInfo); none when the round has no result.
+    virtual Json DrawResult() = 0;
+    virtual Outcome Judge(const std::vector<Minor>& stakes) = 0;
+    // The round's entry of the result list.
+    virtual std::string ResultEntry() = 0;
+    virtual void AddTableInfo(Json& info) { (void)info; }
+    virtual void AddPlayersBetInfo(Json& info) { (void)info; }
+    // After every outcome of the round is known, before the messages go out.
+    virtual void OnSettled(const std::map<std::int64_t, Outcome>& outcomes) { (void)outcomes; }
+
+    std::mt19937_64& Random() { return _mRandom; }
+    Minor CapacityLeft(std::size_t area) const { return _mCapacity[area]; }
+    // Locks the table for a game's own calls from outside (tests queueing draws).
+    std::unique_lock<std::mutex> LockTable() { return std::unique_lock<std::mutex>(_mMutex); }
+
+  private:
+    struct Seat {
+        std::int64_t userId = 0;  // 0: empty
+        bool simulated = false;
+        int avatarIndex = 1;
+        std::string nickName;
+    };
+    struct SimPlayer {
+        std::int64_t id;
+        std::string nickName;
+        int avatarIndex;
+        Minor balance;
+    };
+
+    void CatchUp(std::int64_t nowSeconds);
+    void PlaySecond(std::int64_t t);
+    void StartRound(std::int64_t t);
+    void SimulatedBets();
+    void BroadcastBets();
+    void OpenResult();
+    void Settle(std::int64_t t);
+    void RotateSimulatedSeats();
+
+    void HandleBet(const std::shared_ptr<GameConnection>& connection, const Json& payload);
+    void HandleSitDown(const std::shared_ptr<GameConnection>& connection, const Json& payload);
+
+    bool InWindow(std::int64_t second) const;
+    Json TableInfo();
+    Json SeatJson(std::size_t seat);
+    Json DeskJson(const std::vector<std::size_t>& seats);
+    Json BetTotalJson() const;
+    Json ResultListJson() const;
+    void Broadcast(int cmd, const Json& payload);
+    Minor SimBalance(std::int64_t id) const;
+    SimPlayer* Sim(std::int64_t id);
+    std::string FromOf(std::int64_t userId) const;
+    void FreeSeatsOf(std::int64_t userId);
+    bool Connected(std::int64_t userId);
+    // The connections still open, forgetting those that are gone.
+    std::vector<std::shared_ptr<GameConnection>> LiveConnections();
+    Minor StakeTotal(std::int64_t userId) const;
+
+    Services& _mServices;
+    TableConfig _mConfig;
+    std::mutex _mMutex;
+    std::mt19937_64 _mRandom;
+    // Held weakly: a connection holds the server's handler (this table), and a server that stops
+    // drops its connections without closing them.
+    std::vector<std::weak_ptr<GameConnection>> _mConnections;
+    std::int64_t _mLastSecond = 0;
+    std::string _mPeriod;
+    std::map<std::int64_t, std::vector<Minor>> _mStakes;  // the round's accepted stakes by player and area
+    std::vector<Minor> _mCapacity;
+    Json _mPendingBets = Json::array();
+    std::vector<Seat> _mSeats;
+    std::vector<SimPlayer> _mSims;
+    bool _mHasResult = false;
+    std::vector<std::string> _mResults;  // newest first
+    int _mRoundCount = 0;
+
+    std::thread _mThread;
+    std::condition_variable _mWake;
+    bool _mStopping = false;
+};
+
+}  // namespace devserver::table
