@@ -1,0 +1,64 @@
+#include "games/dodivuzez/DodivuZezTable.h"
+
+#include "core/protocol/WsCommands.h"
+
+namespace devserver::dodivuzez {
+
+namespace {
+
+table::TableConfig Config() {
+    using S = WsServerMessageCmd;
+    table::TableConfig config{"dodivuzez",
+                              {S::DodivuZezTableInfo, 0, 0, S::DodivuZezBetResult, S::DodivuZezPlayersBetInfo,
+                               S::DodivuZezLotteryResult, S::DodivuZezProfitLossResult,
+                               S::DodivuZezLotteryResultList, WsClientMessageCmd::DodivuZezBet, 0},
+                              {},
+                              {},
+                              2,
+                              13,
+                              14,
+                              15,
+                              28,
+                              false,
+                              {},
+                              "LCW",
+                              "LCL",
+                              {}};
+    for (const Brand& brand : kBrands) {
+        config.areas.push_back(brand.key);
+        config.totalKeys.push_back(brand.key);
+        // Simulated players like the red brands' steadier odds.
+        config.simulatedAreaWeights.push_back(brand.multiple == 5 ? 3 : 1);
+    }
+    return config;
+}
+
+}  // namespace
+
+DodivuZezTable::DodivuZezTable(Services& services) : TableEngine(services, Config()) {}
+
+void DodivuZezTable::QueueBrand(int brand) {
+    auto lock = LockTable();
+    _mQueued.push_back(brand);
+}
+
+Json DodivuZezTable::DrawResult() {
+    if (!_mQueued.empty()) {
+        _mDrawn = _mQueued.front();
+        _mQueued.erase(_mQueued.begin());
+    } else {
+        _mDrawn = Draw(Random());
+    }
+    return Json{{"result", kBrands[_mDrawn].key}};
+}
+
+table::Outcome DodivuZezTable::Judge(const std::vector<Minor>& stakes) {
+    std::array<std::int64_t, 8> byBrand{};
+    std::copy(stakes.begin(), stakes.end(), byBrand.begin());
+    table::Outcome o;
+    o.change = Change(_mDrawn, byBrand);
+    o.win = byBrand[_mDrawn] > 0;
+    return o;
+}
+
+}  // namespace devserver::dodivuzez

@@ -1,0 +1,30 @@
+#pragma once
+// The development server's Dodivu Zez table on the shared table engine: bets in round seconds 2 to
+// 13 on eight brands, the brand drawn at second 14 and settled at once (the clients show it when
+// their ring stops), the result list at second 28 once they have shown the round. No seats.
+#include <string>
+#include <vector>
+
+#include "games/dodivuzez/DodivuZezRules.h"
+#include "games/table/TableEngine.h"
+
+namespace devserver::dodivuzez {
+
+class DodivuZezTable : public table::TableEngine {
+  public:
+    explicit DodivuZezTable(Services& services);
+
+    // For tests: the brands of the next rounds, by index, instead of drawn ones.
+    void QueueBrand(int brand);
+
+  protected:
+    Json DrawResult() override;
+    table::Outcome Judge(const std::vector<Minor>& stakes) override;
+    std::string ResultEntry() override { return kBrands[_mDrawn].letter; }
+
+  private:
+    std::vector<int> _mQueued;
+    int _mDrawn = 0;
+};
+
+}  // namespace devserver::dodivuzez
