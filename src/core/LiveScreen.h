@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "core/MessageDict.h"
 #include "core/NetWebSocket.h"
@@ -91,30 +92,33 @@ class LiveScreen : public ui::Behaviour {
 //     OpenWebSocket(Net::MWebSocketPath);
 //
 // Every handler runs on the UI thread on the live instance; a screen that has been left gets
-// none of them.
-template <class T>
-class LiveScreenOf : public LiveScreen {
+// none of them. Screens of one family put their shared base between (`Base` derives from
+// LiveScreen and takes the scene key first), and may bind the base's handlers.
+template <class T, class Base = LiveScreen>
+class LiveScreenOf : public Base {
   public:
-    static T* Instance() { return dynamic_cast<T*>(LiveInstance(T::kSceneKey)); }
+    static T* Instance() { return dynamic_cast<T*>(LiveScreen::LiveInstance(T::kSceneKey)); }
     static inline std::shared_ptr<WebSocketClient> _mWebSocket;
 
   protected:
-    using MessageHandler = void (T::*)(const MessageDict&);
     using EventHandler = void (T::*)();
 
-    LiveScreenOf() : LiveScreen(T::kSceneKey) {}
+    template <class... Args>
+    explicit LiveScreenOf(Args&&... args) : Base(T::kSceneKey, std::forward<Args>(args)...) {}
 
-    // Binds a server command code to a handler of the live instance.
-    template <MessageHandler Handler>
+    // Binds a server command code to a handler of the live instance (a member of T or of its base
+    // taking a MessageDict).
+    template <auto Handler>
     void On(int cmd) {
         Net::WebSocketBind(cmd, T::kSceneKey, &Forward<Handler>);
     }
     // The screen's socket has opened (the handler runs at the next frame).
     template <EventHandler Handler>
     void OnOpen() {
-        std::uint64_t generation = LiveGeneration(T::kSceneKey);
+        std::uint64_t generation = LiveScreen::LiveGeneration(T::kSceneKey);
         Net::WebSocketBindOnOpen([generation] {
-            AddActionTo(T::kSceneKey, generation, {&ForwardEvent<Handler>, MessageDict::object()});
+            LiveScreen::AddActionTo(T::kSceneKey, generation,
+                                    {&ForwardEvent<Handler>, MessageDict::object()});
         });
     }
     // The screen's socket has closed, whoever closed it.
@@ -125,15 +129,15 @@ class LiveScreenOf : public LiveScreen {
 
     // The start-up of the screen's socket.
     void OpenWebSocket(const std::string& endpoint) {
-        _mWebSocket = CreateScreenWebSocket(endpoint);
-        AdoptSocket(_mWebSocket.get());
+        _mWebSocket = this->CreateScreenWebSocket(endpoint);
+        this->AdoptSocket(_mWebSocket.get());
         Net::ConnectWebSocket(_mWebSocket, endpoint);
     }
 
   private:
     // A binding outlives the screen that made it, and a frame queued just before a new screen
     // binds must reach that new screen: the handler is looked up on the live instance each time.
-    template <MessageHandler Handler>
+    template <auto Handler>
     static void Forward(const MessageDict& data) {
         if (T* screen = Instance()) (screen->*Handler)(data);
     }

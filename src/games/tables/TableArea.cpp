@@ -8,8 +8,8 @@ void TableArea::Bind(ui::Binder& b, const TableAreaNames& names) {
     b.Field(names.chipContainer, chipContainer);
     b.Field(names.userTotalText, userTotalText);
     b.Field(names.totalText, totalText);
-    b.Field(names.canBetText, canBetText);
-    b.Field(names.winLight, winLight);
+    if (names.canBetText) b.Field(names.canBetText, canBetText);
+    if (names.winLight) b.Field(names.winLight, winLight);
 }
 
 BetArea TableArea::ForBets(std::string key) const {

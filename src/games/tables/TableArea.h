@@ -10,7 +10,8 @@
 
 namespace tables {
 
-// The scene's element names of one area.
+// The scene's element names of one area; a table without capacity texts or win lights leaves
+// those names null.
 struct TableAreaNames {
     const char* area;
     const char* button;

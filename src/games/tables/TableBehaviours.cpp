@@ -1,7 +1,10 @@
 #include "games/tables/TableBehaviours.h"
 
 #include "games/tables/AbChip.h"
+#include "games/tables/DodivuZezBrand.h"
+#include "games/tables/DodivuZezScene.h"
 #include "games/tables/PokerCard.h"
+#include "games/tables/ZaruzUdoScene.h"
 #include "games/tables/ZoRozScene.h"
 #include "games/tables/ZoRozTrendPanel.h"
 #include "games/tables/ZoRozWinOrLose.h"
@@ -13,4 +16,7 @@ void RegisterTableBehaviours(ui::BehaviourRegistry& registry) {
     registry.Register<tables::ZoRozWinOrLose>("ZoRozWinOrLose");
     registry.Register<tables::ZoRozTrendPanel>("ZoRozTrendPanel");
     registry.Register<tables::ZoRozScene>("ZoRozScene");
+    registry.Register<tables::ZaruzUdoScene>("ZaruzUdoScene");
+    registry.Register<tables::DodivuZezBrand>("DodivuZezBrand");
+    registry.Register<tables::DodivuZezScene>("DodivuZezScene");
 }

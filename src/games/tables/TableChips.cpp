@@ -70,7 +70,8 @@ void TableChips::MoveAllChips(const ui::Element& container, const ui::Element& t
     if (chips.empty()) return;
     PlayChipSounds();
     ui::Vec3 point = target.Position();
-    for (AbChip* chip : chips) chip->StartMoveAnimation(random ? RandomPointOf(target) : point);
+    ui::Rect rect = target.WorldRect();
+    for (AbChip* chip : chips) chip->StartMoveAnimation(random ? RandomPointIn(rect) : point);
 }
 
 void TableChips::HandOut(const std::vector<AbChip*>& chips, const HandOutList& list,

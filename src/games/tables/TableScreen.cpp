@@ -1,0 +1,124 @@
+#include "games/tables/TableScreen.h"
+
+#include "core/NetConfig.h"
+#include "core/NetWebSocket.h"
+#include "core/SettingsKeys.h"
+#include "core/Toast.h"
+#include "core/Utils.h"
+#include "ui/Engine.h"
+#include "widgets/Navigation.h"
+
+namespace tables {
+
+TableScreen::TableScreen(std::string sceneKey, TableCommands commands, RoundClock clock)
+    : core::LiveScreen(std::move(sceneKey)), _mRoundClock(clock), _mCommands(commands) {}
+
+void TableScreen::Bind(ui::Binder& b) {
+    b.Field("canvas", canvas);
+    b.Template("toastPrefab", toastPrefab);
+    header.Bind(b);
+    b.Field("backButton", backButton);
+    b.Field("ruleButton", ruleButton);
+    b.Field("ruleDialogCloseButton", ruleDialogCloseButton);
+    b.Field("playersButton", playersButton);
+    b.Template("chipPrefab", chipPrefab);
+    b.Template("zoRozWinOrLosePrefab", zoRozWinOrLosePrefab);
+    b.Field("bgmAudio", bgmAudio);
+    b.Field("gameStartAudio", gameStartAudio);
+    b.Field("gameOverAudio", gameOverAudio);
+    b.Field("playersBetAudio", playersBetAudio);
+    b.Field("myselfBetAudio", myselfBetAudio);
+    b.Value("tapClip", tapClip);
+}
+
+void TableScreen::StartBets(std::vector<std::pair<BetArea, bool>> areas, ui::Element& chipButtons) {
+    engine().localization().Apply(element(), Net::_currentLanguage);
+    _mChips.Setup(*this, chipPrefab, nullptr, myselfBetAudio);
+    _mBets.Setup(*this, _mChips, ChipSet::ForLanguage(Net::_currentLanguage), myselfBetAudio,
+                 playersBetAudio);
+    for (auto& [area, fallback] : areas) _mBets.AddArea(std::move(area), fallback);
+    _mBets.CreateChipButtons(chipButtons, chipPrefab);
+    backButton->onClick.AddListener([this] { BackButtonClick(); });
+}
+
+void TableScreen::StartAudio(std::vector<ui::AudioSource*> moreEffects) {
+    ui::SettingsStore& settings = engine().settings();
+    bgmAudio->volume = static_cast<float>(settings.GetFloat(Keys::BgmVolume));
+    bgmAudio->Play();
+    float sfx = static_cast<float>(settings.GetFloat(Keys::SfxVolume));
+    moreEffects.insert(moreEffects.begin(), {playersBetAudio.get(), myselfBetAudio.get(),
+                                             gameStartAudio.get(), gameOverAudio.get()});
+    for (auto* audio : moreEffects) audio->volume = sfx;
+}
+
+void TableScreen::ShowUserInfoFromCache() {
+    _mCurrentUserId = header.ShowUserInfoFromCache(engine());
+}
+
+void TableScreen::ReloadUserInfo() {
+    ShowUserInfoFromCache();
+    header.ReloadUserInfo(*this, [this] { ShowUserInfoFromCache(); });
+}
+
+void TableScreen::ReloadUserBalance() {
+    header.ReloadUserBalance(*this);
+}
+
+void TableScreen::ShowToast(const std::string& text) {
+    core::Toast::ShowIn(*canvas, toastPrefab, text);
+}
+
+void TableScreen::SetAnimator(ui::Element& element, bool on) {
+    if (auto* animator = element.Get<ui::Animator>()) animator->SetEnabled(on);
+}
+
+void TableScreen::ShowPanel(ui::Element& panel, bool show) {
+    if (show) {
+        panel.SetActive(true);
+        SetAnimator(panel, true);
+    } else {
+        SetAnimator(panel, false);
+        panel.SetActive(false);
+    }
+}
+
+void TableScreen::BackButtonClick() {
+    Net::CloseWebSocket(TableSocket());
+    Utils::PlayEffectSound(tapClip, {});
+    Invoke("LoadHome", widgets::kNavigationDelaySeconds, [this] { LoadHome(); });
+}
+
+void TableScreen::LoadHome() {
+    engine().LoadScene("Scenes/Home");
+}
+
+void TableScreen::PlaceBet(const std::string& areaKey) {
+    if (_mRoundClock.GameStateValue() != kBettingOpen) return;
+    MessageDict payload = _mBets.PlaceBet(areaKey, _mCurrentPeriod);
+    Net::WebSocketSend(TableSocket(), _mCommands.bet, payload);
+}
+
+void TableScreen::HandleBetResultMessage(const MessageDict& data) {
+    std::string name = CommandName("BetResult");
+    auto result = ReadOrDrop(engine(), name.c_str(), [&] { return ReadBetResult(data); });
+    if (!result) return;
+    if (auto toast = _mBets.HandleBetResult(*result, _mCurrentPeriod)) ShowToast(*toast);
+}
+
+void TableScreen::SetGameIdle() {
+    gameOverAudio->Play();
+    _mRoundClock.SetIdle();
+}
+
+void TableScreen::TickRoundClock() {
+    if (!_mStarted || !IsActiveAndEnabled()) return;
+    RoundClock::Tick tick = _mRoundClock.Advance(Utils::CurrentTimestampSeconds());
+    if (!tick.newSecond) return;
+    if (tick.roundStart) {
+        ReloadUserBalance();
+        _mBets.ClearRound();
+    }
+    OnRoundSecond(tick);
+}
+
+}  // namespace tables

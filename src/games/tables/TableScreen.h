@@ -1,0 +1,97 @@
+#pragma once
+// What the three live tables share: the socket to the table, the round clock kept from the
+// device clock, the player's header, the rules and the way out, the chip buttons and the bets
+// with their answers, and the settlement's popups and idle phase. Each table derives from this
+// (through core::LiveScreenOf) and adds only what it does differently.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/LiveScreen.h"
+#include "games/tables/RoundClock.h"
+#include "games/tables/TableBets.h"
+#include "games/tables/TableChips.h"
+#include "games/tables/TableHeader.h"
+#include "games/tables/TableMessages.h"
+#include "ui/Binder.h"
+#include "ui/Controls.h"
+
+namespace tables {
+
+class TableScreen : public core::LiveScreen {
+  public:
+    void Bind(ui::Binder& b) override;
+
+    void BackButtonClick();
+    void LoadHome();
+    void ShowUserInfoFromCache();
+    // A tap on a bet area (or a brand's bet button): one chip, one bet command.
+    void PlaceBet(const std::string& areaKey);
+
+    // Per frame, ahead of the action queue (and once at start-up).
+    void TickRoundClock();
+
+    // The draws of chip landing points and winners' shares (tests script them).
+    void SetRandom(std::shared_ptr<TableRandom> random) { _mChips.SetRandom(std::move(random)); }
+    int GameState() const { return _mRoundClock.GameStateValue(); }
+    const std::optional<std::string>& CurrentPeriod() const { return _mCurrentPeriod; }
+    TableBets& bets() { return _mBets; }
+
+    ui::Ref<ui::Element> canvas;
+    std::string toastPrefab;
+    TableHeader header;
+    ui::Ref<ui::Button> backButton;
+    ui::Ref<ui::Button> ruleButton;
+    ui::Ref<ui::Button> ruleDialogCloseButton;
+    ui::Ref<ui::Button> playersButton;
+    std::string chipPrefab;
+    std::string zoRozWinOrLosePrefab;
+    ui::Ref<ui::AudioSource> bgmAudio, gameStartAudio, gameOverAudio, playersBetAudio, myselfBetAudio;
+    std::string tapClip;
+
+  protected:
+    // What a table tells the shared steps: its bet command and the name its messages carry in
+    // the log ("ZoRoz" for "ZoRozBetResult dropped: ...").
+    struct TableCommands {
+        int bet;
+        const char* name;
+    };
+    TableScreen(std::string sceneKey, TableCommands commands, RoundClock clock);
+
+    void BeforeActions() override { TickRoundClock(); }
+    virtual std::shared_ptr<core::WebSocketClient>& TableSocket() = 0;
+    // A new second of the round clock, after the shared steps (the round start's balance reload
+    // and clearing, and the phase) have run.
+    virtual void OnRoundSecond(const RoundClock::Tick& tick) = 0;
+
+    // The language, the chip set and the areas; the chip buttons go into `chipButtons`.
+    void StartBets(std::vector<std::pair<BetArea, bool>> areas, ui::Element& chipButtons);
+    // The header from the cache, then the profile.
+    void ReloadUserInfo();
+    void ReloadUserBalance();
+    // Background music and the effects' volume, with the table's own effects.
+    void StartAudio(std::vector<ui::AudioSource*> moreEffects = {});
+    void ShowToast(const std::string& text);
+    static void ShowPanel(ui::Element& panel, bool show);
+    static void SetAnimator(ui::Element& element, bool on);
+    // The name a command's log line carries: "ZoRoz" + "BetResult".
+    std::string CommandName(const char* message) const { return std::string(_mCommands.name) + message; }
+
+    // The bet result message, read and applied (a refusal's toast included).
+    void HandleBetResultMessage(const MessageDict& data);
+    void SetGameIdle();
+
+    RoundClock _mRoundClock;
+    TableChips _mChips;
+    TableBets _mBets;
+    bool _mStarted = false;
+    std::optional<std::string> _mCurrentPeriod;
+    std::string _mCurrentUserId;
+    std::optional<ProfitLoss> _mLotteryResultData;
+
+  private:
+    TableCommands _mCommands;
+};
+
+}  // namespace tables
