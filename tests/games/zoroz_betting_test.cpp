@@ -1,5 +1,5 @@
 // Chips, bets and their results, and other players' chips.
-#include "ZoRozTest.h"
+#include "TableTest.h"
 
 namespace tabletest {
 namespace {

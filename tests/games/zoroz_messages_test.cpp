@@ -2,7 +2,7 @@
 // field, before they change anything.
 #include <random>
 
-#include "ZoRozTest.h"
+#include "TableTest.h"
 
 namespace tabletest {
 namespace {

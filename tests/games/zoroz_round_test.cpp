@@ -1,5 +1,5 @@
 // The round clock as the player sees it, second by second, and the table's start-up.
-#include "ZoRozTest.h"
+#include "TableTest.h"
 
 namespace tabletest {
 namespace {

@@ -1,6 +1,6 @@
 // The settlement picture: losing chips to the banker, the banker's payout, the hand-out by the
 // winners' and refund lists, popups, and when each step happens.
-#include "ZoRozTest.h"
+#include "TableTest.h"
 #include "games/tables/ZoRozWinOrLose.h"
 
 namespace tabletest {
@@ -42,16 +42,8 @@ class ZoRozSettlementTest : public ZoRozTest {
     }
     // Where the chips of a container are going, by the place they go to.
     std::vector<std::string> Destinations(const std::string& container) {
-        const char* places[] = {"avatarImage",    "l1AvatarButton", "l2AvatarButton",
-                                "r1AvatarButton", "playersButton",  "bankerBg"};
-        std::vector<std::string> out;
-        for (auto* chip : ChipsIn(container)) {
-            std::string found = "?";
-            for (const char* place : places)
-                if (chip->Target() == PositionOf(place)) found = place;
-            out.push_back(found);
-        }
-        return out;
+        return TargetsOf(ChipsIn(container), {"avatarImage", "l1AvatarButton", "l2AvatarButton",
+                                              "r1AvatarButton", "playersButton", "bankerBg"});
     }
     static std::vector<std::string> Repeat(const std::string& s, size_t n) {
         return std::vector<std::string>(n, s);

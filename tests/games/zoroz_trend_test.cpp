@@ -1,5 +1,5 @@
 // The trend panel and the strip of recent results.
-#include "ZoRozTest.h"
+#include "TableTest.h"
 
 namespace tabletest {
 namespace {

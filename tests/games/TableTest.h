@@ -1,5 +1,5 @@
 #pragma once
-// The ZO Roz screen on the headless engine: the fake socket and HTTP transport, the manual clock
+// The live tables on the headless engine: the fake socket and HTTP transport, the manual clock
 // placed at a chosen round second, and scripted random draws.
 #include <gtest/gtest.h>
 
@@ -18,8 +18,10 @@
 #include "core/Toast.h"
 #include "core/protocol/WsCommands.h"
 #include "games/tables/AbChip.h"
+#include "games/tables/DodivuZezScene.h"
 #include "games/tables/TableBehaviours.h"
 #include "games/tables/TableChips.h"
+#include "games/tables/ZaruzUdoScene.h"
 #include "games/tables/ZoRozScene.h"
 #include "kit/FakeHttp.h"
 #include "kit/FakeWebSocket.h"
@@ -55,9 +57,9 @@ inline ui::BehaviourRegistry TableRegistry() {
     return registry;
 }
 
-class ZoRozTest : public ::testing::Test {
+class TableTest : public ::testing::Test {
   protected:
-    ZoRozTest() {
+    TableTest() {
         core::InstallEngine(&screen.engine);
         Net::InstallHttpTransport(http);
         screen.driver.toastReader = [](ui::Element& root) { return core::Toast::LiveTexts(root); };
@@ -71,22 +73,24 @@ class ZoRozTest : public ::testing::Test {
         s.SetFloat(Keys::BgmVolume, 0.7);
         s.SetFloat(Keys::SfxVolume, 0.5);
     }
-    ~ZoRozTest() override {
+    ~TableTest() override {
         Net::InstallHttpTransport(nullptr);
         core::InstallEngine(nullptr);
         Net::SetLanguage("English");
     }
 
-    // Opens the screen at a round second (a tenth into it) and runs its first frame.
-    void OpenAt(int roundSecond, double into = 0.1) {
+    // Opens a table's scene at a round second (a tenth into it) and runs its first frame.
+    void OpenTableAt(protocol::GameId game, int roundSecond, double into) {
+        const protocol::GameEntry& row = protocol::GameRow(game);
         screen.clock.SetUnixMillis((kRoundStart + roundSecond) * 1000 + static_cast<int64_t>(into * 1000));
-        screen.Load("Scenes/ZORoz");
+        screen.Load(std::string(row.scene));
         screen.Frame();
-        scene()->SetRandom(random);
-        socket = live.Open(protocol::GameId::ZoRoz);
+        auto* table = dynamic_cast<tables::TableScreen*>(core::LiveScreen::LiveInstance(std::string(row.key)));
+        ASSERT_TRUE(table);
+        table->SetRandom(random);
+        socket = live.Open(game);
         ASSERT_TRUE(socket);
     }
-    tables::ZoRozScene* scene() const { return tables::ZoRozScene::Instance(); }
     int64_t Now() { return screen.clock.UnixMillis() / 1000; }
     int RoundSecond() { return static_cast<int>(Now() % 30); }
     // Runs frames until the round second is `s` (of this round or the next).
@@ -97,12 +101,6 @@ class ZoRozTest : public ::testing::Test {
     // Pushes one server message and lets the screen drain it.
     void Push(int cmd, const MessageDict& data) { live.Push(cmd, data); }
     std::string Period() { return "20261223" + std::to_string(Now() / 30); }
-    void PushTableInfo(const std::string& period, const MessageDict& desk = MessageDict::object()) {
-        Push(WsServerMessageCmd::ZoRozTableInfo, {{"period", period},
-                                                  {"banker", {{"nickName", "House"}, {"balance", "50000.5"}}},
-                                                  {"canBet", {{"t", 1000}, {"a", 8000}, {"b", "7000"}}},
-                                                  {"desk", desk}});
-    }
     // Sent frames of a command, parsed.
     std::vector<MessageDict> SentOf(int cmd) const { return live.SentOf(cmd); }
     size_t CountRequests(const std::string& part) const {
@@ -125,6 +123,18 @@ class ZoRozTest : public ::testing::Test {
         return out;
     }
     ui::Vec3 PositionOf(const std::string& name) const { return screen.Must(name).Position(); }
+    // Where each chip is going, by the name of the place at its target ("?" for none of them).
+    std::vector<std::string> TargetsOf(const std::vector<tables::AbChip*>& chips,
+                                       const std::vector<std::string>& places) const {
+        std::vector<std::string> out;
+        for (auto* chip : chips) {
+            std::string found = "?";
+            for (const auto& place : places)
+                if (chip->Target() == PositionOf(place)) found = place;
+            out.push_back(found);
+        }
+        return out;
+    }
 
     ui::BehaviourRegistry registry = TableRegistry();
     std::shared_ptr<testkit::FakeHttp> http = std::make_shared<testkit::FakeHttp>();
@@ -133,6 +143,20 @@ class ZoRozTest : public ::testing::Test {
     std::shared_ptr<ScriptedRandom> random = std::make_shared<ScriptedRandom>();
     testkit::LiveSocket live{screen, sockets};
     std::shared_ptr<testkit::FakeWebSocket> socket;
+};
+
+class ZoRozTest : public TableTest {
+  protected:
+    void OpenAt(int roundSecond, double into = 0.1) {
+        OpenTableAt(protocol::GameId::ZoRoz, roundSecond, into);
+    }
+    tables::ZoRozScene* scene() const { return tables::ZoRozScene::Instance(); }
+    void PushTableInfo(const std::string& period, const MessageDict& desk = MessageDict::object()) {
+        Push(WsServerMessageCmd::ZoRozTableInfo, {{"period", period},
+                                                  {"banker", {{"nickName", "House"}, {"balance", "50000.5"}}},
+                                                  {"canBet", {{"t", 1000}, {"a", 8000}, {"b", "7000"}}},
+                                                  {"desk", desk}});
+    }
 };
 
 }  // namespace tabletest
