@@ -1,0 +1,66 @@
+// A player enters the Zaruz Udo and the Dodivu Zez tables from the lobby, bets in each table's
+// window and ends the round with the balance the server keeps.
+#include "TableEndToEnd.h"
+
+namespace tabletest {
+namespace {
+
+TEST_F(TableEndToEnd, ZaruzUdoRoundEndsWithTheServersBalance) {
+    LogIn();
+    devserver::Minor before = ServerBalance();
+    screen.Load("Scenes/Home");
+    ASSERT_TRUE(RunUntil([&] { return screen.engine.FrameCount() > 2; }));
+    ASSERT_TRUE(RunUntil([&] { return screen.IsActive("zaruzUdoButton"); })) << Failure();
+    screen.Tap("zaruzUdoButton");
+    ASSERT_TRUE(RunUntil([&] { return screen.engine.SceneName() == "Scenes/ZaruzUdo"; }));
+    ASSERT_TRUE(RunUntil([&] { return RoundSecond() == 6; }));
+    auto* scene = tables::ZaruzUdoScene::Instance();
+    ASSERT_TRUE(scene);
+    ASSERT_TRUE(scene->CurrentPeriod()) << "the table info came";
+    screen.Tap("andarAreaButton");  // Black, 10
+    ASSERT_TRUE(RunUntil([&] { return screen.TextOf("userAndarBetTotalText") == Net::Currency + "10"; }))
+        << Failure();
+
+    using devserver::zaruzudo::Card;
+    zaruzUdo->QueueHands({Card{1, 1}, Card{2, 1}, Card{3, 5}}, {Card{4, 13}, Card{1, 9}, Card{2, 4}});
+    std::string stored = screen.settings.GetString(Keys::UserBalance);
+    ASSERT_TRUE(RunUntil([&] { return screen.settings.GetString(Keys::UserBalance) != stored; }, 30))
+        << Failure();
+    devserver::Minor after = ServerBalance();
+    EXPECT_EQ(after, before + 10 * 100) << "Black won with a pair of aces";
+    EXPECT_EQ(std::llround(std::stod(screen.settings.GetString(Keys::UserBalance)) * 100), after);
+    ASSERT_TRUE(RunUntil([&] { return screen.IsActive("aWinAreaLight") || scene->GameState() == 3; }));
+    ASSERT_TRUE(RunUntil(
+        [&] { return screen.TextOf("balanceText") == screen.settings.GetString(Keys::UserBalance); }));
+}
+
+TEST_F(TableEndToEnd, DodivuZezRoundEndsWithTheServersBalance) {
+    LogIn();
+    devserver::Minor before = ServerBalance();
+    screen.Load("Scenes/Home");
+    ASSERT_TRUE(RunUntil([&] { return screen.engine.FrameCount() > 2; }));
+    ASSERT_TRUE(RunUntil([&] { return screen.IsActive("dodivuZezButton"); })) << Failure();
+    screen.Tap("dodivuZezButton");
+    ASSERT_TRUE(RunUntil([&] { return screen.engine.SceneName() == "Scenes/DodivuZez"; }));
+    ASSERT_TRUE(RunUntil([&] { return RoundSecond() == 4; }, 40));
+    auto* scene = tables::DodivuZezScene::Instance();
+    ASSERT_TRUE(scene);
+    ASSERT_TRUE(scene->CurrentPeriod()) << "the table info came";
+    screen.Tap("hondaBetButton");  // 10
+    ASSERT_TRUE(RunUntil([&] { return screen.TextOf("hondaBetTotalText") == Net::Currency + "10"; }))
+        << Failure();
+
+    dodivuZez->QueueBrand(devserver::dodivuzez::BrandIndex("honda"));
+    std::string stored = screen.settings.GetString(Keys::UserBalance);
+    ASSERT_TRUE(RunUntil([&] { return screen.settings.GetString(Keys::UserBalance) != stored; }, 30))
+        << Failure();
+    devserver::Minor after = ServerBalance();
+    EXPECT_EQ(after, before + 4 * 10 * 100) << "honda pays five times the stake back";
+    EXPECT_EQ(std::llround(std::stod(screen.settings.GetString(Keys::UserBalance)) * 100), after);
+    ASSERT_TRUE(RunUntil([&] { return scene->GameState() == 3; }));
+    ASSERT_TRUE(RunUntil(
+        [&] { return screen.TextOf("balanceText") == screen.settings.GetString(Keys::UserBalance); }));
+}
+
+}  // namespace
+}  // namespace tabletest
