@@ -3,7 +3,8 @@
 // that the screen goes through its rounds (and clears its chips). The first byte picks how the
 // frame travels (its value modulo 3): 0 plain; 1 enciphered by the harness (the JSON checks run
 // behind the cipher); 2 raw bytes with the cipher on (the decipher step meets garbage); and which
-// screen is live (its value divided by 3, modulo 2): 0 the ZO Roz table, 1 Aviator. Each input is
+// screen is live (its value divided by 3, modulo 4): 0 the ZO Roz table, 1 Aviator, 2 the Zaruz
+// Udo table, 3 the Dodivu Zez table. Each input is
 // also read by the frame reader and by the JSON library, which must agree on it.
 #include <cstddef>
 #include <cstdint>
@@ -48,7 +49,8 @@ struct World {
 
     // Loads the screen an input asks for, when another is live.
     void Show(int screen) {
-        static const char* scenes[] = {"Scenes/ZORoz", "Scenes/Aviator"};
+        static const char* scenes[] = {"Scenes/ZORoz", "Scenes/Aviator", "Scenes/ZaruzUdo",
+                                       "Scenes/DodivuZez"};
         if (engine.SceneName() == scenes[screen]) return;
         engine.LoadScene(scenes[screen]);
         engine.RunFrame(1.0 / 60);
@@ -86,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static World world;
     if (size == 0) return 0;
     std::string frame(reinterpret_cast<const char*>(data) + 1, size - 1);
-    world.Show((data[0] / 3) % 2);
+    world.Show((data[0] / 3) % 4);
     switch (data[0] % 3) {
         case 0:
             Net::mIsAesEncrypt = false;
