@@ -4,50 +4,15 @@
 
 #include <memory>
 
-#include "core/CoreBehaviours.h"
-#include "core/MessageDict.h"
-#include "core/NetConfig.h"
-#include "core/NetRest.h"
-#include "core/Runtime.h"
-#include "core/SettingsKeys.h"
-#include "core/protocol/WsCommands.h"
-#include "games/tables/TableBehaviours.h"
-#include "games/tables/TableChips.h"
-#include "games/tables/ZoRozScene.h"
-#include "kit/FakeHttp.h"
-#include "kit/FakeWebSocket.h"
-#include "platform/headless/Headless.h"
-#include "ui/Engine.h"
+#include "BenchTable.h"
 
 namespace {
 
-constexpr int64_t kRoundStart = 1'800'000'000;  // a round start
-constexpr double kFrame = 1.0 / 60;
+using benchtables::BenchTable;
 
-class NullLog : public ui::DebugLog {
-  public:
-    void Write(const std::string&) override {}
-};
-
-ui::BehaviourRegistry Registry() {
-    ui::BehaviourRegistry registry;
-    RegisterCoreBehaviours(registry);
-    RegisterTableBehaviours(registry);
-    return registry;
-}
-
-// A table at round second 21 with 100 tie chips on it and the cards open.
-struct Table {
-    Table() {
-        core::InstallEngine(&engine);
-        Net::InstallHttpTransport(http);
-        Net::SetLanguage("English");
-        settings.SetString(Keys::UserToken, "tok");
-        settings.SetString(Keys::UserId, "7");
-        clock.SetUnixMillis((kRoundStart + 21) * 1000 + 100);
-        engine.LoadScene("Scenes/ZORoz");
-        Frame();
-        sockets.Last()->Open();
+// A ZO Roz table at round second 21 with 100 tie chips on it and the cards open.
+struct Table : BenchTable {
+    Table() : BenchTable("Scenes/ZORoz", 21) {
         Push(WsServerMessageCmd::ZoRozTableInfo, {{"period", "p1"},
                                                   {"banker", {{"nickName", "House"}, {"balance", 1}}},
                                                   {"canBet", {{"t", 1}, {"a", 1}, {"b", 1}}},
@@ -57,43 +22,15 @@ struct Table {
                {{{"userId", 9}, {"chipInfo", {{"100", 100}}}, {"type", "T"}, {"from", "outside"}}}},
               {"canBet", {{"a", 1}, {"b", 1}, {"t", 1}}},
               {"betTotal", {{"a", 0}, {"b", 0}, {"t", 10000}}}});
-        for (int i = 0; i < 60; ++i) Frame();  // the chips have landed
+        Frames(60);  // the chips have landed
         MessageDict mine = {{"win", true}, {"changeAmount", 800}, {"balance", "900"}};
         profitLoss = {{"periodInfo", {{"todayTimes", "p1"}}}, {"mine", mine}};
         for (const char* key : {"l1", "l2", "l3", "r1", "r2", "r3"}) profitLoss[key] = MessageDict::object();
     }
-    ~Table() {
-        Net::InstallHttpTransport(nullptr);
-        core::InstallEngine(nullptr);
-    }
-    void Frame() {
-        clock.AdvanceNanos(16'666'667);
-        engine.RunFrame(kFrame);
-    }
-    void Push(int cmd, const MessageDict& data) {
-        sockets.Last()->Push(MessageDict{{"cmd", cmd}, {"data", data.dump()}}.dump());
-        Frame();
-    }
     // The profit and loss arrives; the settlement starts in the next frame.
-    void QueueSettlement() {
-        sockets.Last()->Push(MessageDict{
-            {"cmd", WsServerMessageCmd::ZoRozProfitLossResult},
-            {"data",
-             profitLoss.dump()}}.dump());
-    }
-    size_t TieChips() {
-        return tables::TableChips::ChipsIn(*engine.SceneRoot()->Find("tieChipContainer")).size();
-    }
+    void QueueSettlement() { Queue(WsServerMessageCmd::ZoRozProfitLossResult, profitLoss); }
+    size_t TieChips() { return ChipsIn("tieChipContainer"); }
 
-    platform::MemorySettingsStore settings;
-    platform::ManualClock clock;
-    platform::RecordingAudio audio;
-    platform::RecordingPlatform platform{"1.0.0"};
-    NullLog log;
-    ui::BehaviourRegistry registry = Registry();
-    ui::Engine engine{{&settings, &clock, &audio, &platform, &log}, ASSET_DIR, registry};
-    std::shared_ptr<testkit::FakeHttp> http = std::make_shared<testkit::FakeHttp>();
-    testkit::FakeWebSocketFactory sockets;
     MessageDict profitLoss;
 };
 
