@@ -2,7 +2,7 @@
 // A live table on the headless engine for the benchmarks: its scene opened at a round second with
 // the socket open, messages pushed as the server sends them, frames at 60 per second.
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -87,19 +87,26 @@ struct BenchTable {
 
 namespace benchtables {
 
-// The busiest and the mean of a run of frames.
+// The busiest and the mean of a run of frames, in the thread's CPU time: the busiest of many
+// frames in wall time is mostly the machine's other work.
 struct FrameTimes {
     double maxSeconds = 0, totalSeconds = 0;
     int frames = 0;
     double MeanSeconds() const { return frames ? totalSeconds / frames : 0; }
 };
 
+inline double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 inline FrameTimes TimeFrames(BenchTable& table, int frames) {
     FrameTimes times;
     for (int i = 0; i < frames; ++i) {
-        auto start = std::chrono::steady_clock::now();
+        double start = ThreadSeconds();
         table.Frame();
-        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        double seconds = ThreadSeconds() - start;
         times.maxSeconds = std::max(times.maxSeconds, seconds);
         times.totalSeconds += seconds;
         ++times.frames;
