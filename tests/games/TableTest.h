@@ -85,7 +85,8 @@ class TableTest : public ::testing::Test {
         screen.clock.SetUnixMillis((kRoundStart + roundSecond) * 1000 + static_cast<int64_t>(into * 1000));
         screen.Load(std::string(row.scene));
         screen.Frame();
-        auto* table = dynamic_cast<tables::TableScreen*>(core::LiveScreen::LiveInstance(std::string(row.key)));
+        auto* table =
+            dynamic_cast<tables::TableScreen*>(core::LiveScreen::LiveInstance(std::string(row.key)));
         ASSERT_TRUE(table);
         table->SetRandom(random);
         socket = live.Open(game);
