@@ -36,8 +36,8 @@ std::optional<std::array<CardData, 3>> ReadHand(const MessageDict& openResult, c
 }  // namespace
 
 ZaruzUdoScene::ZaruzUdoScene()
-    : LiveScreenOf(SeatedCommands{{WsClientMessageCmd::ZaruzUdoBet, "ZaruzUdo"},
-                                  WsClientMessageCmd::ZaruzUdoSitDown}) {}
+    : LiveScreenOf(SeatedCommands{
+          {WsClientMessageCmd::ZaruzUdoBet, "ZaruzUdo"}, WsClientMessageCmd::ZaruzUdoSitDown, false}) {}
 
 void ZaruzUdoScene::Bind(ui::Binder& b) {
     SeatedTableScene::Bind(b);
