@@ -10,7 +10,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: devserver [--db PATH] [--otp CODE] [--seed N] [--app-version V] [--card-otp]\n"
     "                 [--port N] [--ws-port N] [--threads N] [--hash-iterations N] [--session-days N]\n"
-    "                 [--operator-key KEY]\n"
+    "                 [--operator-key KEY] [--viduvo-speed N]\n"
     "  --db PATH            SQLite file (default in the user's data directory; :memory: keeps nothing)\n"
     "  --otp CODE           every one-time code is CODE (otherwise random codes are written to the log)\n"
     "  --seed N             seed of the games' cards, draws and simulated players\n"
@@ -22,7 +22,8 @@ constexpr const char* kUsage =
     "  --threads N          request threads (default 4)\n"
     "  --hash-iterations N  PBKDF2 rounds for new password hashes (default 210000)\n"
     "  --session-days N     days a login lasts (default 30)\n"
-    "  --operator-key KEY   what the operator page /dev/ asks for (default: random, printed at start-up)\n";
+    "  --operator-key KEY   what the operator page /dev/ asks for (default: random, printed at start-up)\n"
+    "  --viduvo-speed N     ViduVo's turn time-outs and pauses run N times faster (default 1)\n";
 
 template <typename T>
 bool ParseNumber(const std::string& text, T& out, T min, T max) {
@@ -75,6 +76,8 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
             ok = ParseNumber(value, options.wsPort, 0, 65531);
         else if (arg == "--threads")
             ok = ParseNumber(value, options.threads, 1, 64);
+        else if (arg == "--viduvo-speed")
+            ok = ParseNumber(value, options.viduVoSpeed, 1, 1000);
         else if (arg == "--hash-iterations")
             ok = ParseNumber(value, options.hashIterations, 1, 10'000'000);
         else if (arg == "--operator-key")

@@ -21,6 +21,7 @@ struct Options {
     int hashIterations = 210000;  // PBKDF2 rounds for new password hashes
     int sessionDays = 30;         // a login token is refused (401) this long after the login
     std::string operatorKey;      // what the operator page asks for; random (and printed) when empty
+    int viduVoSpeed = 1;          // ViduVo's time-outs and pauses run this many times faster
 };
 
 // Where the database lives by default: the user's data directory.

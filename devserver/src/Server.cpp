@@ -141,4 +141,8 @@ const Router& Server::router() const {
     return _mImpl->router;
 }
 
+Router& Server::router() {
+    return _mImpl->router;
+}
+
 }  // namespace devserver

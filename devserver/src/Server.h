@@ -34,6 +34,8 @@ class Server {
     int GamePort(Game game) const;
     Services& services();
     const Router& router() const;
+    // For a game's own routes; before Start().
+    Router& router();
 
   private:
     struct Impl;

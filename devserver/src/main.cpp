@@ -11,6 +11,7 @@
 #include "games/aviator/AviatorGame.h"
 #include "games/dodivuzez/DodivuZezTable.h"
 #include "games/zaruzudo/ZaruzUdoTable.h"
+#include "games/viduvo/ViduVoTables.h"
 #include "games/zoroz/ZoRozTable.h"
 
 namespace {
@@ -48,9 +49,14 @@ int main(int argc, char** argv) {
         for (auto& [game, table] : tables) server.SetGameHandler(game, table);
         auto aviator = std::make_shared<aviator::AviatorGame>(server.services());
         server.SetGameHandler(Game::Aviator, aviator);
+        auto viduVo = std::make_shared<viduvo::ViduVoTables>(server.services(),
+                                                             viduvo::Timing::Faster(options.viduVoSpeed));
+        server.SetGameHandler(Game::ViduVo, viduVo);
+        viduvo::AddViduVoRoutes(server.router(), viduVo);
         server.Start();
         for (auto& [game, table] : tables) table->Start();
         aviator->Start();
+        viduVo->Start();
         std::cerr << "devserver: REST on http://127.0.0.1:" << server.HttpPort()
                   << " (operator page /dev/, with the key printed above), games on "
                   << server.GamePort(Game::ZoRoz) << "-" << server.GamePort(Game::Aviator) << ", database "
@@ -65,6 +71,7 @@ int main(int argc, char** argv) {
         server.Stop();
         for (auto& [game, table] : tables) table->Stop();
         aviator->Stop();
+        viduVo->Stop();
     } catch (const std::exception& error) {
         std::cerr << "devserver: " << error.what() << std::endl;
         return 1;

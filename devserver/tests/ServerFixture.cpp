@@ -94,9 +94,10 @@ std::vector<Json> ServerFixture::Ledger(const std::string& token) {
 
 Minor ServerFixture::LedgerSum(const std::string& token) {
     // The client's reading of the types this server writes.
-    static const std::map<std::string, int> signs = {{"HRE", 1}, {"RE", 1},  {"WD", -1},  {"WDR", 1},
-                                                     {"GUP", 1}, {"REG", 1}, {"ABFW", 1}, {"ABFL", -1},
-                                                     {"GU", -1}, {"GUW", 1}, {"AVIW", 1}, {"AVIL", -1}};
+    static const std::map<std::string, int> signs = {{"HRE", 1},   {"RE", 1},   {"WD", -1},  {"WDR", 1},
+                                                     {"GUP", 1},   {"REG", 1},  {"ABFW", 1}, {"ABFL", -1},
+                                                     {"GU", -1},   {"GUW", 1},  {"AVIW", 1}, {"AVIL", -1},
+                                                     {"LDGJ", -1}, {"LDGE", 1}, {"LDGW", 1}};
     Minor sum = 0;
     for (const auto& row : Ledger(token)) {
         auto sign = signs.find(row["type"].get<std::string>());

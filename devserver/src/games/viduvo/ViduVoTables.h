@@ -1,0 +1,144 @@
+#pragma once
+// The development server's ViduVo: matches players of one level at a table, fills the seats left
+// after a few seconds with simulated players, escrows each player's stake when they join, and runs
+// the match on the Ludo rules with the turn time-outs (a roll 5 seconds, a choice 10, then the
+// server plays for the player). The winner is paid the pot less the house's share. A player who
+// leaves before the match starts is refunded; one who leaves after stays seated and is played for.
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "Api.h"
+#include "GameHandler.h"
+#include "games/viduvo/LudoGame.h"
+#include "games/viduvo/ViduVoLevels.h"
+
+namespace devserver::viduvo {
+
+// Every wait of a match, in milliseconds. Tests and the end-to-end run shorten them.
+struct Timing {
+    int rollMs = 5000;
+    int chooseMs = 10000;
+    int matchMs = 4000;  // until simulated players take the empty seats
+    int startMs = 2000;  // from the start message to the first roll
+    int thinkMs = 1200;  // a simulated player's roll or choice
+    int stepMs = 600;    // one step of a piece's animation on the screens
+    int diceMs = 1000;   // the dice's roll on the screens
+    // Every wait divided by `speed`.
+    static Timing Faster(int speed);
+};
+
+class ViduVoTables : public GameHandler {
+  public:
+    using MsClock = std::function<std::int64_t()>;
+
+    ViduVoTables(Services& services, Timing timing = {}, MsClock clock = nullptr);
+    ~ViduVoTables() override;
+
+    // Refunds the stakes of matches that were cut off by a stop of the server, then starts the
+    // thread that runs the time-outs. Tests call Tick instead of Start.
+    void Start();
+    void Stop();
+    void Tick(std::int64_t nowMs);
+    // Refunds what earlier runs left escrowed ("LDGE"); Start calls it.
+    void RefundCutOffMatches();
+
+    void OnOpen(const std::shared_ptr<GameConnection>& connection) override;
+    void OnMessage(const std::shared_ptr<GameConnection>& connection, int cmd, const Json& payload) override;
+    void OnClose(const std::shared_ptr<GameConnection>& connection) override;
+
+    // Whether the player is seated at a table that has not ended. Safe to call while holding the
+    // store's lock (the REST route does).
+    bool IsInTable(std::int64_t userId);
+    // For tests: the dice of the next rolls, instead of random ones.
+    void QueueDice(std::vector<int> values);
+
+  private:
+    struct Seat {
+        explicit Seat(Colour c) : colour(c) {}
+        Seat(Colour c, std::int64_t user, bool sim, std::string nick, int avatar)
+            : colour(c), userId(user), simulated(sim), nickName(std::move(nick)), avatarIndex(avatar) {}
+
+        Colour colour;
+        std::int64_t userId = 0;  // 0: empty
+        bool simulated = false;
+        std::string nickName;
+        int avatarIndex = 1;
+    };
+    enum class Wait { Matching, Starting, Roll, Choose, Moving, Over };
+    struct Table {
+        Table(int tableId, const LevelConfig& config) : id(tableId), level(config) {}
+
+        int id;
+        LevelConfig level;
+        std::vector<Seat> seats;
+        std::unique_ptr<LudoGame> game;
+        Wait wait = Wait::Matching;
+        std::int64_t deadline = 0;  // when the wait ends on its own
+        std::int64_t simAt = 0;     // when a simulated player to play acts (0: none)
+        int rollNumber = 0;         // the roll waiting for a choice
+        bool Started() const { return game != nullptr; }
+    };
+
+    void HandleFind(const std::shared_ptr<GameConnection>& connection, const Json& payload);
+    void HandleRoll(const std::shared_ptr<GameConnection>& connection);
+    void HandleChoose(const std::shared_ptr<GameConnection>& connection, const Json& payload);
+    void Rejoin(Table& table, const std::shared_ptr<GameConnection>& connection);
+    void JoinNewTable(const std::shared_ptr<GameConnection>& connection, const LevelConfig& level);
+
+    void Advance(Table& table, std::int64_t now);
+    void FillWithSimulated(Table& table);
+    void StartMatch(Table& table, std::int64_t now);
+    void AskRoll(Table& table, std::int64_t now);
+    void PlayRoll(Table& table, std::int64_t now);
+    void PlayChoice(Table& table, int piece, std::int64_t now);
+    void AfterMoves(Table& table, const TurnStep& step, std::int64_t now);
+    void Settle(Table& table, Colour winner);
+    void LeaveBeforeStart(Table& table, std::int64_t userId);
+
+    Json TableJson(const Table& table) const;
+    Json ActionJson(const Table& table, const TurnStep& step) const;
+    void Broadcast(const Table& table, int cmd, const Json& payload);
+    void SendError(const std::shared_ptr<GameConnection>& connection, int cmd, const std::string& tag,
+                   const std::string& msg);
+    Table* TableOf(std::int64_t userId);
+    const Seat* SeatOf(const Table& table, Colour colour) const;
+    bool IsConnected(std::int64_t userId) const;
+    int NextDice();
+    void SetSeated(std::int64_t userId, bool seated);
+    void Escrow(std::int64_t userId, int tableId, Minor amount);
+    void ReleaseEscrow(std::int64_t userId, int tableId, const char* type, Minor amount);
+
+    Services& _mServices;
+    Timing _mTiming;
+    MsClock _mClock;
+    std::mutex _mMutex;
+    std::mt19937_64 _mRandom;
+    std::deque<int> _mQueuedDice;
+    std::map<int, Table> _mTables;
+    int _mNextTableId = 1;
+    int _mNextSimulated = 0;
+    // The player's latest connection; held weakly (a connection holds this handler).
+    std::map<std::int64_t, std::weak_ptr<GameConnection>> _mConnections;
+    // Read by the REST route, which holds the store's lock: a lock of its own, taken last.
+    std::mutex _mSeatedMutex;
+    std::set<std::int64_t> _mSeated;
+
+    std::thread _mThread;
+    std::condition_variable _mWake;
+    bool _mStopping = false;
+};
+
+// GET "/viduvo/level_configs?players_type_int=2|4".
+void AddViduVoRoutes(Router& router, std::shared_ptr<ViduVoTables> tables);
+
+}  // namespace devserver::viduvo

@@ -1,0 +1,262 @@
+// The ViduVo tables as a player's connection sees them, on a manual clock, with the stakes in the
+// player's ledger.
+#include <map>
+#include <memory>
+
+#include "Ledger.h"
+#include "ServerFixture.h"
+#include "core/protocol/WsCommands.h"
+#include "games/viduvo/ViduVoTables.h"
+
+namespace devserver::test {
+namespace {
+
+using viduvo::ViduVoTables;
+
+// A connection that keeps what the tables send to it.
+class FakeConnection : public GameConnection {
+  public:
+    explicit FakeConnection(std::int64_t userId) : _mUserId(userId) {}
+    std::int64_t UserId() const override { return _mUserId; }
+    void Send(int cmd, const Json& payload) override {
+        std::lock_guard<std::mutex> guard(_mMutex);
+        _mSent.emplace_back(cmd, payload);
+    }
+    void Close(const std::string&) override {}
+    // Every message sent since the last call.
+    std::vector<std::pair<int, Json>> Take() {
+        std::lock_guard<std::mutex> guard(_mMutex);
+        return std::exchange(_mSent, {});
+    }
+
+  private:
+    std::int64_t _mUserId;
+    std::mutex _mMutex;
+    std::vector<std::pair<int, Json>> _mSent;
+};
+
+class ViduVoTablesTest : public ServerFixture {
+  protected:
+    void SetUp() override {
+        StartServer(nullptr, [this](Server& s) {
+            tables = std::make_shared<ViduVoTables>(s.services(), viduvo::Timing{}, [this] { return ms; });
+            s.SetGameHandler(Game::ViduVo, tables);
+            viduvo::AddViduVoRoutes(s.router(), tables);
+        });
+        token = LoginDemo();
+    }
+    std::shared_ptr<FakeConnection> Open(const std::string& playerToken) {
+        auto connection = std::make_shared<FakeConnection>(UserId(playerToken));
+        tables->OnOpen(connection);
+        return connection;
+    }
+    void Find(const std::shared_ptr<FakeConnection>& c, const Json& level = "1", const Json& amount = "10") {
+        tables->OnMessage(
+            c, WsClientMessageCmd::ViduVoFindGameTable,
+            Json{{"levelConfigId", level}, {"levelJoinAmount", amount}, {"checkPoint", "noready"}});
+    }
+    void Wait(int milliseconds) {
+        ms += milliseconds;
+        tables->Tick(ms);
+    }
+    // The messages of one command among those sent since the last look.
+    static std::vector<Json> Of(const std::vector<std::pair<int, Json>>& sent, int cmd) {
+        std::vector<Json> found;
+        for (auto& [c, payload] : sent)
+            if (c == cmd) found.push_back(payload);
+        return found;
+    }
+    std::vector<std::string> LedgerTypes() {
+        std::vector<std::string> types;
+        for (const Json& row : Ledger(token)) types.push_back(row["type"].get<std::string>());
+        return types;
+    }
+    // A match against a simulated yellow that has reached red's first roll.
+    std::shared_ptr<FakeConnection> StartedMatch() {
+        auto c = Open(token);
+        Find(c);
+        Wait(viduvo::Timing{}.matchMs);
+        Wait(viduvo::Timing{}.startMs);
+        c->Take();
+        return c;
+    }
+
+    std::int64_t ms = 1'000'000;
+    std::shared_ptr<ViduVoTables> tables;
+    std::string token;
+};
+
+TEST_F(ViduVoTablesTest, LevelsAreListedPerTableSize) {
+    for (const char* players : {"2", "4"}) {
+        Reply reply = http().Get(std::string("/viduvo/level_configs?players_type_int=") + players, token);
+        ASSERT_EQ(reply.Code(), 200) << reply.body;
+        EXPECT_FALSE(reply.json["is_in_table"].get<bool>());
+        ASSERT_EQ(reply.json["queryset"].size(), 3u);
+        for (const Json& level : reply.json["queryset"])
+            EXPECT_EQ(level["players_type"], std::string(players) == "2" ? "TWP" : "FP");
+    }
+    EXPECT_NE(http().Get("/viduvo/level_configs?players_type_int=3", token).Code(), 200);
+    EXPECT_EQ(http().Get("/viduvo/level_configs?players_type_int=2").status, 401);
+}
+
+TEST_F(ViduVoTablesTest, JoiningEscrowsTheStakeAndSimulatedPlayersFillTheTable) {
+    Minor before = Balance(token);
+    auto c = Open(token);
+    EXPECT_EQ(c->Take().front().first, WsServerMessageCmd::ViduVoWebSocketConnected);
+    Find(c);
+    auto joined = Of(c->Take(), WsServerMessageCmd::ViduVoPlayerJoin);
+    ASSERT_EQ(joined.size(), 1u);
+    EXPECT_EQ(joined[0]["table"]["status"], "wait");
+    EXPECT_EQ(joined[0]["table"]["red_user_id"], std::to_string(UserId(token)));
+    EXPECT_FALSE(joined[0]["table"].contains("yellow_user_id"));
+    EXPECT_EQ(joined[0]["table"]["red_piece3"], 203);
+    EXPECT_EQ(Balance(token), before - 1000);
+    EXPECT_EQ(LedgerTypes().front(), "LDGJ");
+    EXPECT_TRUE(
+        http().Get("/viduvo/level_configs?players_type_int=2", token).json["is_in_table"].get<bool>());
+
+    Wait(viduvo::Timing{}.matchMs - 1);
+    EXPECT_TRUE(c->Take().empty());
+    Wait(1);
+    auto start = Of(c->Take(), WsServerMessageCmd::ViduVoGameWillStart);
+    ASSERT_EQ(start.size(), 1u);
+    EXPECT_EQ(start[0]["table"]["status"], "playing");
+    EXPECT_TRUE(start[0]["table"].contains("yellow_user_id"));
+    EXPECT_FALSE(start[0]["table"].contains("blue_user_id"));
+    Wait(viduvo::Timing{}.startMs);
+    auto roll = Of(c->Take(), WsServerMessageCmd::ViduVoNeedsPlayerRoll);
+    ASSERT_EQ(roll.size(), 1u);
+    EXPECT_EQ(roll[0]["rollColor"], "red");
+}
+
+TEST_F(ViduVoTablesTest, LeavingBeforeTheStartRefundsTheStakeAndAfterItDoesNot) {
+    Minor before = Balance(token);
+    auto c = Open(token);
+    Find(c);
+    c->Take();
+    tables->OnClose(c);
+    EXPECT_EQ(Balance(token), before);
+    EXPECT_EQ(LedgerTypes()[0], "LDGE");
+    EXPECT_FALSE(tables->IsInTable(UserId(token)));
+    Wait(viduvo::Timing{}.matchMs);  // the table went with its last player: nothing starts
+    EXPECT_TRUE(c->Take().empty());
+
+    auto again = StartedMatch();
+    tables->OnClose(again);
+    EXPECT_EQ(Balance(token), before - 1000);
+    EXPECT_TRUE(tables->IsInTable(UserId(token))) << "the match goes on and the player may come back";
+    auto back = Open(token);
+    Find(back, "2", "50");  // the level does not matter: the player returns to the running match
+    auto sent = back->Take();
+    auto joined = Of(sent, WsServerMessageCmd::ViduVoPlayerJoin);
+    ASSERT_EQ(joined.size(), 1u);
+    EXPECT_EQ(joined[0]["table"]["status"], "playing");
+    EXPECT_EQ(Of(sent, WsServerMessageCmd::ViduVoNeedsPlayerRoll).size(), 1u);
+    EXPECT_EQ(Balance(token), before - 1000);
+}
+
+TEST_F(ViduVoTablesTest, AFindTheServerCannotHonourIsRefusedWithAReason) {
+    std::string poor = Register("+919800000001");
+    struct Case {
+        std::string who;
+        Json level, amount;
+        const char* tag;
+    };
+    for (const Case& c :
+         {Case{token, "99", "10", "unknown_level"}, Case{token, Json::array(), "10", "unknown_level"},
+          Case{token, "1", "5", "stake_changed"}, Case{token, "1", 10, "stake_changed"},
+          Case{poor, 1, "10", "insufficient_balance"}}) {
+        auto connection = Open(c.who);
+        Find(connection, c.level, c.amount);
+        auto joined = Of(connection->Take(), WsServerMessageCmd::ViduVoPlayerJoin);
+        ASSERT_EQ(joined.size(), 1u) << c.tag;
+        EXPECT_EQ(joined[0]["errorTag"], c.tag);
+        EXPECT_FALSE(joined[0]["msg"].get<std::string>().empty());
+        EXPECT_FALSE(tables->IsInTable(connection->UserId()));
+    }
+    EXPECT_EQ(Balance(token), 100000);
+    EXPECT_EQ(Balance(poor), 0);
+}
+
+TEST_F(ViduVoTablesTest, ATimedOutTurnIsPlayedForThePlayer) {
+    auto c = StartedMatch();
+    tables->QueueDice({6});
+    Wait(viduvo::Timing{}.rollMs - 1);
+    EXPECT_TRUE(c->Take().empty());
+    Wait(1);
+    auto rolled = Of(c->Take(), WsServerMessageCmd::ViduVoPlayerAction);
+    ASSERT_EQ(rolled.size(), 1u);
+    EXPECT_EQ(rolled[0]["rollColor"], "red");
+    EXPECT_EQ(rolled[0]["rollNumber"], 6);
+    EXPECT_TRUE(rolled[0]["needsChoose"].get<bool>());
+    EXPECT_EQ(rolled[0]["canChoosePieces"], Json::array({1, 2, 3, 4}));
+
+    Wait(viduvo::Timing{}.chooseMs);
+    auto moved = Of(c->Take(), WsServerMessageCmd::ViduVoPlayerAction);
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(moved[0]["rollNumber"], 0);
+    EXPECT_FALSE(moved[0]["needsChoose"].get<bool>());
+    ASSERT_EQ(moved[0]["actions"].size(), 1u);
+    EXPECT_EQ(moved[0]["actions"][0]["steps"], Json::array({1}));
+    EXPECT_EQ(moved[0]["table"]["red_piece" + moved[0]["actions"][0]["pieceNumber"].dump()], 1);
+}
+
+TEST_F(ViduVoTablesTest, OnlyThePlayerWhoseTurnItIsRollsAndChoosesAPieceTheRollMoves) {
+    auto c = StartedMatch();
+    auto choose = [&](const Json& piece) {
+        tables->OnMessage(c, WsClientMessageCmd::ViduVoChoosePieceMove, Json{{"pieceNumber", piece}});
+        return Of(c->Take(), WsServerMessageCmd::ViduVoPlayerAction);
+    };
+    EXPECT_EQ(choose(1).at(0)["errorTag"], "not_your_turn") << "no roll yet";
+    tables->QueueDice({6, 2});
+    tables->OnMessage(c, WsClientMessageCmd::ViduVoPlayerRequestRoll, Json::object());
+    EXPECT_TRUE(Of(c->Take(), WsServerMessageCmd::ViduVoPlayerAction).at(0)["needsChoose"].get<bool>());
+    for (const Json& bad : {Json(0), Json(5), Json("2"), Json(nullptr)})
+        EXPECT_EQ(choose(bad).at(0)["errorTag"], "bad_piece") << bad.dump();
+    auto moved = choose(2);
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(moved[0]["actions"][0]["pieceNumber"], 2);
+    EXPECT_EQ(moved[0]["table"]["red_piece2"], 1);
+
+    Wait(60'000);  // the six rolls again
+    EXPECT_EQ(Of(c->Take(), WsServerMessageCmd::ViduVoNeedsPlayerRoll).at(0)["rollColor"], "red");
+    Wait(60'000);  // red, with one piece out, moves it without a choice
+    auto again = Of(c->Take(), WsServerMessageCmd::ViduVoPlayerAction);
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0]["rollColor"], "red");
+    EXPECT_EQ(again[0]["actions"][0]["steps"], Json::array({2, 3}));
+    Wait(60'000);
+    auto yellowTurn = c->Take();
+    ASSERT_EQ(Of(yellowTurn, WsServerMessageCmd::ViduVoNeedsPlayerRoll).at(0)["rollColor"], "yellow");
+    tables->OnMessage(c, WsClientMessageCmd::ViduVoPlayerRequestRoll, Json::object());
+    EXPECT_EQ(Of(c->Take(), WsServerMessageCmd::ViduVoPlayerAction).at(0)["errorTag"], "not_your_turn");
+}
+
+TEST_F(ViduVoTablesTest, TheWinnerIsPaidThePotLessTheFeeAndTheTableEnds) {
+    auto c = StartedMatch();
+    std::vector<Json> wins;
+    for (int i = 0; i < 20000 && wins.empty(); ++i) {
+        Wait(11'000);
+        wins = Of(c->Take(), WsServerMessageCmd::ViduVoPlayerWin);
+    }
+    ASSERT_EQ(wins.size(), 1u) << "no winner after many turns";
+    bool won = wins[0]["winnerUserId"] == std::to_string(UserId(token));
+    EXPECT_EQ(AsMinor(wins[0]["winAmount"]), 1800);
+    EXPECT_EQ(Balance(token), won ? 100000 - 1000 + 1800 : 100000 - 1000);
+    EXPECT_EQ(LedgerTypes().front(), won ? "LDGW" : "LDGJ");
+    EXPECT_EQ(LedgerSum(token), Balance(token));
+    EXPECT_FALSE(tables->IsInTable(UserId(token)));
+}
+
+TEST_F(ViduVoTablesTest, AStakeLeftEscrowedByAStoppedServerIsRefunded) {
+    auto c = StartedMatch();
+    tables = std::make_shared<ViduVoTables>(server->services());  // the matches are gone with the old one
+    tables->RefundCutOffMatches();
+    EXPECT_EQ(Balance(token), 100000);
+    EXPECT_EQ(LedgerTypes().front(), "LDGE");
+    tables->RefundCutOffMatches();
+    EXPECT_EQ(Balance(token), 100000) << "refunded once";
+}
+
+}  // namespace
+}  // namespace devserver::test
