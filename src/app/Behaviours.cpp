@@ -5,6 +5,7 @@
 #include "games/aviator/AviatorBehaviours.h"
 #include "games/rozadove/RozadoVeBehaviours.h"
 #include "games/tables/TableBehaviours.h"
+#include "games/viduvo/ViduVoBehaviours.h"
 #include "games/zaziz/ZazIzBehaviours.h"
 #include "promotion/PromotionBehaviours.h"
 #include "ui/Registry.h"
@@ -23,6 +24,7 @@ void RegisterClientBehaviours(ui::BehaviourRegistry& registry) {
     RegisterZazIzBehaviours(registry);
     RegisterAviatorBehaviours(registry);
     RegisterRozadoVeBehaviours(registry);
+    RegisterViduVoBehaviours(registry);
 }
 
 }  // namespace app

@@ -1,0 +1,6 @@
+#pragma once
+namespace ui {
+class BehaviourRegistry;
+}
+
+void RegisterViduVoBehaviours(ui::BehaviourRegistry& registry);

@@ -1,0 +1,61 @@
+#pragma once
+// The ViduVo level screen: the levels the server offers for two or four players, each with its
+// stake; choosing one stores it and opens the match screen, which joins a table at that level. A
+// player still seated at a table goes straight back to it.
+#include <string>
+
+#include "core/MessageDict.h"
+#include "ui/Behaviour.h"
+#include "ui/Binder.h"
+#include "ui/Controls.h"
+
+namespace viduvo {
+
+class ViduVoScene : public ui::Behaviour {
+  public:
+    static constexpr float kLevelWidth = 284;
+    static constexpr float kContentMargin = 136;
+    static constexpr float kContentHeight = 380;
+
+    void Bind(ui::Binder& b) override;
+    void Start() override;
+    void Update() override;
+
+    void LevelButtonClick(const MessageDict& data);
+
+    // Timed calls.
+    void LoadViduVoGame();
+    void LoadHome();
+
+    int CurrentTabLevelPlayers() const { return _mCurrentTabLevelPlayers; }
+
+    ui::Ref<ui::Element> canvas;
+    ui::Ref<ui::Button> backButton;
+    ui::Ref<ui::Text> balanceText;
+    ui::Ref<ui::Button> rechargeButton;
+    std::string rechargeDialogPrefab;
+    ui::Ref<ui::Button> gameRuleButton, gameRuleCloseButton;
+    ui::Ref<ui::Element> gameRulePanel;
+    ui::Ref<ui::Button> twoPlayerButton, fourPlayerButton;
+    std::string tabNormalImage, tabSelectedImage;
+    ui::Ref<ui::Element> levelContent;
+    std::string levelButtonPrefab;
+    ui::Ref<ui::AudioSource> bgmAudio;
+    std::string tapClip;
+
+  private:
+    void SelectTab(int players);
+    void ReloadLevels(int players);
+    void ShowLevels(const MessageDict& queryset);
+    void RemoveLevelButtons();
+    void ReloadUserBalance();
+    void BackButtonClick();
+    void RechargeButtonClick();
+    void ShowRules(bool show);
+    void TapSound();
+
+    int _mCurrentTabLevelPlayers = 2;
+    ui::Ref<ui::Element> _mRechargeDialog;
+};
+
+}  // namespace viduvo
