@@ -86,7 +86,8 @@ def text(name, pos, size, value, font, colour="#FFFFFF", **extra):
 def seat(colour, pos, roll_side, countdown):
     side_x = {"left": -112, "right": 112}
     children = [
-        {"name": "avatarBackground", "type": "Image", "size": [116, 116], "sprite": "panel", "active": False},
+        {"name": "avatarBackground", "type": "Image", "size": [116, 116], "sprite": "panel", "color": PAINT[colour],
+         "active": False},
         {"name": "avatarNoneImage", "type": "Image", "size": [100, 100], "sprite": "avatar_none"},
         {"name": "avatarImage", "type": "Image", "size": [100, 100], "sprite": "avatar1", "active": False},
         text("nickNameText", [0, -72], [220, 30], "", 22),
@@ -109,9 +110,15 @@ def seat(colour, pos, roll_side, countdown):
         {"name": "readyButton", "type": "Button", "pos": [0, -104], "size": [170, 40], "sprite": "button_noready",
          "color": "#607D8B", "text": "No Ready", "fontSize": 20, "textColor": "#FFFFFF", "active": False},
     ]
-    refs = {"rollSide": roll_side, "countDownPosition": countdown, "mainColor": PAINT[colour],
+    # A behaviour binds by name across its whole scene: each seat's fields point into its own seat.
+    fields = ["avatarBackground", "avatarNoneImage", "avatarImage", "nickNameText", "topCountDownText",
+              "bottomCountDownText", "readyButton"]
+    fields += [side + part for side in ("left", "right")
+               for part in ("RollBgButton", "RollImage", "RollAnimator", "RequestRollAnimator")]
+    refs = {f: colour + "Seat/" + f for f in fields}
+    refs.update({"rollSide": roll_side, "countDownPosition": countdown, "mainColor": PAINT[colour],
             "readySprite": "button_ready", "noReadySprite": "button_noready",
-            "diceSprites": ["dice_%d" % v for v in range(1, 7)]}
+            "diceSprites": ["dice_%d" % v for v in range(1, 7)]})
     return {"name": colour + "Seat", "pos": pos, "size": [320, 220],
             "behaviours": [{"class": "ViduVoSeat", "refs": refs}], "children": children}
 
