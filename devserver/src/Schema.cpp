@@ -210,6 +210,15 @@ CREATE TABLE aviator_bets(
     create_timestamp INTEGER NOT NULL,
     UNIQUE(user_id, period));
 CREATE INDEX aviator_bets_user ON aviator_bets(user_id, period);
+    // ViduVo takes a player's stake when they join (a ledger row) and owes it back until the match
+    // starts; a stop of the server ends the matches, so what is owed here is refunded at start-up.
+    R"sql(
+CREATE TABLE viduvo_escrows(
+    id INTEGER PRIMARY KEY,
+    user_id INTEGER NOT NULL REFERENCES users(id),
+    table_id INTEGER NOT NULL,
+    amount INTEGER NOT NULL CHECK(amount > 0),
+    create_timestamp INTEGER NOT NULL);
 )sql",
 };
 

@@ -65,6 +65,10 @@ int main(int argc, char** argv) {
                   << (options.otp.empty() ? "; one-time codes are written here"
                                           : "; every one-time code is fixed")
                   << std::endl;
+        // With --ws-port 0 every socket has a port of its own; tools read them here.
+        for (int i = 0; i < kGameCount; ++i)
+            std::cerr << "devserver: " << GameName(static_cast<Game>(i)) << " socket on port "
+                      << server.GamePort(static_cast<Game>(i)) << std::endl;
         std::signal(SIGINT, OnSignal);
         std::signal(SIGTERM, OnSignal);
         while (!gStop) std::this_thread::sleep_for(std::chrono::milliseconds(100));

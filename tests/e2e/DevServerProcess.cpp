@@ -98,4 +98,17 @@ std::string DevServerProcess::Log() const {
     return text.str();
 }
 
+int DevServerProcess::GamePort(const std::string& game) const {
+    // The game lines follow the REST line, which the constructor waited for.
+    const std::string line = "devserver: " + game + " socket on port ";
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (true) {
+        std::string log = Log();
+        if (auto at = log.find(line); at != std::string::npos)
+            return std::atoi(log.c_str() + at + line.size());
+        if (std::chrono::steady_clock::now() > deadline) return 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
 }  // namespace e2e

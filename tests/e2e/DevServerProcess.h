@@ -17,6 +17,8 @@ class DevServerProcess {
     DevServerProcess& operator=(const DevServerProcess&) = delete;
 
     int RestPort() const { return _mRestPort; }
+    // The port of a game's socket ("viduvo"), as the server reported it; 0 when it did not.
+    int GamePort(const std::string& game) const;
     // Everything the server has written so far.
     std::string Log() const;
 

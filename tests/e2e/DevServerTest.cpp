@@ -11,10 +11,20 @@
 
 namespace e2e {
 
-DevServerTest::DevServerTest(ui::BehaviourRegistry behaviours, const std::string& otp)
-    : registry(std::move(behaviours)),
-      server(DEVSERVER_PATH, {"--otp", otp, "--db", ":memory:", "--port", "0", "--ws-port", "0",
-                              "--hash-iterations", "1000"}) {
+namespace {
+
+std::vector<std::string> ServerArgs(const std::string& otp, const std::vector<std::string>& extra) {
+    std::vector<std::string> args{"--otp", otp,         "--db", ":memory:",          "--port",
+                                  "0",     "--ws-port", "0",    "--hash-iterations", "1000"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return args;
+}
+
+}  // namespace
+
+DevServerTest::DevServerTest(ui::BehaviourRegistry behaviours, const std::string& otp,
+                             const std::vector<std::string>& serverArgs)
+    : registry(std::move(behaviours)), server(DEVSERVER_PATH, ServerArgs(otp, serverArgs)) {
     core::InstallEngine(&screen.engine);
     screen.driver.toastReader = [](ui::Element& root) { return core::Toast::LiveTexts(root); };
     _mSavedBasePath = Net::MBasePath;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "DevServerProcess.h"
 #include "kit/ScreenTest.h"
@@ -17,8 +18,9 @@ namespace e2e {
 
 class DevServerTest : public ::testing::Test {
   protected:
-    // The server accepts `otp` as every verification code.
-    DevServerTest(ui::BehaviourRegistry behaviours, const std::string& otp);
+    // The server accepts `otp` as every verification code; `serverArgs` are added to its options.
+    DevServerTest(ui::BehaviourRegistry behaviours, const std::string& otp,
+                  const std::vector<std::string>& serverArgs = {});
     ~DevServerTest() override;
 
     // Runs frames until `done` holds; the network answers in real time meanwhile.

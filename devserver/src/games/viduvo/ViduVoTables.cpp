@@ -35,15 +35,6 @@ std::optional<std::int64_t> IdOf(const Json& value) {
     return std::stoll(text);
 }
 
-void EnsureEscrowTable(Database& db) {
-    db.ExecScript(
-        "CREATE TABLE IF NOT EXISTS viduvo_escrows("
-        " user_id INTEGER NOT NULL REFERENCES users(id),"
-        " table_id INTEGER NOT NULL,"
-        " amount INTEGER NOT NULL CHECK(amount > 0),"
-        " create_timestamp INTEGER NOT NULL)");
-}
-
 }  // namespace
 
 Timing Timing::Faster(int speed) {
@@ -92,7 +83,6 @@ void ViduVoTables::Stop() {
 void ViduVoTables::RefundCutOffMatches() {
     Database& db = _mServices.db;
     auto lock = db.Lock();
-    EnsureEscrowTable(db);
     std::vector<std::pair<std::int64_t, Minor>> held;
     auto row = db.Select("SELECT user_id, amount FROM viduvo_escrows");
     while (row.Next()) held.emplace_back(row.Int(0), row.Int(1));
@@ -211,7 +201,6 @@ void ViduVoTables::Settle(Table& table, Colour winner) {
     {
         Database& db = _mServices.db;
         auto lock = db.Lock();
-        EnsureEscrowTable(db);
         db.InTransaction([&] {
             if (seat && !seat->simulated) PostTransaction(db, seat->userId, "LDGW", amount, _mServices.now());
             db.Execute("DELETE FROM viduvo_escrows WHERE table_id = ?", table.id);
@@ -452,7 +441,6 @@ void ViduVoTables::SetSeated(std::int64_t userId, bool seated) {
 void ViduVoTables::Escrow(std::int64_t userId, int tableId, Minor amount) {
     Database& db = _mServices.db;
     auto lock = db.Lock();
-    EnsureEscrowTable(db);
     db.InTransaction([&] {
         std::int64_t now = _mServices.now();
         PostTransaction(db, userId, "LDGJ", amount, now);

@@ -1,0 +1,147 @@
+// A ViduVo match against the development server's binary: the player picks the cheapest two-player
+// level, is matched with a simulated player, rolls and chooses on the own seat until the server
+// names a winner (the server's time-outs are shortened), and the stake and the win are in the
+// wallet's transactions.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "DevServerTest.h"
+#include "account/AccountBehaviours.h"
+#include "core/CoreBehaviours.h"
+#include "core/MessageDictHelpers.h"
+#include "core/NetCipher.h"
+#include "core/NetConfig.h"
+#include "core/NetRest.h"
+#include "core/SettingsKeys.h"
+#include "core/Utils.h"
+#include "core/WebSocketClient.h"
+#include "games/viduvo/ViduVoBehaviours.h"
+#include "platform/net/WebSocketAdapter.h"
+#include "wallet/WalletBehaviours.h"
+
+namespace {
+
+constexpr const char* kCode = "135790";
+constexpr const char* kWonPrefix = "Congratulations on your victory, you won ";
+constexpr const char* kLostPrefix = "Sorry you lost this game, winner is ";
+
+ui::BehaviourRegistry Registry() {
+    ui::BehaviourRegistry registry;
+    RegisterCoreBehaviours(registry);
+    RegisterAccountBehaviours(registry);
+    RegisterWalletBehaviours(registry);
+    RegisterViduVoBehaviours(registry);
+    return registry;
+}
+
+class ViduVoEndToEnd : public e2e::DevServerTest {
+  protected:
+    // Every wait of a match 25 times shorter: a roll times out after 0.2 s, a choice after 0.4 s.
+    // The seed fixes the dice.
+    ViduVoEndToEnd() : DevServerTest(Registry(), kCode, {"--viduvo-speed", "25", "--seed", "3"}) {
+        Net::SetLanguage("English");
+        _mSavedSocket = Net::MViduVoWebSocketPath;
+        Net::MViduVoWebSocketPath = "ws://127.0.0.1:" + std::to_string(server.GamePort("viduvo"));
+        core::InstallWebSocketFactory(platform::WebSocketFactory(network));
+    }
+    ~ViduVoEndToEnd() override {
+        // The screen's socket goes before the network thread and the server.
+        screen.engine.LoadScene("Scenes/Placeholder");
+        core::InstallWebSocketFactory(nullptr);
+        Net::MViduVoWebSocketPath = _mSavedSocket;
+    }
+
+    MessageDict Rest(const std::string& method, const std::string& path, const MessageDict& body = {}) {
+        std::optional<MessageDict> reply;
+        auto request = method == "GET" ? Net::Get(path, true) : Net::Post(path, body, false);
+        request.Then(nullptr,
+                     [&](const Net::HttpResponse& r) { reply = Net::DecryptRespBodyIfNeeded(r.body); });
+        RunUntil([&] { return reply.has_value(); });
+        return reply.value_or(MessageDict::object());
+    }
+    // The demonstration player, through the new-device step, stored as a login would.
+    void LogIn() {
+        MessageDict body{{"mobile_number", "+919876543210"},
+                         {"password", "demo1234"},
+                         {"is_app_login", "yes"},
+                         {"verify_code", ""},
+                         {"device_id", ""}};
+        body["device_id"] = md::TextOr(Rest("POST", "/user/login", body), "device_id", "");
+        body["verify_code"] = kCode;
+        MessageDict reply = Rest("POST", "/user/login", body);
+        ASSERT_EQ(md::Int(reply, "code"), 200) << reply.dump() << Failure();
+        Utils::CacheUserInfo(md::Object(reply, "user_info"));
+    }
+    std::vector<std::pair<std::string, std::string>> Transactions() {
+        std::vector<std::pair<std::string, std::string>> rows;
+        MessageDict reply = Rest("GET", "/user/transactions?p=1&p_size=10");
+        for (const MessageDict& row : reply.value("queryset", MessageDict::array()))
+            rows.emplace_back(md::Text(row, "type"), md::AsText(row["change_balance"]));
+        return rows;
+    }
+    bool Usable(const std::string& name) {
+        auto info = screen.driver.Get(name);
+        return info && info->active && info->interactable.value_or(true);
+    }
+    // The toast that names the winner; the player rolls and chooses whenever the own seat may.
+    std::string PlayToTheEnd() {
+        std::string result;
+        RunUntil(
+            [&] {
+                for (const std::string& toast : screen.driver.Toasts())
+                    if (toast.rfind(kWonPrefix, 0) == 0 || toast.rfind(kLostPrefix, 0) == 0) result = toast;
+                if (!result.empty()) return true;
+                if (Usable("redSeat/rightRollBgButton")) screen.Tap("redSeat/rightRollBgButton");
+                if (Usable("choosePieceButtonContainer/#0")) screen.Tap("choosePieceButtonContainer/#0");
+                return false;
+            },
+            240);
+        return result;
+    }
+
+  private:
+    std::string _mSavedSocket;
+};
+
+TEST_F(ViduVoEndToEnd, AMatchAgainstASimulatedPlayerFromTheStakeToTheWin) {
+    ASSERT_NO_FATAL_FAILURE(LogIn());
+    // With seed 3 the dice make the player's first match a win when every roll and choice beats its
+    // time-out; a busy machine may let one time out and change the match, so the player plays again
+    // (a lost match costs the stake) until one is won.
+    int played = 0;
+    std::string result;
+    while (played < 3 && result.rfind(kWonPrefix, 0) != 0) {
+        screen.Load("Scenes/ViduVo");
+        ASSERT_TRUE(RunUntil([&] { return screen.Find("levelContent/#0") && Usable("levelContent/#0"); }))
+            << Failure();
+        ASSERT_EQ(screen.TextOf("levelContent/#0/joinText"), "Join: 10");
+        screen.Tap("levelContent/#0");
+        ASSERT_TRUE(RunUntil([&] { return screen.engine.SceneName() == "Scenes/ViduVoGame"; })) << Failure();
+        ASSERT_TRUE(Toasted("The game starts now")) << Failure();
+        EXPECT_EQ(screen.TextOf("redSeat/nickNameText"), "Demo Player");
+        EXPECT_FALSE(screen.TextOf("yellowSeat/nickNameText").empty()) << "a simulated opponent";
+        result = PlayToTheEnd();
+        ASSERT_FALSE(result.empty()) << "no winner" << Failure();
+        ++played;
+
+        auto rows = Transactions();
+        ASSERT_FALSE(rows.empty());
+        bool won = result.rfind(kWonPrefix, 0) == 0;
+        if (won) {
+            EXPECT_EQ(result, std::string(kWonPrefix) + "18");
+            EXPECT_EQ(rows[0], (std::pair<std::string, std::string>{"LDGW", "18"}));
+            EXPECT_EQ(rows[1], (std::pair<std::string, std::string>{"LDGJ", "10"}));
+        } else {
+            EXPECT_EQ(rows[0], (std::pair<std::string, std::string>{"LDGJ", "10"}));
+        }
+        // After the winner the back button leaves without asking.
+        screen.Tap("backButton");
+        ASSERT_TRUE(RunUntil([&] { return screen.engine.SceneName() == "Scenes/Home"; })) << Failure();
+    }
+    ASSERT_EQ(result.rfind(kWonPrefix, 0), 0u) << "no match won in " << played << Failure();
+    MessageDict balance = Rest("GET", "/user/get_balance");
+    EXPECT_EQ(md::AsText(balance["balance"]), std::to_string(1000 - 10 * played + 18)) << played << " played";
+}
+
+}  // namespace
