@@ -314,11 +314,11 @@ void ViduVoGameScene::ReloadSeat(const TableState& table, size_t seatIndex) {
 
 // ---- the moves ----
 
-void ViduVoGameScene::StartMove(const PieceMoveData& move) {
+bool ViduVoGameScene::StartMove(const PieceMoveData& move) {
     ViduVoPiece* piece = Piece(move.color, static_cast<int>(move.pieceNumber));
     if (!piece) {
         engine().Log("ViduVo move skipped: no piece " + move.color + std::to_string(move.pieceNumber));
-        return;
+        return false;
     }
     std::deque<ui::Vec3> steps;
     for (int64_t code : move.steps) {
@@ -329,6 +329,7 @@ void ViduVoGameScene::StartMove(const PieceMoveData& move) {
     }
     piece->element().SetAsLastSibling();
     piece->StartMoveAnimation(std::move(steps));
+    return true;
 }
 
 void ViduVoGameScene::PlayPieceMoveAnimation() {
@@ -346,10 +347,8 @@ void ViduVoGameScene::PlayPieceMoveAnimation() {
                    [this] { PlayPieceMoveAudio(); });
         return;
     }
-    for (const PieceMoveData& move : _mActions) {
-        StartMove(move);
-        destroyAudio->Play();
-    }
+    for (const PieceMoveData& move : _mActions)
+        if (StartMove(move)) destroyAudio->Play();
     _mActions.clear();
 }
 

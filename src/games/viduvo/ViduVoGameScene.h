@@ -83,7 +83,8 @@ class ViduVoGameScene : public core::LiveScreenOf<ViduVoGameScene> {
     void ReloadSeat(const TableState& table, size_t seatIndex);
     void ShowChoosePieceButtons(const std::string& colour, const std::vector<int64_t>& pieceNumbers);
     void RemoveAllChoosePieceButtons();
-    void StartMove(const PieceMoveData& move);
+    // False when the move names a piece this table does not have.
+    bool StartMove(const PieceMoveData& move);
     void BackButtonClick();
     void ExitPanelCloseButtonClick();
     void ExitPanelConfirmButtonClick();

@@ -1,0 +1,331 @@
+// The ViduVo match screen: finding a table, the seats and pieces a table object sets, the turn
+// cycle with its countdowns, dice and moves, choosing a piece, the winner and leaving.
+#include "ViduVoTest.h"
+
+namespace viduvotest {
+namespace {
+
+using Cmd = WsServerMessageCmd;
+
+TEST_F(ViduVoTest, TheConfirmedConnectionAsksForATableAtTheStoredLevel) {
+    OpenMatch();
+    EXPECT_EQ(socket->Url(), Net::MViduVoWebSocketPath + "?token=tok");
+    auto finds = SentOf(WsClientMessageCmd::ViduVoFindGameTable);
+    ASSERT_EQ(finds.size(), 1u);
+    EXPECT_EQ(finds[0],
+              (MessageDict{{"levelConfigId", "1"}, {"levelJoinAmount", "10"}, {"checkPoint", "noready"}}));
+    EXPECT_FALSE(screen.IsActive("blueSeat"));
+    EXPECT_FALSE(screen.IsActive("greenSeat"));
+    EXPECT_FALSE(scene()->Piece("blue", 1)) << "a two-player table has red and yellow pieces only";
+}
+
+TEST_F(ViduVoTest, ATableObjectSetsTheSeatsAndPutsEachPieceOnItsCell) {
+    OpenMatch();
+    MessageDict table = Table("wait", {"red"});
+    table["red_piece1"] = 106;
+    table["red_piece2"] = 12;
+    table["red_piece3"] = 106;
+    table["red_piece4"] = "203";
+    table["blue_user_id"] = "99";  // not read at a two-player table
+    Push(Cmd::ViduVoPlayerJoin, {{"table", table}});
+    EXPECT_EQ(scene()->GameTableStatus(), "wait");
+    EXPECT_EQ(screen.TextOf("redSeat/nickNameText"), "Asha");
+    EXPECT_EQ(screen.driver.Get("redSeat/avatarImage")->sprite, "avatar7");
+    EXPECT_TRUE(screen.IsActive("redSeat/avatarBackground")) << "the own seat";
+    EXPECT_TRUE(screen.IsActive("yellowSeat/avatarNoneImage"));
+    EXPECT_EQ(PiecePosition("red", 1), CellPosition("redFinalPoint/#0"));
+    EXPECT_EQ(PiecePosition("red", 2), CellPosition("path/#11"));
+    EXPECT_EQ(PiecePosition("red", 3), CellPosition("redFinalPoint/#1"));
+    EXPECT_EQ(PiecePosition("red", 4), CellPosition("redBase/#2"));
+    for (int piece = 1; piece <= 4; ++piece) {
+        EXPECT_TRUE(scene()->Piece("red", piece)->element().activeSelf());
+        EXPECT_FALSE(scene()->Piece("yellow", piece)->element().activeSelf()) << "an empty seat's pieces";
+    }
+
+    // A piece already on the board glides to its next place.
+    table["red_piece2"] = 14;
+    Push(Cmd::ViduVoGameWillStart, {{"table", table}});
+    EXPECT_EQ(PieceTarget("red", 2), CellPosition("path/#13"));
+    EXPECT_NE(PiecePosition("red", 2), CellPosition("path/#13"));
+    screen.Advance(2);
+    EXPECT_TRUE(Near(PiecePosition("red", 2), CellPosition("path/#13")));
+    EXPECT_TRUE(Toasted("The game starts now"));
+    EXPECT_EQ(Plays("start"), 1u);
+}
+
+TEST_F(ViduVoTest, AMessageThatCannotBeReadChangesNothing) {
+    StartedMatch();
+    MessageDict bad = Table("wait", {"red", "yellow"});
+    bad["red_piece2"] = "twelve";
+    struct Case {
+        int cmd;
+        MessageDict data;
+    };
+    for (const Case& c :
+         {Case{Cmd::ViduVoPlayerJoin, {{"table", bad}}}, Case{Cmd::ViduVoGameWillStart, {{"table", 5}}},
+          Case{Cmd::ViduVoPlayerAction, {{"rollColor", "red"}, {"rollNumber", 3}}},
+          Case{Cmd::ViduVoPlayerAction,
+               Action("red", 3, Table("playing", {"red", "yellow"}), {{{"color", "red"}}})},
+          Case{Cmd::ViduVoPlayerWin, {{"winnerUserId", MessageDict::array()}}}})
+        Push(c.cmd, c.data);
+    EXPECT_EQ(scene()->GameTableStatus(), "playing");
+    EXPECT_EQ(PiecePosition("red", 2), CellPosition("redBase/#1"));
+    EXPECT_FALSE(screen.IsActive("redSeat/rightRollAnimator")) << "no dice for a dropped action";
+    EXPECT_EQ(LogLinesWith("dropped"), 5u);
+    screen.Advance(4);
+    for (const auto& toast : screen.driver.Toasts())
+        EXPECT_EQ(toast.find("winner"), std::string::npos) << toast;
+}
+
+TEST_F(ViduVoTest, ATurnToRollCountsDownFiveOnItsSeatAndOnlyTheOwnDiceReacts) {
+    StartedMatch();
+    Push(Cmd::ViduVoNeedsPlayerRoll, {{"rollColor", "yellow"}});
+    EXPECT_EQ(screen.TextOf("yellowSeat/bottomCountDownText"), "5");
+    EXPECT_FALSE(screen.IsActive("yellowSeat/topCountDownText"));
+    ASSERT_TRUE(screen.IsActive("yellowSeat/leftRollBgButton"));
+    EXPECT_FALSE(screen.driver.Get("yellowSeat/leftRollBgButton")->interactable.value());
+    EXPECT_TRUE(screen.IsActive("yellowSeat/leftRequestRollAnimator"));
+    std::vector<std::string> shown;
+    for (int i = 0; i < 6; ++i) {
+        screen.Advance(1);
+        shown.push_back(screen.IsActive("yellowSeat/bottomCountDownText")
+                            ? screen.TextOf("yellowSeat/bottomCountDownText")
+                            : "");
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"4", "3", "2", "1", "", ""}));
+
+    // "blue" at a two-player table is the red seat's turn; the yellow seat loses the dice.
+    Push(Cmd::ViduVoNeedsPlayerRoll, {{"rollColor", "blue"}});
+    EXPECT_TRUE(screen.IsActive("redSeat/rightRollBgButton"));
+    EXPECT_TRUE(screen.driver.Get("redSeat/rightRollBgButton")->interactable.value());
+    EXPECT_EQ(screen.TextOf("redSeat/topCountDownText"), "5");
+    EXPECT_FALSE(screen.IsActive("yellowSeat/leftRollBgButton"));
+    Push(Cmd::ViduVoNeedsPlayerRoll, {{"rollColor", "red"}});  // the same seat again keeps its dice
+    EXPECT_TRUE(screen.IsActive("redSeat/rightRollBgButton"));
+}
+
+TEST_F(ViduVoTest, TheOwnRollIsSentAndItsFaceShowsNoEarlierThanOneSecond) {
+    StartedMatch();
+    Push(Cmd::ViduVoNeedsPlayerRoll, {{"rollColor", "red"}});
+    screen.Tap("redSeat/rightRollBgButton");
+    EXPECT_EQ(SentOf(WsClientMessageCmd::ViduVoPlayerRequestRoll),
+              std::vector<MessageDict>{MessageDict::object()});
+    EXPECT_FALSE(screen.driver.Get("redSeat/rightRollBgButton")->interactable.value());
+    EXPECT_TRUE(screen.IsActive("redSeat/rightRollAnimator"));
+    Push(Cmd::ViduVoPlayerAction,
+         Action("red", 4, Table("playing", {"red", "yellow"}), MessageDict::array()));
+    EXPECT_EQ(Plays("chip"), 1u) << "the dice sound";
+    screen.Advance(0.85);
+    EXPECT_FALSE(screen.IsActive("redSeat/rightRollImage"));
+    screen.Advance(0.2);
+    EXPECT_TRUE(screen.IsActive("redSeat/rightRollImage"));
+    EXPECT_EQ(screen.driver.Get("redSeat/rightRollImage")->sprite, "dice_4");
+    EXPECT_FALSE(screen.IsActive("redSeat/rightRollAnimator"));
+
+    // Another player's roll starts its animation when the value arrives.
+    Push(Cmd::ViduVoPlayerAction,
+         Action("yellow", 6, Table("playing", {"red", "yellow"}), MessageDict::array()));
+    EXPECT_TRUE(screen.IsActive("yellowSeat/leftRollAnimator"));
+    screen.Advance(0.95);
+    EXPECT_FALSE(screen.IsActive("yellowSeat/leftRollImage"));
+    screen.Advance(0.1);
+    EXPECT_EQ(screen.driver.Get("yellowSeat/leftRollImage")->sprite, "dice_6");
+}
+
+TEST_F(ViduVoTest, TheMovingPieceWalksItsStepsAndThePiecesItSendsHomeFollowAfterIt) {
+    StartedMatch();
+    MessageDict yellowOut = Table("playing", {"red", "yellow"});
+    yellowOut["yellow_piece2"] = 3;
+    yellowOut["red_piece1"] = 1;
+    Push(Cmd::ViduVoGameWillStart, {{"table", yellowOut}});
+    screen.Advance(1);
+    size_t ticks = Plays("tick");
+    MessageDict after = yellowOut;
+    after["red_piece1"] = 5;  // where the table says the walk ends
+    after["yellow_piece2"] = 202;
+    MessageDict moves = {{{"color", "red"}, {"pieceNumber", 1}, {"steps", {2, "3", 4}}},
+                         {{"color", "yellow"}, {"pieceNumber", 2}, {"steps", {202}}},
+                         {{"color", "blue"}, {"pieceNumber", 1}, {"steps", {5}}}};
+    Push(Cmd::ViduVoPlayerAction, Action("red", 0, after, moves));
+    EXPECT_FALSE(screen.IsActive("redSeat/rightRollAnimator")) << "a roll of 0 shows no dice";
+    EXPECT_EQ(PieceTarget("red", 1), CellPosition("path/#1"));
+    struct Moment {
+        double at;
+        size_t ticks;
+        bool yellowGone;
+    };
+    double t = 1.0 / 60;
+    for (Moment m :
+         {Moment{0.28, 0, false}, Moment{0.32, 1, false}, Moment{0.88, 1, false}, Moment{0.92, 2, false},
+          Moment{1.48, 2, false}, Moment{1.52, 3, false}, Moment{1.78, 3, false}, Moment{1.82, 3, true}}) {
+        screen.Advance(m.at - t);
+        t = m.at;
+        EXPECT_EQ(Plays("tick") - ticks, m.ticks) << m.at;
+        EXPECT_EQ(PieceTarget("yellow", 2) == CellPosition("yellowBase/#1"), m.yellowGone) << m.at;
+    }
+    EXPECT_EQ(PieceTarget("red", 1), CellPosition("path/#3"));
+    EXPECT_EQ(Plays("stop"), 1u) << "one destroy sound for the piece sent home";
+    EXPECT_EQ(LogLinesWith("no piece blue1"), 1u);
+    screen.Advance(1);
+    EXPECT_TRUE(Near(PiecePosition("red", 1), CellPosition("path/#3")));
+
+    // The next move message first settles the board on the table that came with the last one.
+    Push(Cmd::ViduVoPlayerAction, Action("yellow", 1, yellowOut, MessageDict::array()));
+    EXPECT_EQ(PieceTarget("red", 1), CellPosition("path/#4"));
+}
+
+TEST_F(ViduVoTest, ANewQueueReplacesTheStepsAPieceHasLeft) {
+    StartedMatch();
+    viduvo::ViduVoPiece* piece = scene()->Piece("red", 1);
+    piece->StartMoveAnimation({{10, 0, 0}, {20, 0, 0}, {30, 0, 0}});
+    screen.Advance(0.7);
+    EXPECT_EQ(piece->Target(), (ui::Vec3{20, 0, 0}));
+    piece->StartMoveAnimation({{-50, 0, 0}});
+    EXPECT_EQ(piece->Target(), (ui::Vec3{-50, 0, 0}));
+    EXPECT_EQ(piece->StepsLeft(), 0u);
+    screen.Advance(2);
+    EXPECT_TRUE(Near(piece->element().Position(), {-50, 0, 0}));
+}
+
+TEST_F(ViduVoTest, TheOwnChoiceShowsButtonsOverThePiecesAndSendsTheOneTapped) {
+    StartedMatch();
+    MessageDict choose = Action("red", 6, Table("playing", {"red", "yellow"}), MessageDict::array(), true);
+    choose["canChoosePieces"] = {1, 3};
+    Push(Cmd::ViduVoPlayerAction, choose);
+    EXPECT_FALSE(screen.IsActive("redSeat/topCountDownText")) << "10 does not fit";
+    EXPECT_FALSE(screen.IsActive("choosePieceButtonContainer"));
+    screen.Advance(1.25);
+    ASSERT_TRUE(screen.IsActive("choosePieceButtonContainer"));
+    ASSERT_EQ(screen.Must("choosePieceButtonContainer").children().size(), 2u);
+    EXPECT_EQ(screen.TextOf("choosePieceButtonContainer/#1/numberText"), "3");
+    EXPECT_EQ(screen.Must("choosePieceButtonContainer/#1").Position(), PiecePosition("red", 3));
+    EXPECT_EQ(screen.TextOf("redSeat/topCountDownText"), "9");
+    screen.Tap("choosePieceButtonContainer/#1");
+    EXPECT_EQ(SentOf(WsClientMessageCmd::ViduVoChoosePieceMove),
+              (std::vector<MessageDict>{MessageDict{{"pieceNumber", 3}}}));
+    screen.Frame();
+    EXPECT_TRUE(screen.Must("choosePieceButtonContainer").children().empty());
+}
+
+TEST_F(ViduVoTest, AnotherPlayersChoiceOrAnUnreadableListShowsNoButtons) {
+    StartedMatch();
+    for (const MessageDict& pieces : {MessageDict{1, 2}, MessageDict("1,2"), MessageDict()}) {
+        bool yellow = pieces.is_array();
+        const char* colour = yellow ? "yellow" : "red";
+        MessageDict choose =
+            Action(colour, 6, Table("playing", {"red", "yellow"}), MessageDict::array(), true);
+        if (!pieces.is_null()) choose["canChoosePieces"] = pieces;
+        Push(Cmd::ViduVoPlayerAction, choose);
+        screen.Advance(1);
+        std::string text = yellow ? "yellowSeat/bottomCountDownText" : "redSeat/topCountDownText";
+        EXPECT_EQ(screen.TextOf(text), "9") << "a choice counts down 10 on its seat";
+        screen.Advance(0.5);
+        EXPECT_TRUE(screen.Must("choosePieceButtonContainer").children().empty()) << pieces.dump();
+    }
+}
+
+TEST_F(ViduVoTest, TheMatchingReminderComesEveryFiveSecondsWhileMatching) {
+    OpenMatch();
+    Push(Cmd::ViduVoPlayerJoin, {{"table", Table("wait", {"red"})}});
+    auto count = [&] {
+        size_t n = 0;
+        for (const auto& toast : screen.driver.Toasts()) n += toast == "Matching opponent, please wait..";
+        return n;
+    };
+    screen.clock.SetUnixMillis(1'800'000'004'900);
+    screen.Frame();
+    EXPECT_EQ(count(), 0u);
+    screen.Advance(0.2);  // second ...005
+    EXPECT_EQ(count(), 1u);
+    screen.Advance(4.5);  // the toast has gone; ...009 is no multiple of 5
+    EXPECT_EQ(count(), 0u);
+    screen.Tap("backButton");
+    EXPECT_TRUE(screen.IsActive("exitConfirmPanel"));
+    screen.Advance(1);  // ...010 with the confirmation open
+    EXPECT_EQ(count(), 0u);
+    screen.Tap("exitPanelCloseButton");
+    screen.Advance(5);  // ...015
+    EXPECT_EQ(count(), 1u);
+    screen.Advance(1);
+    socket->ServerClose("1006");
+    screen.Advance(3.45);  // ...020, before the screen leaves
+    EXPECT_EQ(screen.engine.SceneName(), "Scenes/ViduVoGame");
+    EXPECT_TRUE(scene()->IsOffline());
+    EXPECT_EQ(count(), 0u);
+}
+
+TEST_F(ViduVoTest, ALostConnectionSaysSoAndLeavesButAnOwnCloseIsQuiet) {
+    OpenMatch();
+    socket->ServerClose("1006");
+    screen.Frame();
+    EXPECT_TRUE(Toasted("The network connection was interrupted, please try again later"));
+    screen.Advance(3.4);
+    EXPECT_EQ(screen.engine.SceneName(), "Scenes/ViduVoGame");
+    screen.Advance(0.2);
+    EXPECT_EQ(screen.engine.SceneName(), "Scenes/Home");
+    EXPECT_TRUE(socket->CloseCalled());
+
+    struct Case {
+        int cmd;
+        const char* scene;
+    };
+    for (Case c :
+         {Case{Cmd::ViduVoConnectRefuse, "Scenes/Home"}, Case{Cmd::ViduVoPlayerJoin, "Scenes/ViduVo"}}) {
+        OpenMatch();
+        Push(c.cmd, {{"errorTag", "no"}, {"msg", "Insufficient balance"}});
+        EXPECT_TRUE(socket->CloseCalled());
+        socket->ServerClose("1000");
+        screen.Frame();
+        EXPECT_TRUE(Toasted("Insufficient balance"));
+        EXPECT_FALSE(Toasted("The network connection was interrupted, please try again later")) << c.scene;
+        screen.Advance(3.6);
+        EXPECT_EQ(screen.engine.SceneName(), c.scene);
+    }
+}
+
+TEST_F(ViduVoTest, TheResultComesBackEveryFourSecondsAndBackThenLeavesAtOnce) {
+    StartedMatch();
+    Push(Cmd::ViduVoNeedsPlayerRoll, {{"rollColor", "yellow"}});
+    Push(Cmd::ViduVoPlayerWin, {{"winnerUserId", "8"}, {"winnerUserNickName", "Bruno"}, {"winAmount", 18}});
+    const std::string lost = "Sorry you lost this game, winner is Bruno";
+    screen.Advance(2.9);
+    EXPECT_FALSE(Toasted(lost));
+    screen.Advance(0.2);
+    EXPECT_TRUE(Toasted(lost));
+    EXPECT_EQ(Plays("lose"), 1u);
+    EXPECT_FALSE(screen.IsActive("yellowSeat/leftRollBgButton"));
+    screen.Advance(4);
+    EXPECT_EQ(Plays("lose"), 1u) << "the sound once, the toast again";
+    EXPECT_TRUE(Toasted(lost));
+    screen.Tap("backButton");
+    EXPECT_FALSE(screen.IsActive("exitConfirmPanel"));
+    screen.Advance(0.35);
+    EXPECT_EQ(screen.engine.SceneName(), "Scenes/Home");
+    EXPECT_TRUE(socket->CloseCalled());
+}
+
+TEST_F(ViduVoTest, TheWinnerIsCongratulatedWithTheAmountInTheMarketsFormat) {
+    Net::SetLanguage("Portuguese");
+    StartedMatch();
+    Push(Cmd::ViduVoPlayerWin, {{"winnerUserId", "7"}, {"winnerUserNickName", "Asha"}, {"winAmount", 18.5}});
+    screen.Advance(3.1);
+    EXPECT_TRUE(Toasted("Congratulations on your victory, you won 18,5"));
+    EXPECT_EQ(Plays("win"), 1u);
+}
+
+TEST_F(ViduVoTest, AFourPlayerTableSeatsBlueAndGreen) {
+    OpenMatch("FP");
+    MessageDict table = Table("playing", {"red", "green", "yellow", "blue"});
+    table["green_piece1"] = 14;
+    Push(Cmd::ViduVoGameWillStart, {{"table", table}});
+    EXPECT_TRUE(screen.IsActive("greenSeat"));
+    EXPECT_EQ(PiecePosition("green", 1), CellPosition("path/#13"));
+    EXPECT_TRUE(scene()->Piece("blue", 4)->element().activeSelf());
+    Push(Cmd::ViduVoNeedsPlayerRoll, {{"rollColor", "green"}});
+    EXPECT_EQ(screen.TextOf("greenSeat/topCountDownText"), "5");
+    Push(Cmd::ViduVoNeedsPlayerRoll, {{"rollColor", "purple"}});  // any other colour is red's
+    EXPECT_EQ(screen.TextOf("redSeat/topCountDownText"), "5");
+}
+
+}  // namespace
+}  // namespace viduvotest
