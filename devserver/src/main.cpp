@@ -66,9 +66,10 @@ int main(int argc, char** argv) {
                                           : "; every one-time code is fixed")
                   << std::endl;
         // With --ws-port 0 every socket has a port of its own; tools read them here.
-        for (int i = 0; i < kGameCount; ++i)
-            std::cerr << "devserver: " << GameName(static_cast<Game>(i)) << " socket on port "
-                      << server.GamePort(static_cast<Game>(i)) << std::endl;
+        for (const protocol::GameEntry& game : protocol::kGames)
+            if (game.HasSocket())
+                std::cerr << "devserver: " << game.key << " socket on port " << server.GamePort(game.id)
+                          << std::endl;
         std::signal(SIGINT, OnSignal);
         std::signal(SIGTERM, OnSignal);
         while (!gStop) std::this_thread::sleep_for(std::chrono::milliseconds(100));

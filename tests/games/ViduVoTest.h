@@ -15,21 +15,27 @@
 #include "core/Runtime.h"
 #include "core/SettingsKeys.h"
 #include "core/Toast.h"
+#include "core/protocol/GameCatalog.h"
 #include "core/protocol/WsCommands.h"
+#include "games/tables/TableBehaviours.h"
 #include "games/viduvo/ViduVoBehaviours.h"
 #include "games/viduvo/ViduVoGameScene.h"
 #include "kit/FakeHttp.h"
 #include "kit/FakeWebSocket.h"
+#include "kit/LiveSocket.h"
 #include "kit/ScreenTest.h"
 #include "wallet/WalletBehaviours.h"
+#include "widgets/WidgetBehaviours.h"
 
 namespace viduvotest {
 
 inline ui::BehaviourRegistry ViduVoRegistry() {
     ui::BehaviourRegistry registry;
     RegisterCoreBehaviours(registry);
+    RegisterWidgetBehaviours(registry);
     RegisterAccountBehaviours(registry);
     RegisterWalletBehaviours(registry);
+    RegisterTableBehaviours(registry);  // the other game a player comes from
     RegisterViduVoBehaviours(registry);
     return registry;
 }
@@ -82,9 +88,8 @@ class ViduVoTest : public ::testing::Test {
         screen.settings.SetString(Keys::ViduVoJoinLevelPlayersType, playersType);
         screen.Load("Scenes/ViduVoGame");
         screen.Frame();
-        socket = sockets.Last();
+        socket = live.Open(protocol::GameId::ViduVo);
         ASSERT_TRUE(socket);
-        socket->Open();
         Push(WsServerMessageCmd::ViduVoWebSocketConnected, MessageDict::object());
     }
     // A started two-player match: red (the player) against yellow.
@@ -94,11 +99,7 @@ class ViduVoTest : public ::testing::Test {
     }
     viduvo::ViduVoGameScene* scene() const { return viduvo::ViduVoGameScene::Instance(); }
 
-    void Push(int cmd, const MessageDict& data) {
-        MessageDict envelope = {{"cmd", cmd}, {"data", data.dump()}};
-        socket->Push(envelope.dump());
-        screen.Frame();
-    }
+    void Push(int cmd, const MessageDict& data) { live.Push(cmd, data); }
     MessageDict Action(const std::string& colour, int roll, const MessageDict& table,
                        const MessageDict& actions, bool needsChoose = false) {
         MessageDict action = {{"rollColor", colour},
@@ -146,6 +147,7 @@ class ViduVoTest : public ::testing::Test {
     std::shared_ptr<testkit::FakeHttp> http = std::make_shared<testkit::FakeHttp>();
     testkit::FakeWebSocketFactory sockets;
     testkit::Screen screen{registry};
+    testkit::LiveSocket live{screen, sockets};
     std::shared_ptr<testkit::FakeWebSocket> socket;
 };
 

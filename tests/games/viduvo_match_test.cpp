@@ -283,6 +283,22 @@ TEST_F(ViduVoTest, ALostConnectionSaysSoAndLeavesButAnOwnCloseIsQuiet) {
     }
 }
 
+TEST_F(ViduVoTest, ALateCloseOfAnotherGamesSocketNeverReachesTheMatch) {
+    // The lobby's ZO Roz visit leaves a socket closing when the player has already moved on.
+    screen.Load("Scenes/ZORoz");
+    screen.Frame();
+    auto zoRozSocket = live.Open(protocol::GameId::ZoRoz);
+    ASSERT_TRUE(zoRozSocket);
+    OpenMatch();
+    zoRozSocket->ServerClose("1006");
+    screen.Advance(4);
+    EXPECT_FALSE(Toasted("The network connection was interrupted, please try again later"));
+    EXPECT_FALSE(scene()->IsOffline());
+    EXPECT_EQ(screen.engine.SceneName(), "Scenes/ViduVoGame");
+    live.Close("1006");  // its own socket, though, is heard
+    EXPECT_TRUE(scene()->IsOffline());
+}
+
 TEST_F(ViduVoTest, TheResultComesBackEveryFourSecondsAndBackThenLeavesAtOnce) {
     StartedMatch();
     Push(Cmd::ViduVoNeedsPlayerRoll, {{"rollColor", "yellow"}});

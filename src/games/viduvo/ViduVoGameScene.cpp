@@ -6,16 +6,16 @@
 #include "core/SettingsKeys.h"
 #include "core/Toast.h"
 #include "core/Utils.h"
+#include "core/protocol/GameCatalog.h"
 #include "games/tables/TableMessages.h"
 #include "games/viduvo/ViduVoChoosePieceButton.h"
 #include "ui/Engine.h"
+#include "widgets/Navigation.h"
 
 namespace viduvo {
 
 namespace {
 
-// Long enough for the tap sound to be heard before the scene changes.
-constexpr double kNavigationDelaySeconds = 0.313;
 constexpr double kEndDelaySeconds = 3.5;
 constexpr double kWinDelaySeconds = 3.0;
 constexpr double kWinRepeatSeconds = 4.0;
@@ -26,12 +26,6 @@ constexpr int kRollCountDown = 5;
 constexpr int kChooseCountDown = 10;
 constexpr int kReminderEverySeconds = 5;
 constexpr const char* kMatchingText = "Matching opponent, please wait..";
-
-// Calls the live screen: a binding outlives the screen that made it.
-template <void (ViduVoGameScene::*Handler)(const MessageDict&)>
-void ToLiveScreen(const MessageDict& data) {
-    if (ViduVoGameScene* screen = ViduVoGameScene::Instance()) (screen->*Handler)(data);
-}
 
 }  // namespace
 
@@ -114,7 +108,7 @@ void ViduVoGameScene::Start() {
     }
 
     BindMessages();
-    OpenWebSocket(Net::MViduVoWebSocketPath);
+    OpenWebSocket(Net::WebSocketPath(protocol::GameId::ViduVo));
 
     bgmAudio->volume = static_cast<float>(settings.GetFloat(Keys::BgmVolume));
     bgmAudio->Play();
@@ -126,18 +120,13 @@ void ViduVoGameScene::Start() {
 
 void ViduVoGameScene::BindMessages() {
     using Cmd = WsServerMessageCmd;
-    Net::WebSocketBind(Cmd::ViduVoConnectRefuse, kSceneKey,
-                       ToLiveScreen<&ViduVoGameScene::HandleConnectRefuse>);
-    Net::WebSocketBind(Cmd::ViduVoWebSocketConnected, kSceneKey,
-                       ToLiveScreen<&ViduVoGameScene::HandleWebSocketConnected>);
-    Net::WebSocketBind(Cmd::ViduVoPlayerJoin, kSceneKey, ToLiveScreen<&ViduVoGameScene::HandlePlayerJoin>);
-    Net::WebSocketBind(Cmd::ViduVoGameWillStart, kSceneKey,
-                       ToLiveScreen<&ViduVoGameScene::HandleGameWillStart>);
-    Net::WebSocketBind(Cmd::ViduVoPlayerWin, kSceneKey, ToLiveScreen<&ViduVoGameScene::HandlePlayerWin>);
-    Net::WebSocketBind(Cmd::ViduVoNeedsPlayerRoll, kSceneKey,
-                       ToLiveScreen<&ViduVoGameScene::HandleNeedsPlayerRoll>);
-    Net::WebSocketBind(Cmd::ViduVoPlayerAction, kSceneKey,
-                       ToLiveScreen<&ViduVoGameScene::HandlePlayerAction>);
+    On<&ViduVoGameScene::HandleConnectRefuse>(Cmd::ViduVoConnectRefuse);
+    On<&ViduVoGameScene::HandleWebSocketConnected>(Cmd::ViduVoWebSocketConnected);
+    On<&ViduVoGameScene::HandlePlayerJoin>(Cmd::ViduVoPlayerJoin);
+    On<&ViduVoGameScene::HandleGameWillStart>(Cmd::ViduVoGameWillStart);
+    On<&ViduVoGameScene::HandlePlayerWin>(Cmd::ViduVoPlayerWin);
+    On<&ViduVoGameScene::HandleNeedsPlayerRoll>(Cmd::ViduVoNeedsPlayerRoll);
+    On<&ViduVoGameScene::HandlePlayerAction>(Cmd::ViduVoPlayerAction);
 }
 
 void ViduVoGameScene::SetupGame(int players) {
@@ -164,7 +153,8 @@ void ViduVoGameScene::HandleWebSocketConnected(const MessageDict&) {
                         {"levelJoinAmount", settings.GetString(Keys::ViduVoJoinLevelJoinAmount)},
                         {"checkPoint", "noready"}};
     Net::WebSocketSend(_mWebSocket, WsClientMessageCmd::ViduVoFindGameTable, find);
-    Net::WebSocketBindOnClose(kSceneKey, ToLiveScreen<&ViduVoGameScene::HandleWebSocketClose>);
+    // From now on a close this screen did not ask for is a lost connection.
+    OnClose<&ViduVoGameScene::HandleWebSocketClose>();
 }
 
 void ViduVoGameScene::HandleConnectRefuse(const MessageDict& data) {
@@ -247,7 +237,7 @@ void ViduVoGameScene::HandlePlayerWin(const MessageDict& data) {
     Invoke("PlayerWin", kWinDelaySeconds, [this] { PlayerWin(); });
 }
 
-void ViduVoGameScene::HandleWebSocketClose(const MessageDict&) {
+void ViduVoGameScene::HandleWebSocketClose() {
     _mIsOffline = true;
     ShowToast("The network connection was interrupted, please try again later");
     Invoke("Exit", kEndDelaySeconds, [this] { Exit(); });
@@ -439,7 +429,7 @@ void ViduVoGameScene::PlayerWin() {
 void ViduVoGameScene::BackButtonClick() {
     TapSound();
     if (_mIsGameOver) {
-        if (!IsInvoking("Exit")) Invoke("Exit", kNavigationDelaySeconds, [this] { Exit(); });
+        if (!IsInvoking("Exit")) Invoke("Exit", widgets::kNavigationDelaySeconds, [this] { Exit(); });
         return;
     }
     exitConfirmPanel->SetActive(true);
@@ -452,7 +442,7 @@ void ViduVoGameScene::ExitPanelCloseButtonClick() {
 
 void ViduVoGameScene::ExitPanelConfirmButtonClick() {
     TapSound();
-    if (!IsInvoking("Exit")) Invoke("Exit", kNavigationDelaySeconds, [this] { Exit(); });
+    if (!IsInvoking("Exit")) Invoke("Exit", widgets::kNavigationDelaySeconds, [this] { Exit(); });
 }
 
 void ViduVoGameScene::Exit() {

@@ -34,7 +34,7 @@ class ViduVoGameScene : public core::LiveScreenOf<ViduVoGameScene> {
     void HandlePlayerWin(const MessageDict& data);
     void HandleNeedsPlayerRoll(const MessageDict& data);
     void HandlePlayerAction(const MessageDict& data);
-    void HandleWebSocketClose(const MessageDict& data);
+    void HandleWebSocketClose();
 
     // What the seats and buttons call.
     void SeatReadyButtonClick(bool currentReadyStatus);

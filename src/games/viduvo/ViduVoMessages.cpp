@@ -69,7 +69,7 @@ PlayerAction ReadPlayerAction(const MessageDict& data, int players) {
 
 PlayerWinData ReadPlayerWin(const MessageDict& data) {
     return PlayerWinData{tables::ScalarText(data, "winnerUserId"), md::TextOr(data, "winnerUserNickName", ""),
-                     tables::ScalarText(data, "winAmount")};
+                         tables::ScalarText(data, "winAmount")};
 }
 
 std::optional<std::string> ReadError(const MessageDict& data) {

@@ -2,7 +2,6 @@
 
 #include "core/LangSupport.h"
 #include "core/MessageDictHelpers.h"
-#include "core/NetCipher.h"
 #include "core/NetConfig.h"
 #include "core/NetRest.h"
 #include "core/SettingsKeys.h"
@@ -10,15 +9,10 @@
 #include "games/viduvo/ViduVoLevelButton.h"
 #include "ui/Engine.h"
 #include "wallet/WalletDialogs.h"
+#include "widgets/Navigation.h"
+#include "widgets/Reply.h"
 
 namespace viduvo {
-
-namespace {
-
-// Long enough for the tap sound to be heard before the scene changes.
-constexpr double kNavigationDelaySeconds = 0.313;
-
-}  // namespace
 
 void ViduVoScene::Bind(ui::Binder& b) {
     b.Field("canvas", canvas);
@@ -70,19 +64,14 @@ void ViduVoScene::ReloadLevels(int players) {
     Net::Get("/viduvo/level_configs?players_type_int=" + std::to_string(players), true)
         .Then(this,
               [this](const Net::HttpResponse& response) {
-                  MessageDict reply;
-                  try {
-                      reply = Net::DecryptRespBodyIfNeeded(response.body);
-                      if (md::Int(reply, "code") != 200) return;
-                  } catch (const std::exception&) {
-                      return;  // a body that does not decode is ignored
-                  }
-                  if (md::Has(reply, "is_in_table") && md::AsBool(reply["is_in_table"], "is_in_table")) {
+                  auto reply = widgets::AcceptedReply(response);
+                  if (!reply) return;
+                  if (md::Has(*reply, "is_in_table") && md::AsBool((*reply)["is_in_table"], "is_in_table")) {
                       engine().LoadScene("Scenes/ViduVoGame");
                       return;
                   }
-                  if (md::Has(reply, "queryset") && reply["queryset"].is_array())
-                      ShowLevels(reply["queryset"]);
+                  if (md::Has(*reply, "queryset") && (*reply)["queryset"].is_array())
+                      ShowLevels((*reply)["queryset"]);
               })
         .Catch(this, [](const Net::RestError& error) { Net::commonCach(error); });
 }
@@ -122,7 +111,7 @@ void ViduVoScene::LevelButtonClick(const MessageDict& data) {
     settings.SetString(Keys::ViduVoJoinLevelPlayersType, md::AsText(md::Field(data, "players_type")));
     TapSound();
     if (!IsInvoking("LoadViduVoGame"))
-        Invoke("LoadViduVoGame", kNavigationDelaySeconds, [this] { LoadViduVoGame(); });
+        Invoke("LoadViduVoGame", widgets::kNavigationDelaySeconds, [this] { LoadViduVoGame(); });
 }
 
 // ---- balance, recharge, rules, back ----
@@ -131,9 +120,9 @@ void ViduVoScene::ReloadUserBalance() {
     Net::Get("/user/get_balance", true)
         .Then(this,
               [this](const Net::HttpResponse& response) {
-                  MessageDict reply = Net::DecryptRespBodyIfNeeded(response.body);
-                  if (md::Int(reply, "code") != 200) return;
-                  std::string balance = md::AsText(md::Field(reply, "balance"));
+                  auto reply = widgets::AcceptedReply(response);
+                  if (!reply) return;
+                  std::string balance = md::AsText(md::Field(*reply, "balance"));
                   engine().settings().SetString(Keys::UserBalance, balance);
                   balanceText->text = LangSupport::formatDecimal(balance);
               })
@@ -151,7 +140,7 @@ void ViduVoScene::ShowRules(bool show) {
 
 void ViduVoScene::BackButtonClick() {
     TapSound();
-    if (!IsInvoking("LoadHome")) Invoke("LoadHome", kNavigationDelaySeconds, [this] { LoadHome(); });
+    if (!IsInvoking("LoadHome")) Invoke("LoadHome", widgets::kNavigationDelaySeconds, [this] { LoadHome(); });
 }
 
 void ViduVoScene::Update() {
