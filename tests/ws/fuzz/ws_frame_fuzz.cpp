@@ -1,29 +1,34 @@
 // Arbitrary frames through the receiving steps, with a real live screen bound to its codes, then
 // a frame of the engine so that queued handlers run; the device clock moves a second an input so
-// that the screen goes through its rounds (and clears its chips). The first byte picks how the
-// frame travels (its value modulo 3): 0 plain; 1 enciphered by the harness (the JSON checks run
-// behind the cipher); 2 raw bytes with the cipher on (the decipher step meets garbage); and which
-// screen is live (its value divided by 3, modulo 4): 0 the ZO Roz table, 1 Aviator, 2 the Zaruz
-// Udo table, 3 the Dodivu Zez table. Each input is
-// also read by the frame reader and by the JSON library, which must agree on it.
+// that the screen goes through its rounds and timers (and clears its chips). The first byte b picks
+// how the frame travels, b % 3: 0 plain; 1 enciphered by the harness (the JSON checks run behind the
+// cipher); 2 raw bytes with the cipher on (the decipher step meets garbage); and which screen is
+// live, b / 3 % 6: 0 the ZO Roz table, 1 Aviator, 2 the Zaruz Udo table, 3 the Dodivu Zez table,
+// 4 a two-player ViduVo match, 5 a four-player one.
+// Each input is also read by the frame reader and by the JSON library, which must agree on it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
+#include "account/AccountBehaviours.h"
 #include "core/CoreBehaviours.h"
 #include "core/NetCipher.h"
 #include "core/NetConfig.h"
 #include "core/NetRest.h"
 #include "core/NetWebSocket.h"
 #include "core/Runtime.h"
+#include "core/SettingsKeys.h"
 #include "core/protocol/JsonReader.h"
 #include "games/aviator/AviatorBehaviours.h"
 #include "games/tables/TableBehaviours.h"
+#include "games/viduvo/ViduVoBehaviours.h"
 #include "kit/FakeHttp.h"
 #include "kit/FakeWebSocket.h"
 #include "platform/headless/Headless.h"
 #include "ui/Engine.h"
+#include "wallet/WalletBehaviours.h"
+#include "widgets/WidgetBehaviours.h"
 
 namespace {
 
@@ -39,23 +44,31 @@ struct World {
         Net::OverrideCipherSettingsForTests(Net::Bytes(key.begin(), key.end()),
                                             Net::Bytes(iv.begin(), iv.end()));
         RegisterCoreBehaviours(registry);
+        RegisterWidgetBehaviours(registry);
+        RegisterAccountBehaviours(registry);  // where ViduVo's exits lead
+        RegisterWalletBehaviours(registry);
         RegisterTableBehaviours(registry);
         RegisterAviatorBehaviours(registry);
+        RegisterViduVoBehaviours(registry);
         core::InstallEngine(&engine);
         Net::InstallHttpTransport(http);
+        settings.SetString(Keys::UserId, "7");
         Show(0);
         Net::WebSocketBind(WsServerMessageCmd::ZaruzUdoTableInfo, "zaruzudo", [](const MessageDict&) {});
     }
 
-    // Loads the screen an input asks for, when another is live.
+    // Loads the screen an input asks for, when another is live (or the screen left, as ViduVo does
+    // after a refusal).
     void Show(int screen) {
-        static const char* scenes[] = {"Scenes/ZORoz", "Scenes/Aviator", "Scenes/ZaruzUdo",
-                                       "Scenes/DodivuZez"};
-        if (engine.SceneName() == scenes[screen]) return;
+        static const char* scenes[] = {"Scenes/ZORoz",     "Scenes/Aviator",    "Scenes/ZaruzUdo",
+                                       "Scenes/DodivuZez", "Scenes/ViduVoGame", "Scenes/ViduVoGame"};
+        if (screen == _mShown && engine.SceneName() == scenes[screen]) return;
+        settings.SetString(Keys::ViduVoJoinLevelPlayersType, screen == 5 ? "FP" : "TWP");
         engine.LoadScene(scenes[screen]);
         engine.RunFrame(1.0 / 60);
         // A screen that did not load would leave its handlers untested without a word.
         if (engine.SceneName() != scenes[screen]) std::abort();
+        _mShown = screen;
     }
 
     platform::MemorySettingsStore settings;
@@ -67,6 +80,9 @@ struct World {
     testkit::FakeWebSocketFactory sockets;
     std::shared_ptr<testkit::FakeHttp> http = std::make_shared<testkit::FakeHttp>();
     ui::Engine engine{{&settings, &clock, &audio, &platform, &log}, ASSET_DIR, registry};
+
+  private:
+    int _mShown = -1;
 };
 
 void ExpectReadersAgree(const std::string& text) {
@@ -88,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static World world;
     if (size == 0) return 0;
     std::string frame(reinterpret_cast<const char*>(data) + 1, size - 1);
-    world.Show((data[0] / 3) % 4);
+    world.Show(data[0] / 3 % 6);
     switch (data[0] % 3) {
         case 0:
             Net::mIsAesEncrypt = false;
