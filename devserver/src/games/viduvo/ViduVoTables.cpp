@@ -101,6 +101,11 @@ void ViduVoTables::QueueDice(std::vector<int> values) {
     _mQueuedDice.insert(_mQueuedDice.end(), values.begin(), values.end());
 }
 
+std::size_t ViduVoTables::TableCount() {
+    std::lock_guard<std::mutex> guard(_mMutex);
+    return _mTables.size();
+}
+
 bool ViduVoTables::IsInTable(std::int64_t userId) {
     std::lock_guard<std::mutex> guard(_mSeatedMutex);
     return _mSeated.count(userId) > 0;

@@ -59,6 +59,8 @@ class ViduVoTables : public GameHandler {
     // Whether the player is seated at a table that has not ended. Safe to call while holding the
     // store's lock (the REST route does).
     bool IsInTable(std::int64_t userId);
+    // The tables not yet ended.
+    std::size_t TableCount();
     // For tests: the dice of the next rolls, instead of random ones.
     void QueueDice(std::vector<int> values);
 
