@@ -88,15 +88,15 @@ def seat(colour, pos, roll_side, countdown):
     children = [
         {"name": "avatarBackground", "type": "Image", "size": [116, 116], "sprite": "panel", "color": PAINT[colour],
          "active": False},
-        {"name": "avatarNoneImage", "type": "Image", "size": [100, 100], "sprite": "avatar_none"},
+        {"name": "avatarNoneImage", "type": "Image", "size": [100, 100], "sprite": "seat_no_avatar"},
         {"name": "avatarImage", "type": "Image", "size": [100, 100], "sprite": "avatar1", "active": False},
         text("nickNameText", [0, -72], [220, 30], "", 22),
     ]
     for side in ("left", "right"):
         x = side_x[side]
         children += [
-            {"name": side + "RollBgButton", "type": "Button", "pos": [x, 0], "size": [92, 92], "sprite": "dice_bg",
-             "color": "#00000055", "active": False},
+            {"name": side + "RollBgButton", "type": "Button", "pos": [x, 0], "size": [80, 80], "sprite": "dice_6",
+             "color": "#FFFFFFE0", "active": False},
             {"name": side + "RollImage", "type": "Image", "pos": [x, 0], "size": [72, 72], "sprite": "dice_1",
              "active": False},
             {"name": side + "RollAnimator", "type": "Image", "pos": [x, 0], "size": [72, 72], "sprite": "dice_5",
@@ -136,7 +136,7 @@ def scene():
                        "color": "#263238", "children": [
                            text("exitTitleText", [0, 70], [500, 60], "Leave the match?", 32),
                            text("exitNoteText", [0, 10], [500, 60],
-                                "If you leave now, the match goes on without you and your stake stays in it.", 20),
+                                "Once the match has started it goes on without you, and your stake stays in it.", 20),
                            {"name": "exitPanelCloseButton", "type": "Button", "pos": [-120, -80], "size": [200, 64],
                             "sprite": "button_cancel", "color": "#607D8B", "text": "Cancel", "fontSize": 24,
                             "textColor": "#FFFFFF"},
