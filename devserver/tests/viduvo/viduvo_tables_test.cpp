@@ -129,6 +129,30 @@ TEST_F(ViduVoTablesTest, JoiningEscrowsTheStakeAndSimulatedPlayersFillTheTable) 
     EXPECT_EQ(roll[0]["rollColor"], "red");
 }
 
+TEST_F(ViduVoTablesTest, PlayersOfOneFourPlayerLevelShareATableAndSimulatedPlayersTakeTheRest) {
+    std::string other = Register("+919800000002");
+    std::int64_t otherId = UserId(other);
+    {
+        auto lock = server->services().db.Lock();
+        PostTransaction(server->services().db, otherId, "HRE", 10000, 0);
+    }
+    auto first = Open(token);
+    auto second = Open(other);
+    Find(first, "11", "10");
+    Find(second, "11", "10");
+    auto joined = Of(first->Take(), WsServerMessageCmd::ViduVoPlayerJoin);
+    ASSERT_EQ(joined.size(), 2u) << "the first player hears the second arrive";
+    EXPECT_EQ(joined[1]["table"]["green_user_id"], std::to_string(otherId));
+    EXPECT_EQ(joined[1]["table"]["people_limit"], 4);
+    Wait(viduvo::Timing{}.matchMs);
+    auto start = Of(second->Take(), WsServerMessageCmd::ViduVoGameWillStart);
+    ASSERT_EQ(start.size(), 1u);
+    for (const char* colour : {"red", "green", "yellow", "blue"})
+        EXPECT_TRUE(start[0]["table"].contains(std::string(colour) + "_user_id")) << colour;
+    EXPECT_EQ(start[0]["table"]["red_user_id"], std::to_string(UserId(token)));
+    EXPECT_EQ(Balance(other), 10000 - 1000);
+}
+
 TEST_F(ViduVoTablesTest, LeavingBeforeTheStartRefundsTheStakeAndAfterItDoesNot) {
     Minor before = Balance(token);
     auto c = Open(token);
