@@ -183,7 +183,6 @@ void ViduVoSeat::StartRequestRoll(bool needsSendMessage) {
     _mNeedsShowDice = 0;
     SideRequestRollAnimator().SetEnabled(false);
     Show(SideRequestRollAnimator(), false);
-    Show(SideRollImage(), false);
     Show(SideRollAnimator(), true);
     SideRollAnimator().SetEnabled(true);
     CancelInvoke("CheckRollAnimation");
