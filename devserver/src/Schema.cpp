@@ -210,6 +210,7 @@ CREATE TABLE aviator_bets(
     create_timestamp INTEGER NOT NULL,
     UNIQUE(user_id, period));
 CREATE INDEX aviator_bets_user ON aviator_bets(user_id, period);
+)sql",
     // ViduVo takes a player's stake when they join (a ledger row) and owes it back until the match
     // starts; a stop of the server ends the matches, so what is owed here is refunded at start-up.
     R"sql(
