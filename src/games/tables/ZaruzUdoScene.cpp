@@ -10,7 +10,7 @@ namespace tables {
 
 namespace {
 
-constexpr size_t kResultStripLength = 16;
+constexpr size_t kZaruzUdoStripLength = 16;
 constexpr double kCardOpenStepSeconds = 0.3;
 constexpr double kHandOutAtSeconds = 1.2;
 constexpr double kPopupsAtSeconds = 2.0;
@@ -166,7 +166,7 @@ void ZaruzUdoScene::HandleLotteryResult(const MessageDict& data) {
 void ZaruzUdoScene::HandleLotteryResultList(const MessageDict& data) {
     auto results = ReadOrDrop(engine(), "ZaruzUdoLotteryResultList", [&] { return ReadResultList(data); });
     if (!results) return;
-    DrawResultStrip(*results, kResultStripLength, [this](const std::string& entry) {
+    DrawResultStrip(*results, kZaruzUdoStripLength, [this](const std::string& entry) {
         return entry == "B" ? smallA : entry == "R" ? smallB : std::string();
     });
     // The trend panel is never shown on this table (its button stays hidden), so the list is only kept.

@@ -10,7 +10,7 @@ namespace tables {
 
 namespace {
 
-constexpr size_t kResultStripLength = 18;
+constexpr size_t kZoRozStripLength = 18;
 constexpr int kTiePayoutChips = 7;
 constexpr double kCountdownBarSeconds = 15.0;
 constexpr double kPopupDelaySeconds = 0.8;
@@ -157,7 +157,7 @@ void ZoRozScene::PlayRightCardOpen() {
 void ZoRozScene::HandleLotteryResultList(const MessageDict& data) {
     auto results = ReadOrDrop(engine(), "ZoRozLotteryResultList", [&] { return ReadResultList(data); });
     if (!results) return;
-    DrawResultStrip(*results, kResultStripLength, [this](const std::string& entry) {
+    DrawResultStrip(*results, kZoRozStripLength, [this](const std::string& entry) {
         return entry == "A" ? smallA : entry == "B" ? smallB : smallT;
     });
     _mHistoryLotty = std::move(*results);
