@@ -10,8 +10,8 @@
 #include "Server.h"
 #include "games/aviator/AviatorGame.h"
 #include "games/dodivuzez/DodivuZezTable.h"
-#include "games/zaruzudo/ZaruzUdoTable.h"
 #include "games/viduvo/ViduVoTables.h"
+#include "games/zaruzudo/ZaruzUdoTable.h"
 #include "games/zoroz/ZoRozTable.h"
 
 namespace {
