@@ -135,8 +135,9 @@ void HomeScene::Start() {
 
     ui::SettingsStore& settings = engine().settings();
     versionText->text = "Version " + engine().platform().AppVersion();
-    myInviteCodeText->text =
-        "My Invite Code: <color=#FFA726>" + settings.GetString(Keys::UserInviteCode) + "</color>";
+    // Built in code, so the scene's translation never reaches it: the caption goes through the text table.
+    myInviteCodeText->text = LangSupport::GetText("My Invite Code") + ": <color=#FFA726>" +
+                             settings.GetString(Keys::UserInviteCode) + "</color>";
     ShowGameEntriesFromStore();
     HideAllDialogs();
     ReloadUserInfo();

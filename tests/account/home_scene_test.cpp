@@ -83,16 +83,17 @@ TEST_F(HomeSceneTest, ShowsTheCachedProfileThenTheServersReply) {
 
 TEST_F(HomeSceneTest, BalanceAndPlacedTextsFollowTheLanguage) {
     struct Case {
-        std::string language, balance, walletCaption;
+        std::string language, balance, walletCaption, inviteCaption;
     };
-    for (const Case& c :
-         std::vector<Case>{{"English", "10.5", "Wallet"}, {"Portuguese", "10,5", "Carteira"}}) {
+    for (const Case& c : std::vector<Case>{{"English", "10.5", "Wallet", "My Invite Code: "},
+                                           {"Portuguese", "10,5", "Carteira", "Meu código de convite: "}}) {
         SCOPED_TRACE(c.language);
         Net::SetLanguage(c.language);
         Open();
         Reply("/user/profile", ProfileReply());
         EXPECT_EQ(screen.TextOf("balanceText"), c.balance);
         EXPECT_EQ(screen.TextOf("walletButton/Text"), c.walletCaption);
+        EXPECT_EQ(screen.TextOf("myInviteCodeText").rfind(c.inviteCaption, 0), 0u);
     }
 }
 
