@@ -228,7 +228,7 @@ void DodivuZezScene::OnRoundSecond(const RoundClock::Tick& tick) {
 
 void DodivuZezScene::ShowBanner(ui::Element& banner) {
     ShowPanel(banner, true);
-    Invoke("HideBanner", kBannerSeconds, [this, ref = ui::Ref<ui::Element>(&banner)] {
+    Invoke("HideBanner", kBannerSeconds, [ref = ui::Ref<ui::Element>(&banner)] {
         if (ref) ShowPanel(*ref, false);
     });
 }
