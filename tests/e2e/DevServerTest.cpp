@@ -1,17 +1,31 @@
 #include "DevServerTest.h"
 
 #include <chrono>
+#include <optional>
 #include <thread>
 #include <utility>
 
+#include "core/MessageDictHelpers.h"
+#include "core/NetCipher.h"
 #include "core/NetConfig.h"
 #include "core/NetRest.h"
 #include "core/Runtime.h"
 #include "core/Toast.h"
+#include "core/Utils.h"
+#include "core/WebSocketClient.h"
+#include "platform/net/WebSocketAdapter.h"
 
 namespace e2e {
 
 namespace {
+
+constexpr int64_t kFrameMillis = 17;
+
+int64_t WallMillis() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
 
 std::vector<std::string> ServerArgs(const std::string& otp, const std::vector<std::string>& extra) {
     std::vector<std::string> args{"--otp", otp,         "--db", ":memory:",          "--port",
@@ -24,7 +38,7 @@ std::vector<std::string> ServerArgs(const std::string& otp, const std::vector<st
 
 DevServerTest::DevServerTest(ui::BehaviourRegistry behaviours, const std::string& otp,
                              const std::vector<std::string>& serverArgs)
-    : registry(std::move(behaviours)), server(DEVSERVER_PATH, ServerArgs(otp, serverArgs)) {
+    : registry(std::move(behaviours)), server(DEVSERVER_PATH, ServerArgs(otp, serverArgs)), _mOtp(otp) {
     core::InstallEngine(&screen.engine);
     screen.driver.toastReader = [](ui::Element& root) { return core::Toast::LiveTexts(root); };
     _mSavedBasePath = Net::MBasePath;
@@ -33,6 +47,12 @@ DevServerTest::DevServerTest(ui::BehaviourRegistry behaviours, const std::string
 }
 
 DevServerTest::~DevServerTest() {
+    if (_mSocketPath) {
+        // The screen's socket goes before the network thread and the server.
+        screen.engine.LoadScene("Scenes/Placeholder");
+        core::InstallWebSocketFactory(nullptr);
+        *_mSocketPath = _mSavedSocketPath;
+    }
     Net::InstallHttpTransport(nullptr);
     Net::MBasePath = _mSavedBasePath;
     core::InstallEngine(nullptr);
@@ -40,12 +60,57 @@ DevServerTest::~DevServerTest() {
 
 bool DevServerTest::RunUntil(const std::function<bool()>& done, double seconds) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    int64_t lastFrame = 0;
     while (std::chrono::steady_clock::now() < deadline) {
         if (done()) return true;
-        screen.Frame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (!_mWallClock) {
+            screen.Frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            continue;
+        }
+        // A frame moves the device clock by its length: set just behind the wall, it ends on it. A
+        // slow machine gets fewer frames, never a device clock ahead of the server's.
+        int64_t wall = WallMillis();
+        if (wall - lastFrame >= kFrameMillis) {
+            screen.clock.SetUnixMillis(wall - kFrameMillis);
+            screen.Frame();
+            lastFrame = wall;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return done();
+}
+
+void DevServerTest::UseGameSocket(std::string& path, const std::string& game) {
+    int port = server.GamePort(game);
+    ASSERT_GT(port, 0) << "no " << game << " socket" << Failure();
+    if (!_mSocketPath) {
+        _mSocketPath = &path;
+        _mSavedSocketPath = path;
+    }
+    path = "ws://127.0.0.1:" + std::to_string(port);
+    core::InstallWebSocketFactory(platform::WebSocketFactory(network));
+}
+
+MessageDict DevServerTest::Rest(const std::string& method, const std::string& path, const MessageDict& body) {
+    std::optional<MessageDict> reply;
+    auto request = method == "GET" ? Net::Get(path, true) : Net::Post(path, body, false);
+    request.Then(nullptr, [&](const Net::HttpResponse& r) { reply = Net::DecryptRespBodyIfNeeded(r.body); });
+    RunUntil([&] { return reply.has_value(); });
+    return reply.value_or(MessageDict::object());
+}
+
+void DevServerTest::LogIn() {
+    MessageDict body{{"mobile_number", "+919876543210"},
+                     {"password", "demo1234"},
+                     {"is_app_login", "yes"},
+                     {"verify_code", ""},
+                     {"device_id", ""}};
+    body["device_id"] = md::TextOr(Rest("POST", "/user/login", body), "device_id", "");
+    body["verify_code"] = _mOtp;
+    MessageDict reply = Rest("POST", "/user/login", body);
+    ASSERT_EQ(md::Int(reply, "code"), 200) << reply.dump() << Failure();
+    Utils::CacheUserInfo(md::Object(reply, "user_info"));
 }
 
 bool DevServerTest::Toasted(const std::string& text) {
@@ -57,7 +122,10 @@ bool DevServerTest::Toasted(const std::string& text) {
 }
 
 std::string DevServerTest::Failure() {
-    return "server log:\n" + server.Log() + "\ntoasts: " + testing::PrintToString(screen.driver.Toasts());
+    std::string client;
+    for (const std::string& line : screen.log.Lines()) client += line.substr(0, 200) + "\n";
+    return "server log:\n" + server.Log() + "\nclient log:\n" + client +
+           "toasts: " + testing::PrintToString(screen.driver.Toasts());
 }
 
 }  // namespace e2e

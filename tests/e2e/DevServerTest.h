@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "DevServerProcess.h"
+#include "core/MessageDict.h"
 #include "kit/ScreenTest.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/NetworkThread.h"
@@ -25,6 +26,18 @@ class DevServerTest : public ::testing::Test {
 
     // Runs frames until `done` holds; the network answers in real time meanwhile.
     bool RunUntil(const std::function<bool()>& done, double seconds = 20);
+    // The live games run on the server's clock, which is the system's: from here on the device
+    // clock follows it and frames come at their real pace, so the client's round seconds are the
+    // server's.
+    void FollowWallClock() { _mWallClock = true; }
+    // The screens' sockets of `game` ("aviator") go to the port the server reported; `path` is the
+    // client's address of that socket, restored afterwards.
+    void UseGameSocket(std::string& path, const std::string& game);
+
+    // A REST call of the client's own transport; an empty object when no reply comes.
+    MessageDict Rest(const std::string& method, const std::string& path, const MessageDict& body = {});
+    // The demonstration player, through the new-device step, stored as a login would.
+    void LogIn();
     // Whether a toast with exactly `text` shows up.
     bool Toasted(const std::string& text);
     // The server's log and the toasts shown, for a failed assertion.
@@ -37,7 +50,11 @@ class DevServerTest : public ::testing::Test {
     testkit::Screen screen{registry};
 
   private:
+    std::string _mOtp;
     std::string _mSavedBasePath;
+    std::string* _mSocketPath = nullptr;
+    std::string _mSavedSocketPath;
+    bool _mWallClock = false;
 };
 
 }  // namespace e2e

@@ -15,9 +15,7 @@
 #include "core/NetRest.h"
 #include "core/SettingsKeys.h"
 #include "core/Utils.h"
-#include "core/WebSocketClient.h"
 #include "games/viduvo/ViduVoBehaviours.h"
-#include "platform/net/WebSocketAdapter.h"
 #include "wallet/WalletBehaviours.h"
 
 namespace {
@@ -41,38 +39,9 @@ class ViduVoEndToEnd : public e2e::DevServerTest {
     // The seed fixes the dice.
     ViduVoEndToEnd() : DevServerTest(Registry(), kCode, {"--viduvo-speed", "25", "--seed", "3"}) {
         Net::SetLanguage("English");
-        _mSavedSocket = Net::MViduVoWebSocketPath;
-        Net::MViduVoWebSocketPath = "ws://127.0.0.1:" + std::to_string(server.GamePort("viduvo"));
-        core::InstallWebSocketFactory(platform::WebSocketFactory(network));
-    }
-    ~ViduVoEndToEnd() override {
-        // The screen's socket goes before the network thread and the server.
-        screen.engine.LoadScene("Scenes/Placeholder");
-        core::InstallWebSocketFactory(nullptr);
-        Net::MViduVoWebSocketPath = _mSavedSocket;
+        UseGameSocket(Net::MViduVoWebSocketPath, "viduvo");
     }
 
-    MessageDict Rest(const std::string& method, const std::string& path, const MessageDict& body = {}) {
-        std::optional<MessageDict> reply;
-        auto request = method == "GET" ? Net::Get(path, true) : Net::Post(path, body, false);
-        request.Then(nullptr,
-                     [&](const Net::HttpResponse& r) { reply = Net::DecryptRespBodyIfNeeded(r.body); });
-        RunUntil([&] { return reply.has_value(); });
-        return reply.value_or(MessageDict::object());
-    }
-    // The demonstration player, through the new-device step, stored as a login would.
-    void LogIn() {
-        MessageDict body{{"mobile_number", "+919876543210"},
-                         {"password", "demo1234"},
-                         {"is_app_login", "yes"},
-                         {"verify_code", ""},
-                         {"device_id", ""}};
-        body["device_id"] = md::TextOr(Rest("POST", "/user/login", body), "device_id", "");
-        body["verify_code"] = kCode;
-        MessageDict reply = Rest("POST", "/user/login", body);
-        ASSERT_EQ(md::Int(reply, "code"), 200) << reply.dump() << Failure();
-        Utils::CacheUserInfo(md::Object(reply, "user_info"));
-    }
     std::vector<std::pair<std::string, std::string>> Transactions() {
         std::vector<std::pair<std::string, std::string>> rows;
         MessageDict reply = Rest("GET", "/user/transactions?p=1&p_size=10");
@@ -99,9 +68,6 @@ class ViduVoEndToEnd : public e2e::DevServerTest {
             240);
         return result;
     }
-
-  private:
-    std::string _mSavedSocket;
 };
 
 TEST_F(ViduVoEndToEnd, AMatchAgainstASimulatedPlayerFromTheStakeToTheWin) {

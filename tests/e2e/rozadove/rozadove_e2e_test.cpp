@@ -40,28 +40,6 @@ class RozadoVeEndToEnd : public e2e::DevServerTest {
   protected:
     RozadoVeEndToEnd() : DevServerTest(Registry(), kCode) { Net::SetLanguage("English"); }
 
-    MessageDict Call(const std::string& path, const MessageDict& body) {
-        std::optional<MessageDict> reply;
-        Net::Post(path, body, false).Then(nullptr, [&](const Net::HttpResponse& r) {
-            reply = Net::DecryptRespBodyIfNeeded(r.body);
-        });
-        RunUntil([&] { return reply.has_value(); });
-        return reply.value_or(MessageDict::object());
-    }
-    // The demonstration player's session, through the new-device step.
-    void LogIn() {
-        MessageDict body{{"mobile_number", "+919876543210"},
-                         {"password", "demo1234"},
-                         {"is_app_login", "yes"},
-                         {"verify_code", ""},
-                         {"device_id", ""}};
-        MessageDict first = Call("/user/login", body);
-        body["verify_code"] = kCode;
-        body["device_id"] = md::TextOr(first, "device_id", "");
-        MessageDict second = Call("/user/login", body);
-        ASSERT_EQ(md::Int(second, "code"), 200) << second.dump() << Failure();
-        Utils::CacheUserInfo(md::Object(second, "user_info"));
-    }
     // The operator's browser: the key the server printed at start-up opens the page, and the
     // page's cookie and origin go with every form.
     devserver::test::Reply Operator(const std::string& method, const std::string& path,

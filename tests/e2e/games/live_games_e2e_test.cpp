@@ -1,0 +1,226 @@
+// The live games against the development server's binary, on its own clock (the system's): a
+// player bets inside a table's window and the round settles with the client's balance equal to
+// the server's; and in Aviator bets in the betting window, cashes out in flight and finds the win
+// among the wallet's transactions. Each round takes its real time, so every wait is long and bounded.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <ostream>
+#include <string>
+
+#include "DevServerTest.h"
+#include "account/AccountBehaviours.h"
+#include "core/CoreBehaviours.h"
+#include "core/MessageDictHelpers.h"
+#include "core/NetConfig.h"
+#include "core/SettingsKeys.h"
+#include "games/aviator/AviatorBehaviours.h"
+#include "games/aviator/AviatorScene.h"
+#include "games/tables/DodivuZezScene.h"
+#include "games/tables/RoundClock.h"
+#include "games/tables/TableBehaviours.h"
+#include "games/tables/ZaruzUdoScene.h"
+#include "wallet/WalletBehaviours.h"
+#include "widgets/WidgetBehaviours.h"
+
+namespace {
+
+constexpr const char* kCode = "246801";
+
+ui::BehaviourRegistry Registry() {
+    ui::BehaviourRegistry registry;
+    RegisterCoreBehaviours(registry);
+    RegisterAccountBehaviours(registry);
+    RegisterWidgetBehaviours(registry);
+    RegisterWalletBehaviours(registry);
+    RegisterTableBehaviours(registry);
+    RegisterAviatorBehaviours(registry);
+    return registry;
+}
+
+// Amounts in minor units, from a balance as the server or the settings write it.
+int64_t Minor(const std::string& amount) {
+    return amount.empty() ? -1 : std::llround(std::stod(amount) * 100);
+}
+
+class LiveGameEndToEnd : public e2e::DevServerTest {
+  protected:
+    LiveGameEndToEnd() : DevServerTest(Registry(), kCode, {"--seed", "7"}) {
+        Net::SetLanguage("English");
+        FollowWallClock();
+    }
+
+    int64_t ServerBalance() { return Minor(md::AsText(Rest("GET", "/user/get_balance")["balance"])); }
+    std::string StoredBalance() { return screen.settings.GetString(Keys::UserBalance); }
+    // The stored balance becomes the server's; the server is asked again every half second.
+    bool StoredBalanceIsTheServers(double seconds) {
+        auto nextAsk = std::chrono::steady_clock::now();
+        int64_t server = -2;
+        return RunUntil(
+            [&] {
+                if (std::chrono::steady_clock::now() >= nextAsk) {
+                    server = ServerBalance();
+                    nextAsk = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+                }
+                return Minor(StoredBalance()) == server;
+            },
+            seconds);
+    }
+    // The newest row of the wallet's records as the server keeps it: its type and amount.
+    std::pair<std::string, int64_t> LatestTransaction() {
+        MessageDict reply = Rest("GET", "/user/transactions?p=1&p_size=10");
+        MessageDict rows = reply.value("queryset", MessageDict::array());
+        if (rows.empty()) return {"", 0};
+        return {md::Text(rows[0], "type"), Minor(md::AsText(rows[0]["change_balance"]))};
+    }
+    // The scene named and its first frames run (its controller has started).
+    bool Shows(const std::string& scene) {
+        if (!RunUntil([&] { return screen.engine.SceneName() == scene; }, 30)) return false;
+        uint64_t loaded = screen.engine.FrameCount();
+        return RunUntil([&] { return screen.engine.FrameCount() > loaded + 2; });
+    }
+    bool OpenFromHome(const std::string& button, const std::string& scene) {
+        screen.Load("Scenes/Home");
+        if (!Shows("Scenes/Home")) return false;
+        if (!RunUntil([&] { return screen.Find(button) && screen.IsActive(button); }, 30)) return false;
+        screen.Tap(button);
+        return Shows(scene);
+    }
+    int RoundSecond() { return tables::RoundClock::RoundSecond(screen.clock.UnixMillis() / 1000); }
+};
+
+struct TableCase {
+    const char* name;
+    const char* button;
+    const char* scene;
+    tables::TableScreen* (*instance)();
+    std::string& (*socketPath)();
+    const char* socket;     // the key of its socket in the server's log
+    const char* betButton;  // one tap: one chip of 10
+    const char* totalText;
+    // Round seconds far enough inside the betting window that a bet sent then arrives inside it.
+    int firstSafeSecond, lastSafeSecond;
+    const char *winType, *loseType;
+};
+
+void PrintTo(const TableCase& table, std::ostream* out) {
+    *out << table.name;
+}
+
+class TableRoundEndToEnd : public LiveGameEndToEnd, public ::testing::WithParamInterface<TableCase> {};
+
+TEST_P(TableRoundEndToEnd, ABetInsideTheWindowSettlesWithTheServersBalance) {
+    const TableCase& table = GetParam();
+    UseGameSocket(table.socketPath(), table.socket);
+    ASSERT_NO_FATAL_FAILURE(LogIn());
+    const int64_t before = ServerBalance();
+    ASSERT_GT(before, 0) << Failure();
+    ASSERT_TRUE(OpenFromHome(table.button, table.scene)) << Failure();
+
+    // A whole round and more may pass before the window's safe seconds come.
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            tables::TableScreen* scene = table.instance();
+            return scene && scene->CurrentPeriod() && scene->GameState() == tables::kBettingOpen &&
+                   RoundSecond() >= table.firstSafeSecond && RoundSecond() <= table.lastSafeSecond;
+        },
+        75))
+        << "no betting window with the table info" << Failure();
+    screen.Tap(table.betButton);
+    ASSERT_TRUE(RunUntil([&] { return screen.TextOf(table.totalText) == Net::Currency + "10"; }, 15))
+        << "the bet was not accepted" << Failure();
+
+    ASSERT_TRUE(RunUntil([&] { return table.instance()->GameState() == tables::kIdle; }, 45))
+        << "the round did not end" << Failure();
+    ASSERT_TRUE(StoredBalanceIsTheServers(20)) << StoredBalance() << Failure();
+    ASSERT_TRUE(RunUntil([&] { return screen.TextOf("balanceText") == StoredBalance(); }))
+        << screen.TextOf("balanceText") << " shown, " << StoredBalance() << " stored";
+
+    // One settlement row for the round, and the balance moved by exactly it.
+    auto [type, amount] = LatestTransaction();
+    ASSERT_TRUE(type == table.winType || type == table.loseType) << type << Failure();
+    EXPECT_EQ(Minor(StoredBalance()), before + (type == table.winType ? amount : -amount));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, TableRoundEndToEnd,
+    ::testing::Values(
+        // Bets open from second 4 to 18.
+        TableCase{"ZaruzUdo", "zaruzUdoButton", "Scenes/ZaruzUdo",
+                  [] { return static_cast<tables::TableScreen*>(tables::ZaruzUdoScene::Instance()); },
+                  []() -> std::string& { return Net::MZaruzUdoWebSocketPath; }, "zaruzudo", "andarAreaButton",
+                  "userAndarBetTotalText", 5, 12, "LHW", "LHL"},
+        // Bets open from second 2 to 13.
+        TableCase{"DodivuZez", "dodivuZezButton", "Scenes/DodivuZez",
+                  [] { return static_cast<tables::TableScreen*>(tables::DodivuZezScene::Instance()); },
+                  []() -> std::string& { return Net::MDodivuZezWebSocketPath; }, "dodivuzez",
+                  "hondaBetButton", "hondaBetTotalText", 3, 8, "LCW", "LCL"}),
+    [](const ::testing::TestParamInfo<TableCase>& info) { return std::string(info.param.name); });
+
+class AviatorEndToEnd : public LiveGameEndToEnd {
+  protected:
+    aviator::AviatorScene* scene() { return aviator::AviatorScene::Instance(); }
+    bool Interactable(const std::string& name) {
+        auto info = screen.driver.Get(name);
+        return info && info->active && info->interactable.value_or(false);
+    }
+    double ShownCoefficient() {
+        std::string text = screen.TextOf("multiXText");
+        return text.empty() ? 0 : std::stod(text);
+    }
+};
+
+TEST_F(AviatorEndToEnd, BetInTheWindowCashOutInFlightAndFindTheWinInTheWallet) {
+    UseGameSocket(Net::MAviatorWebSocketPath, "aviator");
+    ASSERT_NO_FATAL_FAILURE(LogIn());
+    screen.settings.SetInt(Keys::AppAviatorFeature, 1);
+    ASSERT_TRUE(OpenFromHome("aviatorButton", "Scenes/Aviator")) << Failure();
+    screen.Type("betAmountInput", "20");
+
+    // Round after round until our bet is cashed out past 1.3x: a flight that ends first, or before
+    // the cash-out reaches the server, takes the stake.
+    std::string won;
+    int rounds = 0;
+    for (; rounds < 8 && won.empty(); ++rounds) {
+        ASSERT_TRUE(RunUntil(
+            [&] { return scene() && Interactable("startBetButton") && scene()->BetCountdown() >= 4; }, 90))
+            << "no betting window" << Failure();
+        screen.Tap("startBetButton");
+        ASSERT_TRUE(RunUntil([&] { return scene()->HasBet(); }, 15)) << Failure();
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                return screen.IsActive("flewAwayText") ||
+                       (ShownCoefficient() >= 1.3 && Interactable("getCashNowButton"));
+            },
+            90))
+            << "the flight did not start" << Failure();
+        if (screen.IsActive("flewAwayText")) continue;
+        screen.Tap("getCashNowButton");
+        ASSERT_TRUE(RunUntil(
+            [&] { return screen.IsActive("cashOutSuccessDialog") || screen.IsActive("flewAwayText"); }, 90))
+            << "neither paid nor flown away" << Failure();
+        if (screen.IsActive("cashOutSuccessDialog")) won = screen.TextOf("cashOutSuccessAmountText");
+    }
+    ASSERT_FALSE(won.empty()) << "no cash-out paid in " << rounds << " rounds" << Failure();
+    const int64_t paid = Minor(won);
+    EXPECT_GE(paid, 2600);
+    EXPECT_NEAR(paid, 2000 * std::stod(screen.TextOf("cashOutSuccessCoefficientText")), 1);
+    ASSERT_TRUE(StoredBalanceIsTheServers(30)) << StoredBalance() << Failure();
+
+    screen.Tap("backButton");
+    ASSERT_TRUE(Shows("Scenes/Home")) << Failure();
+    screen.Tap("walletButton");
+    ASSERT_TRUE(Shows("Scenes/Wallet")) << Failure();
+    screen.Tap("recordCategoryButtons[2]");
+    ASSERT_TRUE(RunUntil([&] {
+        return screen.Find("tableContent/#0/text2") &&
+               screen.TextOf("tableContent/#0/text2") == "Aviator Win";
+    })) << Failure();
+    // The win is the profit over the stake, posted once.
+    char expected[32];
+    std::snprintf(expected, sizeof expected, "+%g", (paid - 2000) / 100.0);
+    EXPECT_EQ(screen.TextOf("tableContent/#0/text1"), expected);
+}
+
+}  // namespace
