@@ -184,7 +184,7 @@ TEST_F(AviatorEndToEnd, BetInTheWindowCashOutInFlightAndFindTheWinInTheWallet) {
     int rounds = 0;
     for (; rounds < 8 && won.empty(); ++rounds) {
         ASSERT_TRUE(RunUntil(
-            [&] { return scene() && Interactable("startBetButton") && scene()->BetCountdown() >= 4; }, 90))
+            [&] { return scene() && Interactable("startBetButton") && scene()->BetCountdown() >= 4; }, 180))
             << "no betting window" << Failure();
         screen.Tap("startBetButton");
         ASSERT_TRUE(RunUntil([&] { return scene()->HasBet(); }, 15)) << Failure();
@@ -206,7 +206,8 @@ TEST_F(AviatorEndToEnd, BetInTheWindowCashOutInFlightAndFindTheWinInTheWallet) {
     const int64_t paid = Minor(won);
     EXPECT_GE(paid, 2600);
     EXPECT_NEAR(paid, 2000 * std::stod(screen.TextOf("cashOutSuccessCoefficientText")), 1);
-    ASSERT_TRUE(StoredBalanceIsTheServers(30)) << StoredBalance() << Failure();
+    // The screen reads the balance again when the flight ends, which a high crash point puts far off.
+    ASSERT_TRUE(StoredBalanceIsTheServers(180)) << StoredBalance() << Failure();
 
     screen.Tap("backButton");
     ASSERT_TRUE(Shows("Scenes/Home")) << Failure();
