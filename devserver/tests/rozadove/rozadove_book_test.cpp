@@ -40,7 +40,7 @@ class RozadoVeBookTest : public ServerFixture {
         std::string key = (type == "FT" ? "ft_" : "ht_") + score.substr(0, 1) + "_" + score.substr(2, 1);
         return Json{{"amount", amount},
                     {"match_id", std::to_string(match["match_id"].get<std::int64_t>())},
-                    {"profit", match[key].dump()},
+                    {"profit", match.value(key, Json("0")).dump()},  // no rate for a score beyond the list
                     {"select_score", score},
                     {"select_type", type}};
     }
