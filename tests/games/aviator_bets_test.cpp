@@ -136,6 +136,47 @@ TEST_F(AviatorTest, CashOutSendsTheLastTagAndNullBeforeTheFirst) {
     EXPECT_FALSE(scene()->CoefficientTag());
 }
 
+TEST_F(AviatorTest, AnAcceptedStakeLeavesTheBalanceUntilItsRoundSettles) {
+    Open();
+    auto answerBalance = [&](const char* balance) {
+        ASSERT_TRUE(
+            http->Answer("/user/get_balance", 200, MessageDict{{"code", 200}, {"balance", balance}}.dump()));
+        screen.Frame();
+    };
+    BettingWith(6);
+    screen.Type("betAmountInput", "100");
+    screen.Tap("startBetButton");
+    Push(WsServerMessageCmd::AviatorBetResult, {{"status", false}, {"msg", "Insufficient balance"}});
+    EXPECT_EQ(screen.TextOf("balanceText"), "1000.5") << "a refused stake is not taken";
+    screen.Type("betAmountInput", "12,5");
+    screen.Tap("startBetButton");
+    Push(WsServerMessageCmd::AviatorBetResult, {{"status", true}});
+    EXPECT_EQ(screen.TextOf("balanceText"), "988");
+
+    // The cash-out settles at once: the server's figure replaces the header's.
+    GroupInfo(31);
+    screen.Tap("getCashNowButton");
+    size_t reads = CountRequests("/user/get_balance");
+    Push(WsServerMessageCmd::AviatorCashOutResult,
+         {{"status", true}, {"cashSuccess", 1}, {"cashCoefficient", 2}, {"cashAmount", 25}});
+    ASSERT_EQ(CountRequests("/user/get_balance"), reads + 1);
+    answerBalance("1013");
+    EXPECT_EQ(screen.TextOf("balanceText"), "1013");
+
+    // A stake lost at the fly-away comes back with the reset's reload.
+    GroupInfo(600);
+    answerBalance("1013");
+    BettingWith(6);
+    screen.Type("betAmountInput", "100");
+    screen.Tap("startBetButton");
+    Push(WsServerMessageCmd::AviatorBetResult, {{"status", true}});
+    EXPECT_EQ(screen.TextOf("balanceText"), "913");
+    Coefficient({{"tag", "p-30"}, {"coefficient", 1.5}, {"flyEnd", 1}});
+    GroupInfo(600);
+    answerBalance("913");
+    EXPECT_EQ(screen.TextOf("balanceText"), "913");
+}
+
 TEST_F(AviatorTest, ACashOutResultWithoutABetChangesNothing) {
     Open();
     GroupInfo(31);

@@ -269,6 +269,7 @@ void AviatorScene::ResetRound(int status) {
     StopAndHide(planeFlewAwayAnimator.get());
     _mHasBet = false;
     _mCoefficientTag.reset();
+    header.RoundSettled(engine());
     ReloadUserBalance();
     if (myBetsBoard->activeSelf()) {
         _mMyBetsUserRecordPageNo = 1;
@@ -422,6 +423,7 @@ void AviatorScene::StartBetButtonClick() {
     payload["period"] = _mCurrentPeriod;
     payload["betPrice"] = betAmountInput->text();
     payload["seed"] = seed;
+    _mSentStake = tables::HundredthsOf(LangSupport::formatToStandardDecimal(betAmountInput->text()));
     Net::WebSocketSend(_mWebSocket, WsClientMessageCmd::AviatorBet, payload);
 }
 
@@ -431,6 +433,8 @@ void AviatorScene::HandleBetResult(const MessageDict& data) {
     if (result->status) {
         _mHasBet = true;
         startBetButton->element().SetActive(false);
+        if (_mSentStake) header.StakeAccepted(engine(), *_mSentStake);
+        _mSentStake.reset();
         return;
     }
     ShowToast(LangSupport::GetText("Your bet failed, ") + result->msg.value_or(""));
@@ -459,6 +463,9 @@ void AviatorScene::HandleCashOutResult(const MessageDict& data) {
         return;
     }
     if (!result->cashSuccess) return;
+    // The cash-out settles the stake on the server at once.
+    header.RoundSettled(engine());
+    ReloadUserBalance();
     getCashNowButton->element().SetActive(false);
     cashOutSuccessCoefficientText->text = result->cashCoefficient + "x";
     cashOutSuccessAmountText->text = LangSupport::formatDecimal(result->cashAmount);

@@ -127,6 +127,8 @@ class AviatorScene : public core::LiveScreenOf<AviatorScene> {
     aviator::BetCountdown _mBetCountdown;
     int _mCountDownSec = 0;
     bool _mHasBet = false;
+    // The stake of the bet awaiting its answer, in hundredths (none when it could not be read).
+    std::optional<int64_t> _mSentStake;
     std::optional<std::string> _mCoefficientTag;
     std::string _mCurrentNickName;
     ui::Vec3 _mPlaneTakeOffLocalPosition;

@@ -278,7 +278,7 @@ void DodivuZezScene::HandleFinalChipsResult() {
     Invoke("DestroyAllChipsResult", kHandOutAtSeconds + TableChips::kHandOutSeconds,
            [this] { TableChips::DestroyChipsIn(*allChipContainer); });
     Invoke("AvatarWinOrLoseAnimation", kPopupAtSeconds, [this, result = *_mLotteryResultData] {
-        ShowWinOrLose(*this, result, header.avatarImage->element(), nullptr, zoRozWinOrLosePrefab,
+        ShowWinOrLose(*this, result, header, nullptr, zoRozWinOrLosePrefab,
                       [this] { ShowUserInfoFromCache(); });
     });
     Invoke("SetGameIdle", kIdleAtSeconds, [this] { SetGameIdle(); });

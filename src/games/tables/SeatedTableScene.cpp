@@ -197,8 +197,8 @@ void SeatedTableScene::LightArea(ui::Element& light) {
 
 void SeatedTableScene::AvatarWinOrLoseAnimation() {
     if (_mLotteryResultData)
-        ShowWinOrLose(*this, *_mLotteryResultData, header.avatarImage->element(), &seats,
-                      zoRozWinOrLosePrefab, [this] { ShowUserInfoFromCache(); });
+        ShowWinOrLose(*this, *_mLotteryResultData, header, &seats, zoRozWinOrLosePrefab,
+                      [this] { ShowUserInfoFromCache(); });
     ShowTableTotals({"0", "0", "0"});
     _mJoinSeatAvailable = true;
 }

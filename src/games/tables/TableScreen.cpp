@@ -1,5 +1,7 @@
 #include "games/tables/TableScreen.h"
 
+#include <limits>
+
 #include "core/NetConfig.h"
 #include "core/NetWebSocket.h"
 #include "core/SettingsKeys.h"
@@ -102,7 +104,11 @@ void TableScreen::HandleBetResultMessage(const MessageDict& data) {
     std::string name = CommandName("BetResult");
     auto result = ReadOrDrop(engine(), name.c_str(), [&] { return ReadBetResult(data); });
     if (!result) return;
-    if (auto toast = _mBets.HandleBetResult(*result, _mCurrentPeriod)) ShowToast(*toast);
+    if (auto toast = _mBets.HandleBetResult(*result, _mCurrentPeriod))
+        ShowToast(*toast);
+    else if (result->status && _mCurrentPeriod == result->period &&
+             result->betPrice <= std::numeric_limits<int64_t>::max() / 100)
+        header.StakeAccepted(engine(), result->betPrice * 100);
 }
 
 void TableScreen::SetGameIdle() {
@@ -115,6 +121,7 @@ void TableScreen::TickRoundClock() {
     RoundClock::Tick tick = _mRoundClock.Advance(Utils::CurrentTimestampSeconds());
     if (!tick.newSecond) return;
     if (tick.roundStart) {
+        header.RoundSettled(engine());
         ReloadUserBalance();
         _mBets.ClearRound();
     }

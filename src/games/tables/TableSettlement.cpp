@@ -1,6 +1,5 @@
 #include "games/tables/TableSettlement.h"
 
-#include "core/SettingsKeys.h"
 #include "games/tables/WinOrLosePopup.h"
 #include "ui/Engine.h"
 
@@ -27,13 +26,13 @@ HandOutList WinnersList(TableRandom& random, const ProfitLoss& result, ui::Eleme
     return list;
 }
 
-void ShowWinOrLose(ui::Behaviour& owner, const ProfitLoss& result, ui::Element& player, TableSeats* seats,
+void ShowWinOrLose(ui::Behaviour& owner, const ProfitLoss& result, TableHeader& header, TableSeats* seats,
                    const std::string& popupPrefab, std::function<void()> showUserInfo) {
     ui::Engine& engine = owner.engine();
     double change = result.mine.hasChange ? result.mine.changeAmount : 0;
-    if (result.mine.balance) engine.settings().SetString(Keys::UserBalance, *result.mine.balance);
+    header.RoundSettled(engine, result.mine.balance);
     if (change != 0) {
-        PopupUnder(engine, player, popupPrefab, change);
+        PopupUnder(engine, header.avatarImage->element(), popupPrefab, change);
         owner.Invoke("ShowUserInfoFromCache", kBalanceRefreshSeconds, std::move(showUserInfo));
     }
     if (!seats) return;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "games/tables/TableChips.h"
+#include "games/tables/TableHeader.h"
 #include "games/tables/TableMessages.h"
 #include "games/tables/TableSeats.h"
 #include "ui/Behaviour.h"
@@ -15,9 +16,9 @@ namespace tables {
 HandOutList WinnersList(TableRandom& random, const ProfitLoss& result, ui::Element* player,
                         const TableSeats* seats);
 
-// Stores the player's new balance; popups for every change that is not 0; the header
-// (`showUserInfo`) and the seat balances (plain text) 1.1 seconds later.
-void ShowWinOrLose(ui::Behaviour& owner, const ProfitLoss& result, ui::Element& player, TableSeats* seats,
+// Settles the header's round with the player's new balance; popups for every change that is not
+// 0; the header (`showUserInfo`) and the seat balances (plain text) 1.1 seconds later.
+void ShowWinOrLose(ui::Behaviour& owner, const ProfitLoss& result, TableHeader& header, TableSeats* seats,
                    const std::string& popupPrefab, std::function<void()> showUserInfo);
 
 }  // namespace tables
