@@ -71,6 +71,7 @@ const std::map<std::string, std::string> _mPrTextMap{
     {"Waiting for review", "Aguardando análise"},
     {"Completed", "Concluído"},
     {"Please enter amount", "Por favor, insira o valor"},
+    {"Please enter a whole number", "Por favor, insira um número inteiro"},
     {"Your commission apply has been successfully submitted",
      "Sua solicitação de comissão foi enviada com sucesso"},
     {"The invite link has been copied", "O link de convite foi copiado"},

@@ -44,7 +44,7 @@ TEST_F(LangTest, PortugueseRowsAsGiven) {
 }
 
 TEST_F(LangTest, TableIsCompleteAndEnglishIsTheIdentity) {
-    ASSERT_EQ(LangSupport::_mPrTextMap.size(), 140u);
+    ASSERT_EQ(LangSupport::_mPrTextMap.size(), 141u);
     ASSERT_EQ(LangSupport::_mLangMap.size(), 1u);
     size_t translated = 0;
     for (auto& [english, portuguese] : LangSupport::_mPrTextMap) {
@@ -52,7 +52,7 @@ TEST_F(LangTest, TableIsCompleteAndEnglishIsTheIdentity) {
         EXPECT_EQ(LangSupport::GetText(english), english);  // English: every key comes back
         translated += english != portuguese;
     }
-    EXPECT_EQ(translated, 140u - 4u);  // only the four unchanged rows read the same
+    EXPECT_EQ(translated, 141u - 4u);  // only the four unchanged rows read the same
 }
 
 TEST_F(LangTest, DecimalSeparators) {

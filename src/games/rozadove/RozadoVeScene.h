@@ -35,6 +35,7 @@ class RozadoVeScene : public ui::Behaviour {
     void SelectSubmitCompleted(const std::string& code);
     void DeactiveAllDialog();
     void ReloadUserBalance();
+    void ShowToast(const std::string& message);
 
     void MyOrdersButtonClick();
     void RuleButtonClick();
@@ -70,7 +71,6 @@ class RozadoVeScene : public ui::Behaviour {
 
   private:
     void FillPanel(ui::Element& panel, int index, const std::string& timeType);
-    void ShowToast(const std::string& message);
 
     MessageDict _mDates = MessageDict::array();
     MessageDict _mStages = MessageDict::array();

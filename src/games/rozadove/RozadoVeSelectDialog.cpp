@@ -1,5 +1,6 @@
 #include "games/rozadove/RozadoVeSelectDialog.h"
 
+#include "core/LangSupport.h"
 #include "core/MessageDictHelpers.h"
 #include "core/NetCipher.h"
 #include "core/NetConfig.h"
@@ -67,7 +68,12 @@ void RozadoVeSelectDialog::SetAmountClear() {
 
 void RozadoVeSelectDialog::SubmitButtonClick() {
     auto amount = SubmitAmount(amountInput->text());
-    if (!amount) return;
+    if (!amount) {
+        if (rozadoVeScene)
+            rozadoVeScene->ShowToast(LangSupport::GetText(
+                amountInput->text().empty() ? "Please enter amount" : "Please enter a whole number"));
+        return;
+    }
     widgets::ReplaceLoadingDialog(engine(), _mLoadingDialog, loadingPrefab, *canvas);
     engine().localization().Apply(*_mLoadingDialog, Net::_currentLanguage);
     MessageDict body{{"amount", *amount},

@@ -48,7 +48,10 @@ void ZazIzJoinDialog::Show(const std::string& joinType) {
 
 void ZazIzJoinDialog::CountValueChanged(const std::string& value) {
     std::optional<int> n = ReadWholeNumber(value);
-    if (!n) return;
+    if (!n) {
+        CalculateTotal();
+        return;
+    }
     // Setting the text raises this handler again, which then totals the corrected count.
     if (std::optional<std::string> corrected = CountCorrection(value))
         countInputField->SetText(*corrected);
@@ -76,10 +79,10 @@ void ZazIzJoinDialog::ContractMoneyDropDownValueChanged(int) {
 }
 
 void ZazIzJoinDialog::CalculateTotal() {
+    // A field without a whole number bets nothing (submit refuses it), and the total says so.
     std::optional<int> count = ReadWholeNumber(countInputField->text());
-    if (!count) return;
     size_t index = static_cast<size_t>(std::clamp(contractMoneyDropdown->value(), 0, 3));
-    totalText->text = TotalText(_mContractMoneyOptions[index], *count);
+    totalText->text = TotalText(_mContractMoneyOptions[index], count.value_or(0));
 }
 
 void ZazIzJoinDialog::BackAction() {

@@ -298,7 +298,10 @@ void ZazIzScene::ShowJoinDialog(const std::string& joinType) {
 
 void ZazIzScene::JoinSubmitClick() {
     std::optional<int> count = ReadWholeNumber(contractCountInput->text());
-    if (!count) return;
+    if (!count) {
+        ShowToast(LangSupport::GetText("Please enter a whole number"));
+        return;
+    }
     size_t index = static_cast<size_t>(std::clamp(contractMoneyDropdown->value(), 0, 3));
     auto body =
         BetBody(_mCurrentCategory, _mContractMoneyOptions[index], *count, _mCurrentPeriod, _mCurrentJoinType);

@@ -55,7 +55,7 @@ TEST_F(RozadoVeSceneTest, StartsWithTheBalanceBothFiltersAndTheFirstMatch) {
         EXPECT_FALSE(screen.IsActive(dialog)) << dialog;
 
     Reply("/user/get_balance", {{"code", 200}, {"balance", "880.5"}});
-    EXPECT_EQ(screen.TextOf("balanceText"), "₹ 880.5");
+    EXPECT_EQ(screen.TextOf("balanceText"), "880.5") << "as received, like every balance header";
     EXPECT_EQ(screen.settings.GetString(Keys::UserBalance), "880.5");
 
     Reply("/rozadove/available_stages", Listed({{{"stage_id", 3}, {"stage_name", "Highland Cup"}}}));
@@ -236,6 +236,33 @@ TEST_F(RozadoVeSceneTest, AnAcceptedOrderClosesTheDialogsAndARefusedOneKeepsTheA
     EXPECT_EQ(screen.TextOf("amountInput"), "") << "a new option starts with an empty amount";
     screen.Tap("selectDialog/backButton");
     EXPECT_FALSE(screen.IsActive("selectDialog"));
+}
+
+TEST_F(RozadoVeSceneTest, AnAmountThatIsNotAWholeNumberIsRefusedWithAToast) {
+    struct Case {
+        const char* language;
+        const char* typed;
+        const char* toast;
+    };
+    for (Case c : {Case{"English", "12.5", "Please enter a whole number"},
+                   Case{"English", "12,5", "Please enter a whole number"},
+                   Case{"English", "abc", "Please enter a whole number"},
+                   Case{"English", "99999999999", "Please enter a whole number"},
+                   Case{"English", "", "Please enter amount"},
+                   Case{"Portuguese", "abc", "Por favor, insira um número inteiro"}}) {
+        Net::SetLanguage(c.language);
+        Open();
+        PickOption("fullScoreContent", 0);
+        screen.Type("amountInput", c.typed);
+        screen.Tap("submitButton");
+        screen.Frame();
+        EXPECT_EQ(CountOf("/rozadove/add_user_bet_order"), 0u) << c.typed;
+        EXPECT_TRUE(Toasted(c.toast)) << c.typed;
+        EXPECT_TRUE(screen.IsActive("selectDialog")) << c.typed;
+        EXPECT_EQ(screen.TextOf("amountInput"), c.typed);
+        screen.Load("Scenes/Placeholder");
+        screen.Frame();
+    }
 }
 
 TEST_F(RozadoVeSceneTest, PortugueseRatesUseADecimalCommaWhileTheOrderEchoesTheQuote) {

@@ -54,7 +54,8 @@ TEST_F(ZazIzBetTest, TheCountFieldKeepsItsBounds) {
     const Case cases[] = {
         {"42", "42", "Total: 420"},    {"0", "1", "Total: 10"},       {"-3", "1", "Total: 10"},
         {"150", "100", "Total: 1000"}, {"100", "100", "Total: 1000"}, {" 7 ", " 7 ", "Total: 70"},
-        {"", "", "Total: 70"},         {"x", "x", "Total: 70"},  // no whole number: the total stays
+        {"", "", "Total: 0"},          {"x", "x", "Total: 0"},  // no whole number: nothing is bet
+        {"2.5", "2.5", "Total: 0"},
     };
     for (const Case& c : cases) {
         screen.Type("countInputField", c.typed);
@@ -170,6 +171,28 @@ TEST_F(ZazIzBetTest, TheReplyClosesTheDialogOrLeavesItOpenWithTheReason) {
     ASSERT_TRUE(http->Answer("/win/add_user_guess", 401, "{}"));
     screen.Advance(0.1);
     EXPECT_EQ(screen.engine.SceneName(), "Scenes/Login");
+}
+
+TEST_F(ZazIzBetTest, ACountWithoutAWholeNumberIsRefusedWithAToastInTheMarketsLanguage) {
+    struct Case {
+        const char* language;
+        const char* typed;
+        const char* toast;
+    };
+    for (Case c : {Case{"English", "abc", "Please enter a whole number"},
+                   Case{"English", "", "Please enter a whole number"},
+                   Case{"Portuguese", "2,5", "Por favor, insira um número inteiro"}}) {
+        Net::SetLanguage(c.language);
+        Open("joinGreenButton");
+        size_t requests = http->Count();
+        screen.Type("countInputField", c.typed);
+        screen.Tap("joinSubmitButton");
+        EXPECT_EQ(http->Count(), requests) << c.typed;
+        EXPECT_TRUE(Toasted(c.toast)) << c.typed;
+        EXPECT_TRUE(screen.IsActive("joinDialog")) << c.typed;
+        screen.Load("Scenes/Placeholder");
+        screen.Frame();
+    }
 }
 
 TEST_F(ZazIzBetTest, ADialogOpenedBeforeTheLockStillSubmitsAfterIt) {
