@@ -4,6 +4,7 @@
 
 #include "Ledger.h"
 #include "Secrets.h"
+#include "core/protocol/GameCatalog.h"
 
 namespace devserver {
 
@@ -262,15 +263,15 @@ Json Profile(Call& call) {
     entry["mobile"] = row.Text(3);
     entry["r_code"] = row.Text(4);
     const std::string& origin = call.services.origin;
-    return Json{{"entry", entry},
-                {"viduvo_enable", true},
-                {"zaruzudo_feature", true},
-                {"dodivuzez_feature", true},
-                {"aviator_feature", true},
-                {"event_gift_enable", true},
-                {"always_use_https", false},
-                {"contact_url", origin + "/support"},
-                {"livechat_url", origin + "/support"}};
+    Json reply{{"entry", entry}};
+    // Every game with a switch is offered.
+    for (const protocol::GameEntry& game : protocol::kGames)
+        if (game.HasFlag()) reply[std::string(game.flagField)] = true;
+    reply["event_gift_enable"] = true;
+    reply["always_use_https"] = false;
+    reply["contact_url"] = origin + "/support";
+    reply["livechat_url"] = origin + "/support";
+    return reply;
 }
 
 Json GetBalance(Call& call) {

@@ -1,20 +1,14 @@
 #include "Ledger.h"
 
 #include <charconv>
-#include <unordered_map>
+
+#include "core/protocol/GameCatalog.h"
 
 namespace devserver {
 
 int LedgerSign(const std::string& type) {
-    static const std::unordered_map<std::string, int> signs = {
-        {"HRE", 1},    {"HREC", -1},         {"RE", 1},         {"WD", -1},  {"WDR", 1},
-        {"ORD", -1},   {"GU", -1},           {"GUW", 1},        {"GUP", 1},  {"RP", 1},
-        {"REG", 1},    {"ABFL", -1},         {"ABFW", 1},       {"LHL", -1}, {"LHW", 1},
-        {"LCL", -1},   {"LCW", 1},           {"AVIL", -1},      {"AVIW", 1}, {"SGB", -1},
-        {"SGW", 1},    {"SGC", 1},           {"LDGJ", -1},      {"LDGE", 1}, {"LDGW", 1},
-        {"RETURN", 1}, {"Transfer out", -1}, {"Transfer in", 1}};
-    auto it = signs.find(type);
-    return it == signs.end() ? 0 : it->second;
+    const protocol::LedgerType* known = protocol::FindLedgerType(type);
+    return known ? known->sign : 0;
 }
 
 Minor PostTransaction(Database& db, std::int64_t userId, const std::string& type, Minor amount,

@@ -8,6 +8,7 @@
 #include "core/SettingsKeys.h"
 #include "core/Toast.h"
 #include "core/Utils.h"
+#include "core/protocol/GameCatalog.h"
 #include "ui/Engine.h"
 #include "wallet/WalletContentCell.h"
 #include "wallet/WalletDialogs.h"
@@ -17,45 +18,17 @@ namespace wallet {
 
 namespace {
 
-struct TransactionType {
+// Rows other providers write; the list shows their code as it is.
+struct ForeignType {
     const char* code;
     const char* sign;
-    const char* title;  // null: the code itself is shown
 };
 
-constexpr TransactionType kTransactionTypes[] = {
-    {"HRE", "+", "Human Recharge"},
-    {"HREC", "-", "Human Recharge Cancel"},
-    {"RE", "+", "Recharge"},
-    {"WD", "-", "Withdrawal"},
-    {"WDR", "+", "Withdrawal Reject"},
-    {"ORD", "-", "Order"},
-    {"GU", "-", "ZazIz Buy"},
-    {"GUW", "+", "ZazIz Win"},
-    {"GUP", "+", "Bonus from Promotion"},
-    {"RP", "+", "Receive Gift"},
-    {"REG", "+", "Receive Event Gift"},
-    {"ABFL", "-", "ZORoz Lose"},
-    {"ABFW", "+", "ZORoz Win"},
-    {"LHL", "-", "ZaruzUdo Lose"},
-    {"LHW", "+", "ZaruzUdo Win"},
-    {"LCL", "-", "DodivuZez Lose"},
-    {"LCW", "+", "DodivuZez Win"},
-    {"AVIL", "-", "Aviator Lose"},
-    {"AVIW", "+", "Aviator Win"},
-    {"SGB", "-", "RozadoVe Buy"},
-    {"SGW", "+", "RozadoVe Win"},
-    {"SGC", "+", "RozadoVe Cancel"},
-    {"LDGJ", "-", "ViduVo Join"},
-    {"LDGE", "+", "ViduVo Exit"},
-    {"LDGW", "+", "ViduVo Win"},
-    {"RETURN", "+", "Activity Award"},
-    {"Transfer out", "-", "Transfer out"},
-    {"Transfer in", "+", "Transfer in"},
-    {"Mines Lose", "-", nullptr},
-    {"Mines Win", "+", nullptr},
-    {"PG Game play", "-", nullptr},
-    {"PG Game win", "+", nullptr},
+constexpr ForeignType kForeignTypes[] = {
+    {"Mines Lose", "-"},
+    {"Mines Win", "+"},
+    {"PG Game play", "-"},
+    {"PG Game win", "+"},
 };
 
 }  // namespace
@@ -90,8 +63,9 @@ void WalletScene::Awake() {
     _mWithdrawHeaders = widgets::TranslatedTriple("Amount", "Status", "Created at");
     _mTransactionHeaders = widgets::TranslatedTriple("Change", "Type", "Changed at");
     _mTableTitles = widgets::TranslatedTriple("Recharge Record", "Withdraw Record", "Transaction Record");
-    for (const TransactionType& type : kTransactionTypes)
-        if (type.title) _mTransactionTypeTitleDict[type.code] = LangSupport::GetText(type.title);
+    protocol::ForEachLedgerType([this](const protocol::LedgerType& type) {
+        _mTransactionTypeTitleDict[std::string(type.code)] = LangSupport::GetText(std::string(type.textKey));
+    });
 }
 
 void WalletScene::Start() {
@@ -192,8 +166,10 @@ void WalletScene::FillTransactionRow(ui::Element& row, const MessageDict& record
 }
 
 std::string WalletScene::TransactionSign(const std::string& type) {
-    for (const TransactionType& known : kTransactionTypes)
-        if (type == known.code) return known.sign;
+    if (const protocol::LedgerType* known = protocol::FindLedgerType(type))
+        return known->sign > 0 ? "+" : "-";
+    for (const ForeignType& foreign : kForeignTypes)
+        if (type == foreign.code) return foreign.sign;
     return "";
 }
 
