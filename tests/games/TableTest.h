@@ -34,10 +34,11 @@ namespace tabletest {
 inline constexpr int64_t kRoundStart = 1'800'000'000;  // divisible by 30
 
 // Draws that a test decides: whole numbers from a list (the lowest allowed once it is used up),
-// landing points at the middle of their range.
+// landing points at the listed fractions of their range (the middle once they are used up).
 class ScriptedRandom : public tables::TableRandom {
   public:
     std::deque<int> ints;
+    std::deque<float> fractions;
     std::vector<std::pair<int, int>> asked;
     int Range(int lo, int hi) override {
         asked.emplace_back(lo, hi);
@@ -46,7 +47,12 @@ class ScriptedRandom : public tables::TableRandom {
         ints.pop_front();
         return v;
     }
-    float Uniform(float lo, float hi) override { return (lo + hi) / 2; }
+    float Uniform(float lo, float hi) override {
+        if (fractions.empty()) return (lo + hi) / 2;
+        float f = fractions.front();
+        fractions.pop_front();
+        return lo + f * (hi - lo);
+    }
 };
 
 inline ui::BehaviourRegistry TableRegistry() {

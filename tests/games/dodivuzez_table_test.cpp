@@ -187,14 +187,19 @@ TEST_F(DodivuZezTest, BadgesShowTheLastResultsNewestLastAndAreMarkedOnceTheRound
     auto& badges = screen.Must("historyOpenCarGroup").children();
     ASSERT_EQ(badges.size(), 3u);
     struct Badge {
-        const char *brand, *ground;
+        const char *name, *colour, *ground;
     };
-    const Badge expected[] = {
-        {"brand_honda", "red_brand_bg"}, {"brand_benz", "blue_brand_bg"}, {"brand_lam", "blue_brand_bg"}};
+    const Badge expected[] = {{"HON", "brand_stripe_honda", "red_brand_bg"},
+                              {"BENZ", "brand_stripe_benz", "blue_brand_bg"},
+                              {"LAM", "brand_stripe_lam", "blue_brand_bg"}};
     for (size_t i = 0; i < 3; ++i) {
         auto* badge = badges[i]->Get<tables::DodivuZezBrand>();
-        EXPECT_EQ(badge->carBrandImage->sprite, expected[i].brand) << i;
+        EXPECT_EQ(badge->carBrandNameText->text, expected[i].name) << i;
+        EXPECT_EQ(badge->carBrandImage->sprite, expected[i].colour) << i;
         EXPECT_EQ(badge->backgroundImage->sprite, expected[i].ground) << i;
+        // The name is read at a glance from the table: no smaller than the table's other small print.
+        EXPECT_GE(badge->carBrandNameText->fontSize, 14) << i;
+        EXPECT_GE(badge->carBrandNameText->element().WorldRect().Height(), 14.0f) << i;
     }
     EXPECT_FALSE(screen.IsActive("latestCarBrandHightlightGroup"));
     ProfitLoss({{"win", false}, {"balance", "1000"}});

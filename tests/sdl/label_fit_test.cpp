@@ -1,5 +1,6 @@
 // Button labels in every scene and template, in English and in Portuguese: a label wraps only at
-// spaces, so a word wider than its button runs over the plate's edges and into its neighbours.
+// spaces, so a word wider than its button runs over the plate's edges and into its neighbours, and
+// a caption that wraps where its English does not grows a line its button has no room for.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -41,7 +42,16 @@ void CheckButtons(const json& e, const std::string& where, const std::map<std::s
         std::string english = e["text"];
         auto translated = pt.find(english);
         int width = e["size"][0].get<int>(), font = e.value("fontSize", 24);
-        for (const std::string& label : {english, translated == pt.end() ? english : translated->second}) {
+        std::string portuguese = translated == pt.end() ? english : translated->second;
+        // A caption laid out on one line in English keeps to one line in Portuguese: a second line
+        // of a button sized for one runs over its plate's top and bottom.
+        if (english.find('<') == std::string::npos && portuguese.find('<') == std::string::npos &&
+            platform::sdl::MeasurePlain(english, font) <= width &&
+            platform::sdl::MeasurePlain(portuguese, font) > width)
+            faults.push_back(where + " " + e.value("name", "?") + ": '" + portuguese + "' wraps at " +
+                             std::to_string(platform::sdl::MeasurePlain(portuguese, font)) + " px in " +
+                             std::to_string(width));
+        for (const std::string& label : {english, portuguese}) {
             if (label.find('<') != std::string::npos) continue;  // markup: measured as drawn elsewhere
             std::istringstream words(label);
             for (std::string word; words >> word;) {
@@ -55,7 +65,7 @@ void CheckButtons(const json& e, const std::string& where, const std::map<std::s
     for (auto& child : e.value("children", json::array())) CheckButtons(child, where, pt, faults);
 }
 
-TEST(ButtonLabels, EveryWordFitsItsButtonInBothLanguages) {
+TEST(ButtonLabels, EveryWordFitsItsButtonAndOneLineStaysOneInBothLanguages) {
     auto pt = Portuguese();
     std::vector<std::string> faults;
     size_t files = 0;

@@ -1,5 +1,6 @@
 #pragma once
-// A badge of a recent Dodivu Zez result: the brand's sprite on a blue or red ground.
+// A badge of a recent Dodivu Zez result: the brand's name over its colour, on a blue or red
+// ground. The badge is small, so the name is a text of its own, not the ring's lettering shrunk.
 #include <array>
 #include <string>
 
@@ -18,9 +19,10 @@ class DodivuZezBrand : public ui::Behaviour {
 
     ui::Ref<ui::Image> backgroundImage;
     ui::Ref<ui::Image> carBrandImage;
+    ui::Ref<ui::Text> carBrandNameText;
     std::string blueBrandBg, redBrandBg;
     // By brand, in the order of the brand table.
-    std::array<std::string, 8> brandSprites;
+    std::array<std::string, 8> brandSprites, brandNames;
 };
 
 }  // namespace tables

@@ -1,5 +1,8 @@
 #include "games/tables/TableChips.h"
 
+#include <cmath>
+#include <utility>
+
 #include "ui/Engine.h"
 
 namespace tables {
@@ -21,26 +24,40 @@ void TableChips::Setup(ui::Behaviour& owner, std::string chipPrefab, std::shared
 
 AbChip* TableChips::CreateChip(int number, const std::string& style, const ui::Vec3& startAt,
                                const ui::Element& area, ui::Element& container) {
-    return MakeChip(number, style, startAt, area.WorldRect(), container);
+    return MakeChip(number, style, startAt, LandingRect(area.WorldRect(), container), container);
 }
 
 AbChip* TableChips::MakeChip(int number, const std::string& style, const ui::Vec3& startAt,
-                             const ui::Rect& area, ui::Element& container) {
+                             const ui::Rect& landing, ui::Element& container) {
     ui::Element* made = _mOwner->engine().Instantiate(_mChipPrefab, &container);
     AbChip* chip = made->Get<AbChip>();
     if (!chip) return nullptr;
     chip->SetNumber(number);
     chip->SetChipStyle(style);
     if (chip->button) chip->button->interactable = false;
-    made->size = {120, 120};
-    made->scale = {0.4f, 0.4f, 1};
+    made->size = {kChipSize, kChipSize};
+    made->scale = {kChipScale, kChipScale, 1};
     made->anchorMin = made->anchorMax = {0.5f, 0.5f};
     made->SetPosition(startAt);
-    chip->StartMoveAnimation(RandomPointIn(area));
+    chip->StartMoveAnimation(RandomPointIn(landing));
     return chip;
 }
 
-// The area's size in canvas pixels (its own and the canvas's scale applied), around its centre.
+// A chip's centre drawn anywhere in the area would leave up to half the chip outside it, over the
+// neighbouring area and its totals.
+ui::Rect TableChips::LandingRect(const ui::Rect& area, const ui::Element& container) {
+    ui::Vec3 scale = container.WorldScale();
+    float hw = kChipSize * kChipScale * std::abs(scale.x) * 0.5f;
+    float hh = kChipSize * kChipScale * std::abs(scale.y) * 0.5f;
+    auto span = [](float lo, float hi, float half) {
+        return hi - lo >= 2 * half ? std::pair{lo + half, hi - half}
+                                   : std::pair{(lo + hi) / 2, (lo + hi) / 2};
+    };
+    auto [x0, x1] = span(area.x0, area.x1, hw);
+    auto [y0, y1] = span(area.y0, area.y1, hh);
+    return {x0, y0, x1, y1};
+}
+
 ui::Vec3 TableChips::RandomPointIn(const ui::Rect& r) {
     return {_mRandom->Uniform(r.x0, r.x1), _mRandom->Uniform(r.y0, r.y1), 0};
 }
@@ -70,7 +87,7 @@ void TableChips::MoveAllChips(const ui::Element& container, const ui::Element& t
     if (chips.empty()) return;
     PlayChipSounds();
     ui::Vec3 point = target.Position();
-    ui::Rect rect = target.WorldRect();
+    ui::Rect rect = LandingRect(target.WorldRect(), container);
     for (AbChip* chip : chips) chip->StartMoveAnimation(random ? RandomPointIn(rect) : point);
 }
 
@@ -97,7 +114,7 @@ void TableChips::CreateChipsFromBanker(const ui::Element& banker, const ui::Elem
     if (chips.empty()) return;
     PlayChipSounds();
     ui::Vec3 from = banker.Position();
-    ui::Rect rect = area.WorldRect();
+    ui::Rect rect = LandingRect(area.WorldRect(), container);
     for (AbChip* chip : chips) {
         int number = chip->GetChipNumber();
         std::string style = chip->GetChipStyle();

@@ -28,6 +28,8 @@ struct HandOutList {
 class TableChips {
   public:
     static constexpr double kHandOutSeconds = 0.8;
+    // A table chip's size and scale in its container.
+    static constexpr float kChipSize = 120, kChipScale = 0.4f;
 
     void Setup(ui::Behaviour& owner, std::string chipPrefab, std::shared_ptr<TableRandom> random,
                ui::Ref<ui::AudioSource> chipMoveAudio);
@@ -38,8 +40,11 @@ class TableChips {
     // point of `area`, inside `container`.
     AbChip* CreateChip(int number, const std::string& style, const ui::Vec3& startAt, const ui::Element& area,
                        ui::Element& container);
-    ui::Vec3 RandomPointOf(const ui::Element& area) { return RandomPointIn(area.WorldRect()); }
-    ui::Vec3 RandomPointIn(const ui::Rect& area);
+    // Where the centre of a chip held by `container` may land so that the whole chip lies in
+    // `area` (world): the area less half a chip on every side, or its centre line where the area
+    // is narrower than a chip.
+    static ui::Rect LandingRect(const ui::Rect& area, const ui::Element& container);
+    ui::Vec3 RandomPointIn(const ui::Rect& landing);
     // The chips of a container that are not on their way out, in order.
     static std::vector<AbChip*> ChipsIn(const ui::Element& container);
     static void DestroyChipsIn(ui::Element& container);
@@ -55,7 +60,7 @@ class TableChips {
                                int multiple);
 
   private:
-    AbChip* MakeChip(int number, const std::string& style, const ui::Vec3& startAt, const ui::Rect& area,
+    AbChip* MakeChip(int number, const std::string& style, const ui::Vec3& startAt, const ui::Rect& landing,
                      ui::Element& container);
 
     ui::Behaviour* _mOwner = nullptr;
