@@ -445,15 +445,9 @@ std::optional<std::string> WithdrawDialog::FeeInfo(const std::string& amountText
     // Single precision, as the preview has always been computed; the server's fee is the real one.
     float fee = amount < threshold ? flatFee : amount * 0.02f;
     float received = amount - fee;
-    return LangSupport::GetText("Fee") + ": " + Net::Currency + FloatText(fee) + ", " +
-           LangSupport::GetText("actual amount received") + ": " + Net::Currency + FloatText(received);
-}
-
-std::string WithdrawDialog::FloatText(float value) {
-    char text[64];
-    auto [ptr, ec] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
-    if (ec != std::errc()) return "";
-    return std::string(text, ptr);
+    return LangSupport::GetText("Fee") + ": " + Net::Currency + Utils::NumberText(fee) + ", " +
+           LangSupport::GetText("actual amount received") + ": " + Net::Currency +
+           Utils::NumberText(received);
 }
 
 std::string WithdrawDialog::DeleteConfirmation(const MessageDict& card) {

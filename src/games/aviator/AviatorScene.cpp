@@ -323,7 +323,7 @@ void AviatorScene::HandleCoefficientChanged(const MessageDict& data) {
     if (c->flyEnd) {
         getCashNowButton->interactable = false;
         StopAndHide(planeTakeOffAnimator.get());
-        multiXFinalText->text = c->text + "x";
+        multiXFinalText->text = MultiplierText(c->text);
         Show(multiXFinalText, true);
         Show(multiXText, false);
         Show(flewAwayText, true);
@@ -335,7 +335,7 @@ void AviatorScene::HandleCoefficientChanged(const MessageDict& data) {
         planeFlewAwayAudio->Play();
         return;
     }
-    multiXText->text = c->text + "x";
+    multiXText->text = MultiplierText(c->text);
     Show(multiXText, true);
     Show(multiXFinalText, false);
     if (!AnimatorRunning(planeBackgroundAnimator.get())) SetAnimator(planeBackgroundAnimator.get(), true);
@@ -357,7 +357,7 @@ void AviatorScene::HandleLatestResults(const MessageDict& data) {
         tables::ReadOrDrop(engine(), "AviatorLatest60ResultList", [&] { return ReadResults(data); });
     if (!results) return;
     float width = coefficientContainer->LocalSize().x;
-    engine().Log("coefficientContainer width: " + GeneralNumber(width));
+    engine().Log("coefficientContainer width: " + Utils::NumberText(width));
     std::size_t n = StripCapacity(width);
     widgets::PagedTable::ClearRows(*coefficientContainer);
     if (!*results) return;
@@ -460,7 +460,7 @@ void AviatorScene::HandleCashOutResult(const MessageDict& data) {
     }
     if (!result->cashSuccess) return;
     getCashNowButton->element().SetActive(false);
-    cashOutSuccessCoefficientText->text = result->cashCoefficient + "x";
+    cashOutSuccessCoefficientText->text = MultiplierText(result->cashCoefficient);
     cashOutSuccessAmountText->text = LangSupport::formatDecimal(result->cashAmount);
     ShowAndStart(cashOutSuccessDialog.get());
     Invoke("CloseCashOutSuccessDialog", kCashOutDialogSeconds, [this] { CloseCashOutSuccessDialog(); });

@@ -1,6 +1,5 @@
 #include "games/rozadove/RozadoVeMatches.h"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -15,14 +14,6 @@ namespace {
 // Kick-offs beyond this many seconds from 1970 cannot be a fixture, and would overflow in
 // milliseconds.
 constexpr int64_t kLatestKickOff = 100'000'000'000;
-
-template <class Number>
-std::string Shortest(Number value) {
-    if (!std::isfinite(value)) return "0";
-    char text[64];
-    auto [end, ec] = std::to_chars(text, text + sizeof text, value);
-    return ec == std::errc() ? std::string(text, end) : "0";
-}
 
 std::string Field(const MessageDict& dict, const char* key) {
     try {
@@ -74,14 +65,6 @@ std::vector<std::string> ScoreLabels(int maxGoals) {
         for (int away = 0; away <= maxGoals; ++away)
             labels.push_back(std::to_string(home) + "-" + std::to_string(away));
     return labels;
-}
-
-std::string GeneralNumber(float value) {
-    return Shortest(value);
-}
-
-std::string GeneralNumber(double value) {
-    return Shortest(value);
 }
 
 std::string DateTokenText(const std::string& token) {
@@ -170,7 +153,7 @@ std::vector<MessageDict> OptionRecords(const MessageDict& record, int index, con
         options.push_back(MessageDict{{"index", index},
                                       {"timeType", timeType},
                                       {"option", label},
-                                      {"profit", GeneralNumber(rate.get<float>())}});
+                                      {"profit", Utils::NumberText(rate.get<float>())}});
     }
     return options;
 }
