@@ -258,8 +258,8 @@ void WithdrawDialog::ResetPaymentPwdSendOtpButtonClick() {
 void WithdrawDialog::ResetPaymentPwdSubmitButtonClick() {
     std::string otp = resetPaymentPwdOtpInput->text();
     std::string password = resetPaymentPwdNewPasswordInput->text();
-    if (otp.empty()) return ShowToast("Please enter OTP");
-    if (password.empty()) return ShowToast("Please enter payment password");
+    if (otp.empty()) return ShowToast(LangSupport::GetText("Please enter OTP"));
+    if (password.empty()) return ShowToast(LangSupport::GetText("Please enter payment password"));
     ReplaceLoading(_mLoadingDialog, *panelBg);
     MessageDict body = MessageDict::object();
     body["otp"] = otp;
@@ -271,7 +271,7 @@ void WithdrawDialog::ResetPaymentPwdSubmitButtonClick() {
                   MessageDict reply = Net::DecryptRespBodyIfNeeded(response.body);
                   if (md::Int(reply, "code") != 200) return ShowToast(md::TextOr(reply, "msg", ""));
                   resetPaymentPasswordPanel->SetActive(false);
-                  ShowToast("Payment password reset successfully");
+                  ShowToast(LangSupport::GetText("Payment password reset successfully"));
               })
         .Catch(this, widgets::DropLoadingThenReport(*this, _mLoadingDialog));
 }
@@ -434,7 +434,7 @@ void WithdrawDialog::Update() {
 // ---- helpers ----
 
 std::optional<std::string> WithdrawDialog::FeeInfo(const std::string& amountText) {
-    if (amountText.empty()) return std::string("Please enter apply amount");
+    if (amountText.empty()) return LangSupport::GetText("Please enter apply amount");
     float amount = 0;
     const char* end = amountText.data() + amountText.size();
     auto [ptr, ec] = std::from_chars(amountText.data(), end, amount);

@@ -381,7 +381,7 @@ void AviatorScene::AuthInfoButtonClick(const MessageDict& model) {
         engine().Log(std::string("Round detail without a period: ") + error.what());
         return;
     }
-    roundDetailTitleText->text = "Round: " + RoundLocalTime(period, "%H:%M:%S");
+    roundDetailTitleText->text = LangSupport::GetText("Round: ") + RoundLocalTime(period, "%H:%M:%S");
     Net::Get("/aviator/round_detail?period=" + std::to_string(period), true)
         .Then(this,
               [this](const Net::HttpResponse& response) {

@@ -73,14 +73,14 @@ std::string DateTokenText(const std::string& token) {
 }
 
 std::vector<std::string> DateOptions(const MessageDict& queryset) {
-    std::vector<std::string> options{"All"};
+    std::vector<std::string> options{LangSupport::GetText("All")};
     if (queryset.is_array())
         for (const MessageDict& token : queryset) options.push_back(DateTokenText(md::AsText(token)));
     return options;
 }
 
 std::vector<std::string> StageOptions(const MessageDict& queryset) {
-    std::vector<std::string> options{"All"};
+    std::vector<std::string> options{LangSupport::GetText("All")};
     if (queryset.is_array())
         for (const MessageDict& stage : queryset)
             options.push_back(stage.is_object() ? Field(stage, "stage_name") : "");
