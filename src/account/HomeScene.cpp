@@ -134,7 +134,7 @@ void HomeScene::Start() {
     WireControls();
 
     ui::SettingsStore& settings = engine().settings();
-    versionText->text = "Version " + engine().platform().AppVersion();
+    versionText->text = LangSupport::GetText("Version ") + engine().platform().AppVersion();
     // Built in code, so the scene's translation never reaches it: the caption goes through the text table.
     myInviteCodeText->text = LangSupport::GetText("My Invite Code") + ": <color=#FFA726>" +
                              settings.GetString(Keys::UserInviteCode) + "</color>";
@@ -197,7 +197,7 @@ void HomeScene::ShowUserInfoFromCache() {
     if (ui::Image* avatar = profileButton->Graphic())
         avatar->sprite = "avatar" + settings.GetString(Keys::UserImgUrl);
     balanceText->text = LangSupport::formatDecimal(settings.GetString(Keys::UserBalance));
-    userIdText->text = "ID: " + settings.GetString(Keys::UserId);
+    userIdText->text = LangSupport::GetText("ID") + ": " + settings.GetString(Keys::UserId);
 }
 
 void HomeScene::ShowGameEntriesFromStore() {

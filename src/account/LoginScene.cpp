@@ -293,7 +293,8 @@ void LoginScene::LoginAction() {
                       LoadHome();
                   } else if (code == 403) {
                       std::string deviceId = md::Text(reply, "device_id");
-                      std::string message = md::Text(reply, "msg");
+                      // The server's prompt for the code belongs to this step; it has a row.
+                      std::string message = LangSupport::GetText(md::Text(reply, "msg"));
                       loginOtpGroup->SetActive(true);
                       panelLogin->size = kLoginPanelWithOtpSize;
                       engine().settings().SetString(Keys::DeviceId, deviceId);

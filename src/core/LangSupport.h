@@ -6,7 +6,7 @@
 
 namespace LangSupport {
 
-// English to Portuguese, 141 rows, built once.
+// English to Portuguese, built once: every text the code builds for a player.
 extern const std::map<std::string, std::string> _mPrTextMap;
 // Language name to its table; English has none (its texts are the keys).
 extern const std::map<std::string, const std::map<std::string, std::string>*> _mLangMap;

@@ -1,6 +1,8 @@
 #include "core/Utils.h"
 
+#include <charconv>
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <limits>
 #include <thread>
@@ -28,6 +30,17 @@ std::string Draw(std::string_view alphabet, int length) {
     for (int i = 0; i < length; ++i)
         out.push_back(alphabet[core::crypto::RandomBelow(static_cast<unsigned>(alphabet.size()))]);
     return out;
+}
+
+template <class Number>
+std::string ShortestText(Number value) {
+    if (!std::isfinite(value)) return "0";
+    char text[64];
+    Number size = std::fabs(value);
+    bool plain = size == 0 || (size >= Number(1e-9) && size < Number(1e15));
+    auto format = plain ? std::chars_format::fixed : std::chars_format::general;
+    auto [end, ec] = std::to_chars(text, text + sizeof text, value, format);
+    return ec == std::errc() ? std::string(text, end) : "0";
 }
 
 int64_t DeviceUnixMillis() {
@@ -88,6 +101,14 @@ std::string FormatDateFromMilliseconds(int64_t milliseconds) {
     char text[32];
     size_t n = std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
     return std::string(text, n);
+}
+
+std::string NumberText(float value) {
+    return ShortestText(value);
+}
+
+std::string NumberText(double value) {
+    return ShortestText(value);
 }
 
 double KeepTwoDecimal(double value) {

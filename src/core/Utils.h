@@ -31,6 +31,13 @@ std::string RandomString(int length, bool sleep);
 std::string RandomClientSeed(int length);
 // "yyyy-MM-dd HH:mm:ss" in the device's zone, with the offset in force at that date.
 std::string FormatDateFromMilliseconds(int64_t milliseconds);
+// The shortest decimal text that reads back as `value` at its own precision: a float is not
+// padded with the noise digits of its double (1.99f is "1.99", not "1.99000000953674"). Plain
+// digits from 1e-9 to 1e15 (2000000, 0.00001), an exponent beyond; "0" for a value that is not
+// finite.
+// Amounts and rates are shown through this before LangSupport picks the decimal separator.
+std::string NumberText(float value);
+std::string NumberText(double value);
 // Cut, not rounded, to two decimals.
 double KeepTwoDecimal(double value);
 // "https://" + the stored "app.domain", or the REST origin when none is stored.

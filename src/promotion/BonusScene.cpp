@@ -166,7 +166,7 @@ void BonusScene::LoadPromotionMemebers(int pageNo) {
             int64_t promoted =
                 md::IntOr(member, "one_level_user_count", 0) + md::IntOr(member, "two_level_user_count", 0);
             cell->SetButtonGroupHidden(true);
-            cell->SetTexts({"ID: " + widgets::RecordText(member, "id") + "\n" +
+            cell->SetTexts({LangSupport::GetText("ID") + ": " + widgets::RecordText(member, "id") + "\n" +
                                 LangSupport::GetText("Mobile") + ": " + widgets::RecordText(member, "mobile"),
                             LangSupport::GetText("First recharge") + ": " +
                                 widgets::RecordText(member, "first_recharge_price") + "\n" +
@@ -210,7 +210,8 @@ void BonusScene::LoadBonusInfo() {
                   MessageDict reply = Net::DecryptRespBodyIfNeeded(response.body);
                   if (md::Int(reply, "code") != 200) return;
                   _mBonusValue = LangSupport::formatDecimal(md::Text(reply, "profit"));
-                  bonusValueText->text = "Bonus: <color=#F9A825><size=26>" + _mBonusValue + "</size></color>";
+                  bonusValueText->text = LangSupport::GetText("Bonus") + ": <color=#F9A825><size=26>" +
+                                         _mBonusValue + "</size></color>";
                   const MessageDict& info = md::Object(reply, "info");
                   ShowLevelInfo(*oneLevelInfoText, md::Text(info, "one_level_user_count"),
                                 md::Text(info, "one_level_contribution"));

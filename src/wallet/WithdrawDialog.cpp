@@ -258,8 +258,8 @@ void WithdrawDialog::ResetPaymentPwdSendOtpButtonClick() {
 void WithdrawDialog::ResetPaymentPwdSubmitButtonClick() {
     std::string otp = resetPaymentPwdOtpInput->text();
     std::string password = resetPaymentPwdNewPasswordInput->text();
-    if (otp.empty()) return ShowToast("Please enter OTP");
-    if (password.empty()) return ShowToast("Please enter payment password");
+    if (otp.empty()) return ShowToast(LangSupport::GetText("Please enter OTP"));
+    if (password.empty()) return ShowToast(LangSupport::GetText("Please enter payment password"));
     ReplaceLoading(_mLoadingDialog, *panelBg);
     MessageDict body = MessageDict::object();
     body["otp"] = otp;
@@ -271,7 +271,7 @@ void WithdrawDialog::ResetPaymentPwdSubmitButtonClick() {
                   MessageDict reply = Net::DecryptRespBodyIfNeeded(response.body);
                   if (md::Int(reply, "code") != 200) return ShowToast(md::TextOr(reply, "msg", ""));
                   resetPaymentPasswordPanel->SetActive(false);
-                  ShowToast("Payment password reset successfully");
+                  ShowToast(LangSupport::GetText("Payment password reset successfully"));
               })
         .Catch(this, widgets::DropLoadingThenReport(*this, _mLoadingDialog));
 }
@@ -434,7 +434,7 @@ void WithdrawDialog::Update() {
 // ---- helpers ----
 
 std::optional<std::string> WithdrawDialog::FeeInfo(const std::string& amountText) {
-    if (amountText.empty()) return std::string("Please enter apply amount");
+    if (amountText.empty()) return LangSupport::GetText("Please enter apply amount");
     float amount = 0;
     const char* end = amountText.data() + amountText.size();
     auto [ptr, ec] = std::from_chars(amountText.data(), end, amount);
@@ -445,15 +445,9 @@ std::optional<std::string> WithdrawDialog::FeeInfo(const std::string& amountText
     // Single precision, as the preview has always been computed; the server's fee is the real one.
     float fee = amount < threshold ? flatFee : amount * 0.02f;
     float received = amount - fee;
-    return LangSupport::GetText("Fee") + ": " + Net::Currency + FloatText(fee) + ", " +
-           LangSupport::GetText("actual amount received") + ": " + Net::Currency + FloatText(received);
-}
-
-std::string WithdrawDialog::FloatText(float value) {
-    char text[64];
-    auto [ptr, ec] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
-    if (ec != std::errc()) return "";
-    return std::string(text, ptr);
+    return LangSupport::GetText("Fee") + ": " + Net::Currency + Utils::NumberText(fee) + ", " +
+           LangSupport::GetText("actual amount received") + ": " + Net::Currency +
+           Utils::NumberText(received);
 }
 
 std::string WithdrawDialog::DeleteConfirmation(const MessageDict& card) {

@@ -61,8 +61,6 @@ class WithdrawDialog : public ui::Behaviour {
 
     // The fee line for an amount text, in the current market; none when the text is no number.
     static std::optional<std::string> FeeInfo(const std::string& amountText);
-    // A single-precision number as the shortest text that reads back the same ("20", "969.5").
-    static std::string FloatText(float value);
     // The confirmation both card editors show before a card is deleted.
     static std::string DeleteConfirmation(const MessageDict& card);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/LangSupport.h"
 #include "core/MessageDictHelpers.h"
 #include "core/NetCipher.h"
 #include "core/NetRest.h"
@@ -77,7 +78,8 @@ void PagedTable::Request(const std::string& path, int page, RowFiller fill, Page
 void PagedTable::HandlePageInfo(int currentPage, int totalPage) {
     _mPageTotal = totalPage;
     if (_mPageInfoText)
-        _mPageInfoText->text = "Page " + std::to_string(currentPage) + " of " + std::to_string(totalPage);
+        _mPageInfoText->text = LangSupport::GetText("Page") + " " + std::to_string(currentPage) + " " +
+                               LangSupport::GetText("of") + " " + std::to_string(totalPage);
     if (_mPrevButton) _mPrevButton->interactable = currentPage > 1;
     if (_mNextButton) _mNextButton->interactable = currentPage < totalPage;
 }

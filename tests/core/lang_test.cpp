@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "core/LangSupport.h"
 #include "core/NetConfig.h"
 
@@ -23,20 +26,20 @@ TEST_F(LangTest, PortugueseRowsAsGiven) {
         {"New Version ", "Nova versão "},
         {"Congratulations! You got", "Parabéns! Você tem"},
         {"Please enter your UPI account", "Por favor, insira seu CPF"},
-        {"Withdrawal", "Cancelamento"},
+        {"Withdrawal", "Saque"},
         {"Numbers of promote", "Promoção"},
         {"Contract Money", "Dinheiro"},
         {"Contract Count", "Contagem"},
-        {"Balance", "Equilíbrio"},
-        {"Half Time", "Meia hora"},
+        {"Balance", "Saldo"},
+        {"Half Time", "Intervalo"},
         {"Full Time Score", "Pontuação FT"},
         {"Half Time Score", "Pontuação HT"},
         {"loading", "Carregando"},
         {"Status", "Status"},
-        {"Order", "Order"},
-        {"Match ID", "Match ID"},
-        {"League", "League"},
-        {"Total", "Total"},                        // no row: stays English
+        {"Order", "Pedido"},
+        {"Match ID", "ID da partida"},
+        {"League", "Liga"},
+        {"Total", "Total"},                        // the same word in both
         {"coming soon", "coming soon"},            // keys are exact, case included
         {"Your bet failed,", "Your bet failed,"},  // ... and trailing blanks
     };
@@ -44,15 +47,16 @@ TEST_F(LangTest, PortugueseRowsAsGiven) {
 }
 
 TEST_F(LangTest, TableIsCompleteAndEnglishIsTheIdentity) {
-    ASSERT_EQ(LangSupport::_mPrTextMap.size(), 141u);
     ASSERT_EQ(LangSupport::_mLangMap.size(), 1u);
-    size_t translated = 0;
+    // Words Portuguese writes as English does; any other row that reads the same was left English.
+    const std::set<std::string> same{"Status", "ID", "Total"};
+    std::set<std::string> unchanged;
     for (auto& [english, portuguese] : LangSupport::_mPrTextMap) {
         EXPECT_FALSE(portuguese.empty()) << english;
         EXPECT_EQ(LangSupport::GetText(english), english);  // English: every key comes back
-        translated += english != portuguese;
+        if (english == portuguese) unchanged.insert(english);
     }
-    EXPECT_EQ(translated, 141u - 4u);  // only the four unchanged rows read the same
+    EXPECT_EQ(unchanged, same);
 }
 
 TEST_F(LangTest, DecimalSeparators) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <set>
@@ -74,6 +75,37 @@ TEST_F(UtilsTest, KeepTwoDecimalCutsTowardZero) {
     const Case cases[] = {{12.349, 12.34}, {-1.239, -1.23},  {0.0, 0.0},         {5.0, 5.0},
                           {0.999, 0.99},   {100.005, 100.0}, {1e12, 21474836.47}};
     for (const Case& c : cases) EXPECT_DOUBLE_EQ(Utils::KeepTwoDecimal(c.in), c.out) << c.in;
+}
+
+TEST(Utils, NumberTextIsTheShortestPlainTextAtTheValuesOwnPrecision) {
+    struct Case {
+        double value;
+        bool single;  // passed as a float
+        const char* text;
+    };
+    const double nan = std::nan("");
+    const Case cases[] = {
+        {20, true, "20"},
+        {969, true, "969"},
+        {0.1, true, "0.1"},
+        {-3.5, true, "-3.5"},
+        {1.99, true, "1.99"},  // not the double's 1.99000000953674
+        {1.99, false, "1.99"},
+        {0.1 + 0.2, false, "0.30000000000000004"},
+        {2000000, true, "2000000"},  // the shortest form would be 2e+06
+        {1000000, false, "1000000"},
+        {123456789.12, false, "123456789.12"},  // a float would lose the cents
+        {0.00001, false, "0.00001"},
+        {0, false, "0"},
+        {1e20, false, "1e+20"},
+        {1e-12, false, "1e-12"},
+        {nan, false, "0"},
+        {HUGE_VAL, true, "0"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.single ? Utils::NumberText(static_cast<float>(c.value)) : Utils::NumberText(c.value),
+                  c.text)
+            << c.value;
 }
 
 TEST(Utils, TrimRemovesOnlyTheGivenCharactersAtBothEnds) {

@@ -224,6 +224,7 @@ TEST_F(AviatorTest, ThePlayersListRunsNewestFirst) {
     Push(WsServerMessageCmd::AviatorPlayerStatusChanged, {{"players", players}});
     rows = Rows("playerStatusTableContainer");
     EXPECT_EQ(text(rows[0], "betAmountText"), "5,5");
+    EXPECT_EQ(text(rows[1], "multiValueText"), "1,5x");
     Net::SetLanguage("English");
     Push(WsServerMessageCmd::AviatorPlayerStatusChanged, {{"players", players}});
 

@@ -28,6 +28,19 @@ TEST_F(AviatorTest, ThePortugueseMarketBetsFiveAndReadsItsTexts) {
     Open();
     EXPECT_EQ(screen.TextOf("betAmountInput"), "5");
     EXPECT_EQ(screen.TextOf("startBetButton"), "APOSTAR");
+
+    // The multiplier takes the decimal comma as every amount does, in flight, at the fly-away
+    // and in the strip of results.
+    GroupInfo(31);
+    Coefficient({{"tag", "t1"}, {"coefficient", 1.87}, {"flyEnd", 0}});
+    EXPECT_EQ(screen.TextOf("multiXText"), "1,87x");
+    Coefficient({{"tag", "t1"}, {"coefficient", 2.05}, {"flyEnd", 1}});
+    EXPECT_EQ(screen.TextOf("multiXFinalText"), "2,05x");
+    Push(WsServerMessageCmd::AviatorLatest60ResultList, {{"results", {1.99, 2}}});
+    auto rows = Rows("coefficientContainer");
+    ASSERT_GE(rows.size(), 2u);
+    EXPECT_EQ(rows[0]->Find("coefficientText")->Get<ui::Text>()->text, "1,99x");
+    EXPECT_EQ(rows[1]->Find("coefficientText")->Get<ui::Text>()->text, "2x");
 }
 
 TEST_F(AviatorTest, EachStatusPhase) {

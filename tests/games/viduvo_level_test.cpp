@@ -52,6 +52,18 @@ TEST_F(ViduVoLevelTest, TheListShowsEachLevelWithItsPictureAndStake) {
     EXPECT_EQ(screen.Must("levelContent").size.x, 136);
 }
 
+TEST_F(ViduVoLevelTest, ThePortugueseMarketReadsTheLevelsInPortuguese) {
+    Net::SetLanguage("Portuguese");
+    Open();
+    MessageDict master = Level(3, 3, 200);
+    master["title"] = "Master";
+    AnswerLevels(MessageDict::array({master, Level(2, 2, 50)}));
+    ASSERT_EQ(Buttons(), 2u);
+    EXPECT_EQ(screen.TextOf("levelContent/#0/titleText"), "Mestre");
+    EXPECT_EQ(screen.TextOf("levelContent/#0/joinText"), "Entrada: 200");
+    EXPECT_EQ(screen.TextOf("levelContent/#1/titleText"), "Level 2") << "a title without a row stays";
+}
+
 TEST_F(ViduVoLevelTest, ChoosingALevelStoresItAndOpensTheMatch) {
     Open();
     AnswerLevels(MessageDict::array({Level(12, 5, 50, "FP")}));

@@ -325,7 +325,7 @@ TEST_F(ViduVoTest, TheWinnerIsCongratulatedWithTheAmountInTheMarketsFormat) {
     StartedMatch();
     Push(Cmd::ViduVoPlayerWin, {{"winnerUserId", "7"}, {"winnerUserNickName", "Asha"}, {"winAmount", 18.5}});
     screen.Advance(3.1);
-    EXPECT_TRUE(Toasted("Congratulations on your victory, you won 18,5"));
+    EXPECT_TRUE(Toasted("Parabéns pela vitória, você ganhou 18,5"));
     EXPECT_EQ(Plays("win"), 1u);
 }
 

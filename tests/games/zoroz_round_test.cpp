@@ -170,6 +170,26 @@ TEST_F(ZoRozTest, PortugueseShowsDecimalCommasAndItsOwnChips) {
     std::vector<std::string> labels;
     for (auto* chip : ChipsIn("chipContainer")) labels.push_back(chip->label->text);
     EXPECT_EQ(labels, (std::vector<std::string>{"1", "10", "50", "100", "1K"}));
+
+    // The table's own texts too; the house is named in Portuguese, a player keeps the name chosen.
+    Push(WsServerMessageCmd::ZoRozTableInfo, {{"period", "p1"},
+                                              {"banker", {{"nickName", "House"}, {"balance", "50000.5"}}},
+                                              {"canBet", {{"t", 1000}, {"a", "8000.5"}, {"b", 7000}}},
+                                              {"desk", MessageDict::object()}});
+    EXPECT_EQ(screen.TextOf("roundText"), "Rodada: <color=#64B5F6>p1</color>");
+    EXPECT_EQ(screen.TextOf("bankerNickNameText"), "Banca");
+    EXPECT_EQ(screen.TextOf("bankerBalanceText"), "50000,5");
+    EXPECT_EQ(screen.TextOf("andarCanBetText"), "Limite: 8000,5");
+    Push(WsServerMessageCmd::ZoRozTableInfo, {{"period", "p1"},
+                                              {"banker", {{"nickName", "Ravi"}, {"balance", 1}}},
+                                              {"canBet", {{"t", 1}, {"a", 1}, {"b", 1}}},
+                                              {"desk", MessageDict::object()}});
+    EXPECT_EQ(screen.TextOf("bankerNickNameText"), "Ravi");
+    screen.Frame();
+    EXPECT_EQ(screen.TextOf("countdownText"), "Aguardando");
+    AdvanceTo(4);
+    screen.Frame();
+    EXPECT_EQ(screen.TextOf("countdownText"), "Apostas: <b><color=lime><size=14>15</size></color></b>");
 }
 
 TEST_F(ZoRozTest, LeavingClosesTheSocketAndLoadsTheLobby) {

@@ -193,6 +193,8 @@ TEST_F(WalletSceneTest, WithdrawalsShowBothAmountsAndTheirStatusWording) {
     EXPECT_EQ(Row(0)[0], "100,5 ac:98,5");
     EXPECT_EQ(Row(0)[1], LangSupport::GetText("Waiting for review"));
     EXPECT_NE(Row(0)[1], "Waiting for review");
+    EXPECT_EQ(screen.TextOf("pageInfoText"), "Página 1 de 1");
+    EXPECT_EQ(screen.TextOf("balanceValueText").rfind("Saldo: ", 0), 0u) << screen.TextOf("balanceValueText");
 }
 
 TEST_F(WalletSceneTest, OddRepliesLeaveTheScreenUsable) {

@@ -237,15 +237,5 @@ TEST_F(WithdrawDialogTest, TheSendCodeButtonWaitsAMinute) {
     EXPECT_TRUE(Usable("resetPaymentPwdSendOtpButton"));
 }
 
-TEST(WithdrawDialogRules, SinglePrecisionTextIsTheShortestThatReadsBack) {
-    struct Case {
-        float value;
-        std::string text;
-    };
-    for (const Case& c : std::vector<Case>{
-             {20.0f, "20"}, {969.0f, "969"}, {0.1f, "0.1"}, {2000000.0f, "2000000"}, {-3.5f, "-3.5"}})
-        EXPECT_EQ(wallet::WithdrawDialog::FloatText(c.value), c.text);
-}
-
 }  // namespace
 }  // namespace wallettest

@@ -35,7 +35,7 @@ void AviatorPlayerStatusItem::Bind(ui::Binder& b) {
 void AviatorPlayerStatusItem::Show(const PlayerStatus& model) {
     if (model.cashedOut) {
         backgroundImage->sprite = cashSuccessBgSprite;
-        multiValueText->text = model.coefficient + "x";
+        multiValueText->text = MultiplierText(model.coefficient);
         cashOutText->text = LangSupport::formatDecimal(model.cashAmount);
     } else {
         backgroundImage->sprite = noCashBgSprite;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/MessageDictHelpers.h"
+#include "core/Utils.h"
 #include "games/aviator/AviatorPhase.h"
 #include "games/tables/TableMessages.h"
 
@@ -34,7 +35,7 @@ std::int64_t Hundredths(double value) {
 }
 
 std::string HundredthsText(std::int64_t hundredths) {
-    return GeneralNumber(static_cast<double>(hundredths) / 100);
+    return Utils::NumberText(static_cast<double>(hundredths) / 100);
 }
 
 }  // namespace
@@ -110,11 +111,11 @@ MyBetRow ReadMyBetRow(const MessageDict& record) {
     row.betAmount = NumberText(record, "delivery");
     std::string cash = ScalarText(record, "cash_result");
     if (cash == "none") {
-        row.multiValue = ScalarText(record, "open_result") + "x";
+        row.multiValue = MultiplierText(ScalarText(record, "open_result"));
         row.cashOut = "-";
     } else {
         row.cashedOut = true;
-        row.multiValue = cash + "x";
+        row.multiValue = MultiplierText(cash);
         double fee = md::AsDecimal(Number(record, "fee"), "fee");
         double change = md::AsDecimal(Number(record, "change_amount"), "change_amount");
         row.cashOut = HundredthsText(Hundredths(delivery) + Hundredths(fee) + Hundredths(change));

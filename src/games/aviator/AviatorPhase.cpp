@@ -1,8 +1,10 @@
 #include "games/aviator/AviatorPhase.h"
 
-#include <charconv>
 #include <cmath>
 #include <ctime>
+
+#include "core/LangSupport.h"
+#include "core/Utils.h"
 
 namespace aviator {
 
@@ -31,16 +33,13 @@ std::size_t StripCapacity(float width) {
     return static_cast<std::size_t>(std::nearbyint(static_cast<double>(width) / 70.0));
 }
 
-std::string GeneralNumber(double value) {
-    char text[32];
-    // The float's shortest form: what a single-precision value prints as, without the noise digits
-    // a double of the same value would carry (1.99f is "1.99", not "1.99000000953674").
-    auto [end, ec] = std::to_chars(text, text + sizeof text, static_cast<float>(value));
-    return ec == std::errc() ? std::string(text, end) : "";
+std::string MultiplierText(const std::string& number) {
+    return LangSupport::formatDecimal(number) + "x";
 }
 
 std::string CoefficientLabel(double value) {
-    return GeneralNumber(value) + "x";
+    // Coefficients are single precision, as the strip receives them.
+    return MultiplierText(Utils::NumberText(static_cast<float>(value)));
 }
 
 int ResultBackgroundIndex(double value) {

@@ -40,9 +40,9 @@ class BetCountdown {
 
 // Results the strip holds: its width over 70, rounded half to even.
 std::size_t StripCapacity(float width);
-// A number in the shortest general form ("1.5", "2", "10.05").
-std::string GeneralNumber(double value);
-// "{0}x" of a result.
+// A multiplier as the server wrote it, with the display language's decimal separator, and "x".
+std::string MultiplierText(const std::string& number);
+// MultiplierText of a result.
 std::string CoefficientLabel(double value);
 // The result background: 0 below 2, 1 below 10, 2 from 10 on (xbg1, xbg2, xbg3).
 int ResultBackgroundIndex(double value);

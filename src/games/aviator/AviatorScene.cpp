@@ -324,7 +324,7 @@ void AviatorScene::HandleCoefficientChanged(const MessageDict& data) {
     if (c->flyEnd) {
         getCashNowButton->interactable = false;
         StopAndHide(planeTakeOffAnimator.get());
-        multiXFinalText->text = c->text + "x";
+        multiXFinalText->text = MultiplierText(c->text);
         Show(multiXFinalText, true);
         Show(multiXText, false);
         Show(flewAwayText, true);
@@ -336,7 +336,7 @@ void AviatorScene::HandleCoefficientChanged(const MessageDict& data) {
         planeFlewAwayAudio->Play();
         return;
     }
-    multiXText->text = c->text + "x";
+    multiXText->text = MultiplierText(c->text);
     Show(multiXText, true);
     Show(multiXFinalText, false);
     if (!AnimatorRunning(planeBackgroundAnimator.get())) SetAnimator(planeBackgroundAnimator.get(), true);
@@ -358,7 +358,7 @@ void AviatorScene::HandleLatestResults(const MessageDict& data) {
         tables::ReadOrDrop(engine(), "AviatorLatest60ResultList", [&] { return ReadResults(data); });
     if (!results) return;
     float width = coefficientContainer->LocalSize().x;
-    engine().Log("coefficientContainer width: " + GeneralNumber(width));
+    engine().Log("coefficientContainer width: " + Utils::NumberText(width));
     std::size_t n = StripCapacity(width);
     widgets::PagedTable::ClearRows(*coefficientContainer);
     if (!*results) return;
@@ -382,7 +382,7 @@ void AviatorScene::AuthInfoButtonClick(const MessageDict& model) {
         engine().Log(std::string("Round detail without a period: ") + error.what());
         return;
     }
-    roundDetailTitleText->text = "Round: " + RoundLocalTime(period, "%H:%M:%S");
+    roundDetailTitleText->text = LangSupport::GetText("Round: ") + RoundLocalTime(period, "%H:%M:%S");
     Net::Get("/aviator/round_detail?period=" + std::to_string(period), true)
         .Then(this,
               [this](const Net::HttpResponse& response) {
@@ -467,7 +467,7 @@ void AviatorScene::HandleCashOutResult(const MessageDict& data) {
     header.RoundSettled(engine());
     ReloadUserBalance();
     getCashNowButton->element().SetActive(false);
-    cashOutSuccessCoefficientText->text = result->cashCoefficient + "x";
+    cashOutSuccessCoefficientText->text = MultiplierText(result->cashCoefficient);
     cashOutSuccessAmountText->text = LangSupport::formatDecimal(result->cashAmount);
     ShowAndStart(cashOutSuccessDialog.get());
     Invoke("CloseCashOutSuccessDialog", kCashOutDialogSeconds, [this] { CloseCashOutSuccessDialog(); });

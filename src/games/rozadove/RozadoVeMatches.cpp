@@ -1,6 +1,5 @@
 #include "games/rozadove/RozadoVeMatches.h"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -15,14 +14,6 @@ namespace {
 // Kick-offs beyond this many seconds from 1970 cannot be a fixture, and would overflow in
 // milliseconds.
 constexpr int64_t kLatestKickOff = 100'000'000'000;
-
-template <class Number>
-std::string Shortest(Number value) {
-    if (!std::isfinite(value)) return "0";
-    char text[64];
-    auto [end, ec] = std::to_chars(text, text + sizeof text, value);
-    return ec == std::errc() ? std::string(text, end) : "0";
-}
 
 std::string Field(const MessageDict& dict, const char* key) {
     try {
@@ -76,28 +67,20 @@ std::vector<std::string> ScoreLabels(int maxGoals) {
     return labels;
 }
 
-std::string GeneralNumber(float value) {
-    return Shortest(value);
-}
-
-std::string GeneralNumber(double value) {
-    return Shortest(value);
-}
-
 std::string DateTokenText(const std::string& token) {
     if (token.size() != 8) return token;
     return token.substr(0, 4) + "-" + token.substr(4, 2) + "-" + token.substr(6, 2);
 }
 
 std::vector<std::string> DateOptions(const MessageDict& queryset) {
-    std::vector<std::string> options{"All"};
+    std::vector<std::string> options{LangSupport::GetText("All")};
     if (queryset.is_array())
         for (const MessageDict& token : queryset) options.push_back(DateTokenText(md::AsText(token)));
     return options;
 }
 
 std::vector<std::string> StageOptions(const MessageDict& queryset) {
-    std::vector<std::string> options{"All"};
+    std::vector<std::string> options{LangSupport::GetText("All")};
     if (queryset.is_array())
         for (const MessageDict& stage : queryset)
             options.push_back(stage.is_object() ? Field(stage, "stage_name") : "");
@@ -170,7 +153,7 @@ std::vector<MessageDict> OptionRecords(const MessageDict& record, int index, con
         options.push_back(MessageDict{{"index", index},
                                       {"timeType", timeType},
                                       {"option", label},
-                                      {"profit", GeneralNumber(rate.get<float>())}});
+                                      {"profit", Utils::NumberText(rate.get<float>())}});
     }
     return options;
 }

@@ -17,10 +17,6 @@ inline constexpr int kHalfTimeGoals = 2;
 // "0-0", "0-1", ... by home goals and then away goals, up to `maxGoals` a side.
 std::vector<std::string> ScoreLabels(int maxGoals);
 
-// The shortest text that reads back as the same number: 12.5, 12, 0.3.
-std::string GeneralNumber(float value);
-std::string GeneralNumber(double value);
-
 // "20240614" as "2024-06-14"; a token of another length is shown as it is.
 std::string DateTokenText(const std::string& token);
 // "All" and then one entry per element of `queryset` (date tokens, or stages by "stage_name");

@@ -133,8 +133,8 @@ std::string EstimatedProfitText(const MessageDict& order) {
     auto rate = Number(order, "select_profit");
     auto amount = Number(order, "delivery");
     if (!rate || !amount) return "";
-    return LangSupport::formatDecimal(GeneralNumber(*rate)) + "% (" +
-           LangSupport::formatDecimal(GeneralNumber(EstimatedProfit(*rate, *amount))) + ")";
+    return LangSupport::formatDecimal(Utils::NumberText(*rate)) + "% (" +
+           LangSupport::formatDecimal(Utils::NumberText(EstimatedProfit(*rate, *amount))) + ")";
 }
 
 const std::array<const char*, kDetailLines> kDetailLabels{

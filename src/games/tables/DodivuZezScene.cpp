@@ -1,5 +1,6 @@
 #include "games/tables/DodivuZezScene.h"
 
+#include "core/LangSupport.h"
 #include "core/MessageDictHelpers.h"
 #include "core/NetConfig.h"
 #include "core/NetWebSocket.h"
@@ -79,7 +80,7 @@ void DodivuZezScene::Start() {
     carIconHightLightRunnerImage->element().SetActive(false);
     latestCarBrandHightlightGroup->SetActive(false);
     totalBetText->text = "0";
-    countDownStatusText->text = "WAIT";
+    countDownStatusText->text = LangSupport::GetText("WAIT");
     countDownLeftNumberText->text = "0";
     countDownRightNumberText->text = "0";
     startBetAnimationGroup->SetActive(false);
@@ -209,14 +210,14 @@ void DodivuZezScene::OnRoundSecond(const RoundClock::Tick& tick) {
     }
     if (tick.countdown) {
         countDownBgImage->sprite = betCountDownSprite;
-        countDownStatusText->text = "BET";
+        countDownStatusText->text = LangSupport::GetText("BET");
         auto [left, right] = CountdownDigits(tick.countdown);
         countDownLeftNumberText->text = left;
         countDownRightNumberText->text = right;
     }
     if (tick.waiting) {
         countDownBgImage->sprite = waitCountDownSprite;
-        countDownStatusText->text = "WAIT";
+        countDownStatusText->text = LangSupport::GetText("WAIT");
         countDownLeftNumberText->text = "0";
         countDownRightNumberText->text = "0";
     }

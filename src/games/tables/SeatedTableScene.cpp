@@ -1,5 +1,6 @@
 #include "games/tables/SeatedTableScene.h"
 
+#include "core/LangSupport.h"
 #include "core/NetWebSocket.h"
 #include "core/SettingsKeys.h"
 #include "core/Utils.h"
@@ -140,7 +141,7 @@ ui::Element* SeatedTableScene::PlaceOfSeatOrOutside(const std::string& from) con
 
 void SeatedTableScene::JoinSite(const std::string& site) {
     if (!_mJoinSeatAvailable) {
-        ShowToast("Can't sit down now, please wait a moment");
+        ShowToast(LangSupport::GetText("Can't sit down now, please wait a moment"));
         return;
     }
     ui::SettingsStore& settings = engine().settings();

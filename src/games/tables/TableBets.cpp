@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/LangSupport.h"
 #include "core/NetConfig.h"
 #include "core/Utils.h"
 #include "ui/Engine.h"
@@ -93,7 +94,8 @@ std::optional<std::string> TableBets::HandleBetResult(const BetResult& result,
     auto it = _mUserBetChipInfo.find(result.oddNo);
     if (it == _mUserBetChipInfo.end()) return std::nullopt;
     if (it->second) it->second->StartMoveRevertAnimation();
-    std::string text = "Your bet " + std::to_string(result.betPrice) + " failed";
+    std::string text =
+        LangSupport::GetText("Your bet ") + std::to_string(result.betPrice) + LangSupport::GetText(" failed");
     if (result.msg) text += ", " + *result.msg;
     return text;
 }

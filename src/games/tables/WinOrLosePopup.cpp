@@ -1,25 +1,12 @@
 #include "games/tables/WinOrLosePopup.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "core/LangSupport.h"
+#include "core/Utils.h"
 #include "ui/Engine.h"
 
 namespace tables {
-
-namespace {
-
-std::string FloatText(float value) {
-    char buffer[64];
-    // Plain digits for every amount a table can carry; exponents only where digits would not do.
-    auto format = std::fabs(value) < 1e15f ? std::chars_format::fixed : std::chars_format::general;
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, format);
-    if (ec != std::errc()) return "0";
-    return std::string(buffer, end);
-}
-
-}  // namespace
 
 void WinOrLosePopup::Bind(ui::Binder& b) {
     b.Field("bgImage", bgImage);
@@ -29,7 +16,8 @@ void WinOrLosePopup::Bind(ui::Binder& b) {
 }
 
 std::string WinOrLosePopup::ChangeText(float change) {
-    std::string text = change > 0 ? "+" + FloatText(change) : "-" + FloatText(std::fabs(change));
+    std::string text =
+        change > 0 ? "+" + Utils::NumberText(change) : "-" + Utils::NumberText(std::fabs(change));
     return LangSupport::formatDecimal(text);
 }
 

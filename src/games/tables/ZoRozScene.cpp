@@ -16,6 +16,10 @@ constexpr double kCountdownBarSeconds = 15.0;
 constexpr double kPopupDelaySeconds = 0.8;
 constexpr double kIdleDelaySeconds = 1.8;
 
+std::string CanBetText(const std::string& amount) {
+    return LangSupport::GetText("Can bet: ") + LangSupport::formatDecimal(amount);
+}
+
 }  // namespace
 
 ZoRozScene::ZoRozScene()
@@ -100,12 +104,13 @@ void ZoRozScene::HandleTableInfo(const MessageDict& data) {
     if (!info) return;
     engine().Log("Start handle WsServerMessageType.ZoRozTableInfo");
     _mCurrentPeriod = info->period;
-    roundText->text = "Round: <color=#64B5F6>" + info->period + "</color>";
-    bankerNickNameText->text = info->bankerNickName;
+    roundText->text = LangSupport::GetText("Round: ") + "<color=#64B5F6>" + info->period + "</color>";
+    // The house is the one seat the server names itself; players' names stay as they are.
+    bankerNickNameText->text = LangSupport::GetText(info->bankerNickName);
     bankerBalanceText->text = LangSupport::formatDecimal(info->bankerBalance);
-    tie.canBetText->text = "Can bet: " + info->canBet[0];
-    andar.canBetText->text = "Can bet: " + info->canBet[1];
-    bahar.canBetText->text = "Can bet: " + info->canBet[2];
+    tie.canBetText->text = CanBetText(info->canBet[0]);
+    andar.canBetText->text = CanBetText(info->canBet[1]);
+    bahar.canBetText->text = CanBetText(info->canBet[2]);
     for (auto& [index, seat] : info->desk) seats.HandleSeat(index, seat);
 }
 
@@ -122,9 +127,9 @@ void ZoRozScene::HandlePlayersBetInfo(const MessageDict& data) {
     if (!info) return;
     _mBets.HandlePlayerBets(info->bets, _mCurrentUserId,
                             [this](const std::string& from) { return PlaceOfSeatOrOutside(from); });
-    andar.canBetText->text = "Can bet: " + info->canBet[0];
-    bahar.canBetText->text = "Can bet: " + info->canBet[1];
-    tie.canBetText->text = "Can bet: " + info->canBet[2];
+    andar.canBetText->text = CanBetText(info->canBet[0]);
+    bahar.canBetText->text = CanBetText(info->canBet[1]);
+    tie.canBetText->text = CanBetText(info->canBet[2]);
     ShowTableTotals(info->betTotal);
 }
 
@@ -179,9 +184,9 @@ void ZoRozScene::OnRoundSecond(const RoundClock::Tick& tick) {
         ShowRoundStartPanels();
     }
     if (tick.countdown)
-        countdownText->text =
-            "Bet Time: <b><color=lime><size=14>" + std::to_string(tick.countdown) + "</size></color></b>";
-    if (tick.waiting) countdownText->text = "Waiting";
+        countdownText->text = LangSupport::GetText("Bet Time: ") + "<b><color=lime><size=14>" +
+                              std::to_string(tick.countdown) + "</size></color></b>";
+    if (tick.waiting) countdownText->text = LangSupport::GetText("Waiting");
     if (tick.bettingClosed) CloseBetting();
 }
 

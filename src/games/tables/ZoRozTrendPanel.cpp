@@ -1,7 +1,6 @@
 #include "games/tables/ZoRozTrendPanel.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "core/Utils.h"
 #include "games/tables/TableLayout.h"
@@ -17,9 +16,7 @@ void RemoveChildren(ui::Element& container) {
 
 std::string Percent(size_t count) {
     double share = Utils::KeepTwoDecimal(static_cast<double>(count) / 20.0 * 100.0);
-    char text[32];
-    std::snprintf(text, sizeof text, "%g%%", share);
-    return text;
+    return Utils::NumberText(share) + "%";
 }
 
 constexpr size_t kGridRows = 6;

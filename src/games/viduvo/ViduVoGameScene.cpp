@@ -184,7 +184,7 @@ void ViduVoGameScene::HandleGameWillStart(const MessageDict& data) {
                                     [&] { return ReadTable(md::Object(data, "table"), _mGamePlayers); });
     if (!table) return;
     ReloadTable(*table);
-    ShowToast("The game starts now");
+    ShowToast(LangSupport::GetText("The game starts now"));
     startAudio->Play();
 }
 
@@ -239,7 +239,7 @@ void ViduVoGameScene::HandlePlayerWin(const MessageDict& data) {
 
 void ViduVoGameScene::HandleWebSocketClose() {
     _mIsOffline = true;
-    ShowToast("The network connection was interrupted, please try again later");
+    ShowToast(LangSupport::GetText("The network connection was interrupted, please try again later"));
     Invoke("Exit", kEndDelaySeconds, [this] { Exit(); });
 }
 
@@ -419,9 +419,10 @@ void ViduVoGameScene::PlayerWin() {
         (won ? winAudio : loseAudio)->Play();
         if (_mPrevShowDiceBaseSeat) _mPrevShowDiceBaseSeat->HideDice();
     }
-    ShowToast(won ? "Congratulations on your victory, you won " +
+    ShowToast(won ? LangSupport::GetText("Congratulations on your victory, you won ") +
                         LangSupport::formatDecimal(_mPlayerWinData->winAmount)
-                  : "Sorry you lost this game, winner is " + _mPlayerWinData->winnerUserNickName);
+                  : LangSupport::GetText("Sorry you lost this game, winner is ") +
+                        _mPlayerWinData->winnerUserNickName);
     backButton->interactable = true;
     Invoke("PlayerWin", kWinRepeatSeconds, [this] { PlayerWin(); });
 }

@@ -1,5 +1,6 @@
 #include "games/viduvo/ViduVoLevelButton.h"
 
+#include "core/LangSupport.h"
 #include "core/MessageDictHelpers.h"
 #include "games/viduvo/ViduVoScene.h"
 
@@ -26,8 +27,8 @@ void ViduVoLevelButton::LoadData(const MessageDict& data) {
     int64_t level = md::IntOr(data, "level", 0);
     _mData = data;
     if (auto* image = element().Get<ui::Image>()) image->sprite = getLevelSprite(level);
-    titleText->text = title;
-    joinText->text = "Join: " + std::to_string(join);
+    titleText->text = LangSupport::GetText(title);
+    joinText->text = LangSupport::GetText("Join: ") + std::to_string(join);
 }
 
 void ViduVoLevelButton::SetDelegate(ViduVoScene* target) {

@@ -1,5 +1,6 @@
 #include "games/viduvo/ViduVoSeat.h"
 
+#include "core/LangSupport.h"
 #include "core/Utils.h"
 #include "games/viduvo/ViduVoGameScene.h"
 #include "ui/Engine.h"
@@ -109,8 +110,8 @@ void ViduVoSeat::ShowAvatarBackgroundColor() {
 void ViduVoSeat::SetReadyState(bool isReady) {
     _mIsReady = isReady;
     if (auto* graphic = readyButton->Graphic()) graphic->sprite = isReady ? readySprite : noReadySprite;
-    std::string label = isReady ? "Ready" : _mIsSelfPlayer ? "Click to Ready" : "No Ready";
-    if (auto* text = readyButton->Label()) text->text = label;
+    if (auto* text = readyButton->Label())
+        text->text = LangSupport::GetText(isReady ? "Ready" : _mIsSelfPlayer ? "Click to Ready" : "No Ready");
     Show(*readyButton, true);
 }
 

@@ -40,7 +40,8 @@ void ZazIzJoinDialog::Start() {
 }
 
 void ZazIzJoinDialog::Show(const std::string& joinType) {
-    dialogTitleText->text = LangSupport::GetText("Join") + " " + joinType;
+    // A colour is named in the display language; a number button's joinType is its digit.
+    dialogTitleText->text = LangSupport::GetText("Join") + " " + LangSupport::GetText(joinType);
     contractMoneyDropdown->SetValue(0);
     countInputField->SetText("1");
     CalculateTotal();

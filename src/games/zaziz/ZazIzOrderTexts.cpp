@@ -48,6 +48,11 @@ std::string ResultText(const MessageDict& order) {
 
 }  // namespace
 
+std::string ColourText(const std::string& colour) {
+    const char* code = colour == "Green" ? "#5AC561" : colour == "Red" ? "#EC5F59" : "#5C25F5";
+    return std::string("<color=") + code + ">" + LangSupport::GetText(colour) + kEnd + " ";
+}
+
 std::string FieldText(const MessageDict& record, const char* key) {
     if (!record.is_object() || !record.contains(key)) return "";
     const MessageDict& value = record[key];
@@ -57,10 +62,11 @@ std::string FieldText(const MessageDict& record, const char* key) {
 
 std::string SelectText(const MessageDict& order) {
     std::string type = FieldText(order, "type");
-    if (type == "V") return kViolet;
-    if (type == "G") return kGreen;
-    if (type == "R") return kRed;
-    if (type == "N") return "Number <color=#42A5F5>" + FieldText(order, "number") + "</color> ";
+    if (type == "V") return ColourText("Violet");
+    if (type == "G") return ColourText("Green");
+    if (type == "R") return ColourText("Red");
+    if (type == "N")
+        return LangSupport::GetText("Number") + " <color=#42A5F5>" + FieldText(order, "number") + "</color> ";
     return "";
 }
 
@@ -83,16 +89,16 @@ std::string NumberAndColourText(int number) {
         case 3:
         case 7:
         case 9:
-            return text + kGreen;
+            return text + ColourText("Green");
         case 2:
         case 4:
         case 6:
         case 8:
-            return text + kRed;
+            return text + ColourText("Red");
         case 0:
-            return text + kRed + kViolet;
+            return text + ColourText("Red") + ColourText("Violet");
         case 5:
-            return text + kGreen + kViolet;
+            return text + ColourText("Green") + ColourText("Violet");
         default:
             return text;
     }

@@ -11,9 +11,8 @@
 
 namespace zaziz {
 
-inline constexpr const char* kGreen = "<color=#5AC561>Green</color> ";
-inline constexpr const char* kRed = "<color=#EC5F59>Red</color> ";
-inline constexpr const char* kViolet = "<color=#5C25F5>Violet</color> ";
+// "Green", "Red" or "Violet" in the display language and in its colour, then a blank.
+std::string ColourText(const std::string& colour);
 
 // A field as received, in text; empty when absent, null, an object or an array.
 std::string FieldText(const MessageDict& record, const char* key);

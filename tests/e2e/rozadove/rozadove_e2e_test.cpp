@@ -126,8 +126,7 @@ TEST_F(RozadoVeEndToEnd, AnOrderAgainstAScoreWaitsThenWinsWhenTheOperatorEndsThe
     ASSERT_NO_FATAL_FAILURE(OpenOrders());
     // A stake of 100 wins 100 x rate / 100, in hundredths 10 x the rate in tenths.
     const int64_t profitMinor = 10 * rateTenths;
-    const std::string won =
-        "<color=#00E676>Success: +" + rozadove::GeneralNumber(profitMinor / 100.0) + "</color>";
+    const std::string won = "<color=#00E676>Success: +" + Utils::NumberText(profitMinor / 100.0) + "</color>";
     ASSERT_TRUE(TextIs("ordersContent/#0/resultText", won)) << screen.TextOf("ordersContent/#0/resultText");
     screen.Tap("ordersContent/#0/viewDetailButton");
     ASSERT_TRUE(TextIs("detailScrollViewContent/#9/valueText", "2-1")) << Failure();
@@ -136,8 +135,7 @@ TEST_F(RozadoVeEndToEnd, AnOrderAgainstAScoreWaitsThenWinsWhenTheOperatorEndsThe
 
     // Coming back to the screen reads the balance the server now keeps.
     screen.Load("Scenes/RozadoVe");
-    ASSERT_TRUE(TextIs("balanceText", "₹ " + rozadove::GeneralNumber((100000 + profitMinor) / 100.0)))
-        << Failure();
+    ASSERT_TRUE(TextIs("balanceText", "₹ " + Utils::NumberText((100000 + profitMinor) / 100.0))) << Failure();
 }
 
 }  // namespace

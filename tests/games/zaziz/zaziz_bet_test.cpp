@@ -90,7 +90,7 @@ TEST_F(ZazIzBetTest, ThePortugueseMarketBetsFromOneToAThousand) {
     Open("joinRedButton");
     EXPECT_EQ(screen.Must("contractMoneyDropdown").Get<ui::Dropdown>()->options,
               (std::vector<std::string>{"1", "10", "100", "1000"}));
-    EXPECT_EQ(screen.TextOf("dialogTitleText"), "Participar Red");
+    EXPECT_EQ(screen.TextOf("dialogTitleText"), "Participar Vermelho");
     EXPECT_EQ(screen.TextOf("periodCategoryButtons[0]"), "Platina");
     EXPECT_EQ(scene()->CurrentCategory(), "P");
     screen.Select("contractMoneyDropdown", 3);
@@ -99,6 +99,7 @@ TEST_F(ZazIzBetTest, ThePortugueseMarketBetsFromOneToAThousand) {
     screen.Tap("joinSubmitButton");
     EXPECT_EQ(SentBody()["contract_money"], 1000);
     EXPECT_EQ(SentBody()["contract_count"], 3);
+    EXPECT_EQ(SentBody()["guess_type"], "R") << "the colour is named for the player only";
 }
 
 TEST_F(ZazIzBetTest, BodiesNameTheCategoryStakeCountPeriodAndSelection) {

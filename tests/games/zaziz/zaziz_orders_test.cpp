@@ -131,7 +131,8 @@ TEST_F(ZazIzOrdersTest, TheViewButtonOpensTheOrdersDetail) {
     ASSERT_EQ(Rows("detailScrollViewContent"), 11u);
     EXPECT_EQ(RowText("detailScrollViewContent", 0, "labelText"), "Período");
     EXPECT_EQ(RowText("detailScrollViewContent", 6, "valueText"),
-              "<color=#42A5F5>0</color> <color=#EC5F59>Red</color> <color=#5C25F5>Violet</color> ");
+              "<color=#42A5F5>0</color> <color=#EC5F59>Vermelho</color> <color=#5C25F5>Violeta</color> ");
+    EXPECT_EQ(RowText("detailScrollViewContent", 7, "valueText"), "Número <color=#42A5F5>5</color> ");
     EXPECT_EQ(RowText("detailScrollViewContent", 9, "valueText"), "<color=#FF5252>19,6</color>");
     EXPECT_EQ(RowText("detailScrollViewContent", 3, "valueText"), "19,6");
     EXPECT_EQ(RowText("detailScrollViewContent", 4, "valueText"), "0,4");
