@@ -1,5 +1,8 @@
 // Load program: N keep-alive clients ask for the balance as fast as the server answers, for a
 // fixed time, and the throughput and latency percentiles are printed. Loopback only.
+// With --guessers G, G more clients meanwhile send withdrawals confirmed with a payment password
+// (hashed with --hash-iterations rounds): wrong ones, or with --right the right one for more than
+// the balance, which the lock-out does not stop and which is checked in full every time.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -74,10 +77,10 @@ class Connection {
     std::string _mBuffer;
 };
 
-std::string Post(const std::string& path, const std::string& body) {
-    return "POST " + path +
-           " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\nContent-Length: " +
-           std::to_string(body.size()) + "\r\n\r\n" + body;
+std::string Post(const std::string& path, const std::string& body, const std::string& token = "") {
+    std::string authorization = token.empty() ? "" : "Authorization: Token " + token + "\r\n";
+    return "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n" +
+           authorization + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
 std::string LoginDemo(int port) {
@@ -96,6 +99,37 @@ std::string LoginDemo(int port) {
     return second["user_info"]["token"];
 }
 
+constexpr const char* kPaymentPassword = "paypass1";
+
+// A payment password and a card, so that withdrawals get as far as the password check; returns the
+// card's id.
+std::int64_t PrepareWithdrawals(int port, const std::string& token) {
+    Connection connection(port);
+    int status = 0;
+    auto post = [&](const std::string& path, const nlohmann::json& body) {
+        return nlohmann::json::parse(connection.Exchange(Post(path, body.dump(), token), &status));
+    };
+    post("/user/send_reset_payment_pwd_verify_code", nlohmann::json::object());
+    post("/user/reset_payment_pwd", {{"otp", "123456"}, {"paymentPwd", kPaymentPassword}});
+    auto card = post("/user/edit_bank_card", {{"account_number", "123456789012"},
+                                              {"actual_name", "Asha Rao"},
+                                              {"address", "1 Main Road"},
+                                              {"bank_name", "National Bank"},
+                                              {"city", "Pune"},
+                                              {"email", "asha@example.org"},
+                                              {"ifsc_code", "NATB0001234"},
+                                              {"mobile_number", "+919000000001"},
+                                              {"province", "Maharashtra"},
+                                              {"upi_account", "asha@upi"}});
+    return card.value("id", std::int64_t{0});
+}
+
+bool HasFlag(int argc, char** argv, const char* name) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], name) == 0) return true;
+    return false;
+}
+
 int Flag(int argc, char** argv, const char* name, int fallback) {
     for (int i = 1; i + 1 < argc; ++i)
         if (std::strcmp(argv[i], name) == 0) return std::max(1, std::atoi(argv[i + 1]));
@@ -108,6 +142,9 @@ int main(int argc, char** argv) {
     const int seconds = std::min(Flag(argc, argv, "--seconds", 5), 60);
     const int clients = Flag(argc, argv, "--clients", 8);
     const int serverThreads = Flag(argc, argv, "--threads", 4);
+    const int guessers = HasFlag(argc, argv, "--guessers") ? Flag(argc, argv, "--guessers", 16) : 0;
+    const int hashIterations = Flag(argc, argv, "--hash-iterations", 1000);
+    const bool rightPassword = HasFlag(argc, argv, "--right");
 
     auto dir = std::filesystem::temp_directory_path() / ("devserver-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
@@ -119,7 +156,7 @@ int main(int argc, char** argv) {
         options.httpPort = 0;
         options.wsPort = 0;
         options.threads = serverThreads;
-        options.hashIterations = 1000;
+        options.hashIterations = hashIterations;
         // Every line is formatted as in production; only the terminal is left out of the measurement.
         devserver::Server server(
             devserver::Server::Config{options, nullptr, [&](const std::string&) { ++logLines; }});
@@ -135,6 +172,17 @@ int main(int argc, char** argv) {
             "GET /user/get_balance HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: "
             "application/json\r\nAuthorization: Token " +
             token + "\r\n\r\n";
+        const std::int64_t card = guessers ? PrepareWithdrawals(port, token) : 0;
+        // More than the demonstration balance: a right password is checked, then the amount refused.
+        const std::string guess =
+            Post("/user/add_withdrawal",
+                 nlohmann::json{{"withdrawal_key", "upi_payout"},
+                                {"bank_card_id", card},
+                                {"amount", "900000"},
+                                {"password", rightPassword ? kPaymentPassword : "wrong-pass"},
+                                {"bank_code", ""}}
+                     .dump(),
+                 token);
 
         std::vector<std::vector<std::uint32_t>> latencies(clients);
         std::atomic<long> errors{0};
@@ -159,6 +207,21 @@ int main(int argc, char** argv) {
                     mine.push_back(static_cast<std::uint32_t>(micros));
                 }
             });
+        std::atomic<long> guesses{0}, checked{0};
+        for (int g = 0; g < guessers; ++g)
+            threads.emplace_back([&] {
+                Connection connection(port);
+                while (Clock::now() < deadline) {
+                    int status = 0;
+                    std::string body = connection.Exchange(guess, &status);
+                    if (body.empty()) return;
+                    ++guesses;
+                    // What only a finished check answers.
+                    if (body.find("Wrong payment password") != std::string::npos ||
+                        body.find("Insufficient balance") != std::string::npos)
+                        ++checked;
+                }
+            });
         for (auto& thread : threads) thread.join();
         server.Stop();
 
@@ -177,6 +240,10 @@ int main(int argc, char** argv) {
         std::printf("latency ms: p50 %.3f  p90 %.3f  p99 %.3f  p99.9 %.3f  max %.3f\n", percentile(0.50),
                     percentile(0.90), percentile(0.99), percentile(0.999),
                     all.empty() ? 0.0 : all.back() / 1000.0);
+        if (guessers)
+            std::printf(
+                "meanwhile %d clients sent %ld %s payment passwords (%d rounds), %ld of them checked\n",
+                guessers, guesses.load(), rightPassword ? "right" : "wrong", hashIterations, checked.load());
         std::printf("log lines formatted: %ld\n", logLines.load());
     }
     std::filesystem::remove_all(dir);

@@ -28,13 +28,6 @@ std::string ReadMobile(Call& call) {
     return mobile;
 }
 
-std::string ReadNewPassword(Call& call, const char* key) {
-    std::string password = call.BodyText(key);
-    if (password.size() < kMinPassword || password.size() > kMaxPassword)
-        Refuse("The password must have 6 to 32 characters");
-    return password;
-}
-
 std::size_t Utf8Length(const std::string& text) {
     std::size_t n = 0;
     for (unsigned char c : text) n += (c & 0xC0) != 0x80;
@@ -89,6 +82,8 @@ struct TryLimit {
 };
 constexpr TryLimit kCodeGuesses{"code", 10, 3600, "Too many wrong verification codes; please try again in "};
 constexpr TryLimit kPasswordGuesses{"password", 5, 15 * 60, "Too many wrong passwords; please try again in "};
+constexpr TryLimit kPaymentGuesses{"payment", 5, 15 * 60,
+                                   "Too many wrong payment passwords; please try again in "};
 
 void RefuseWhileLocked(Services& services, const TryLimit& limit, const std::string& mobile) {
     std::int64_t now = services.now();
@@ -154,7 +149,7 @@ Json SendVerifyCode(Call& call) {
 
 Json Register(Call& call) {
     std::string mobile = ReadMobile(call);
-    std::string password = ReadNewPassword(call, "password");
+    std::string password = ReadNewPassword(call, "password", "The password must have 6 to 32 characters");
     std::string code = Trim(call.BodyText("verify_code"));
     std::string inviteCode = Trim(call.BodyTextOr("r_code", ""));
     if (UserByMobile(call.db, mobile)) Refuse("This mobile number is already registered");
@@ -184,21 +179,16 @@ Json Register(Call& call) {
 
 Json Login(Call& call) {
     std::string mobile = Trim(call.BodyText("mobile_number"));
-    std::string password = Trim(call.BodyText("password"));
+    std::string password = ReadPassword(call, "password");
     std::string code = Trim(call.BodyTextOr("verify_code", ""));
     std::string deviceId = Trim(call.BodyTextOr("device_id", ""));
-    // Unknown numbers are counted and locked alike, so that the answer tells nothing about them.
-    RefuseWhileLocked(call.services, kPasswordGuesses, mobile);
     auto row = call.db.Select("SELECT id, password_hash FROM users WHERE mobile = ?", mobile);
     std::int64_t userId = row.Next() ? row.Int(0) : 0;
     std::string hash = userId ? row.Text(1) : std::string();
     row.Done();
-    bool ok = userId && call.Unlocked([&] { return VerifyPassword(password, hash); });
-    if (!ok) {
-        CountFailure(call.services, kPasswordGuesses, mobile);
+    // Unknown numbers are counted and locked alike, so that the answer tells nothing about them.
+    if (!CheckPassword(call, PasswordKind::Login, mobile, password, hash))
         Refuse("Wrong mobile number or password");
-    }
-    call.db.Execute("DELETE FROM failed_tries WHERE kind = ? AND mobile = ?", kPasswordGuesses.kind, mobile);
 
     if (!IsDeviceId(deviceId)) deviceId.clear();
     bool known = !deviceId.empty() &&
@@ -228,7 +218,7 @@ Json Login(Call& call) {
 
 Json ResetPassword(Call& call) {
     std::string mobile = ReadMobile(call);
-    std::string password = ReadNewPassword(call, "password");
+    std::string password = ReadNewPassword(call, "password", "The password must have 6 to 32 characters");
     std::string code = Trim(call.BodyText("verify_code"));
     std::int64_t userId = UserByMobile(call.db, mobile);
     if (!userId) Refuse("This mobile number is not registered");
@@ -363,7 +353,7 @@ Json ChangeNickName(Call& call) {
     std::int64_t avatar = call.BodyInt("avatar_index");
     std::string nick = Trim(call.BodyText("nick_name"));
     if (avatar < 1 || avatar > kAvatarCount) Refuse("Please choose one of the avatars");
-    if (nick.empty()) Refuse("Nick name can't be empty");
+    if (ShowsNothing(nick)) Refuse("Nick name can't be empty");
     if (Utf8Length(nick) > kMaxNickName) Refuse("The nick name can have at most 20 characters");
     call.db.Execute("UPDATE users SET nick_name = ?, avatar_index = ? WHERE id = ?", nick, avatar,
                     call.UserId());
@@ -425,6 +415,30 @@ void UseCode(Services& services, const std::string& mobile, const std::string& c
     Refuse("Wrong verification code");
 }
 
+std::string ReadPassword(Call& call, const char* key) {
+    std::string password = call.BodyText(key);
+    if (password.find_first_of("\t\r\n") != std::string::npos)
+        Refuse("Control or invisible characters are not allowed");
+    return password;
+}
+
+std::string ReadNewPassword(Call& call, const char* key, const char* refusal) {
+    std::string password = ReadPassword(call, key);
+    if (password.size() < kMinPassword || password.size() > kMaxPassword) Refuse(refusal);
+    return password;
+}
+
+bool CheckPassword(Call& call, PasswordKind kind, const std::string& mobile, const std::string& password,
+                   const std::string& hash) {
+    const TryLimit& limit = kind == PasswordKind::Login ? kPasswordGuesses : kPaymentGuesses;
+    RefuseWhileLocked(call.services, limit, mobile);
+    // Counted while the store is held, before it is let go for the hashing.
+    CountFailure(call.services, limit, mobile);
+    bool right = !hash.empty() && call.Unlocked([&] { return VerifyPassword(password, hash); });
+    if (right) call.db.Execute("DELETE FROM failed_tries WHERE kind = ? AND mobile = ?", limit.kind, mobile);
+    return right;
+}
+
 std::string MobileOf(Database& db, std::int64_t userId) {
     auto row = db.Select("SELECT mobile FROM users WHERE id = ?", userId);
     return row.Next() ? row.Text(0) : std::string();
@@ -433,9 +447,9 @@ std::string MobileOf(Database& db, std::int64_t userId) {
 void AddAccountRoutes(Router& router) {
     router.AddJson("GET", "/user/get_app_version", Access::Public, GetAppVersion);
     router.AddJson("POST", "/user/send_verify_code", Access::Public, SendVerifyCode);
-    router.AddJson("POST", "/user/login", Access::Public, Login);
-    router.AddJson("POST", "/user/register", Access::Public, Register);
-    router.AddJson("PUT", "/user/reset_password", Access::Public, ResetPassword);
+    router.AddJson("POST", "/user/login", Access::Public, Login, Work::Hashing);
+    router.AddJson("POST", "/user/register", Access::Public, Register, Work::Hashing);
+    router.AddJson("PUT", "/user/reset_password", Access::Public, ResetPassword, Work::Hashing);
 
     router.AddJson("POST", "/user/logout", Access::Player, Logout);
     router.AddJson("GET", "/user/profile", Access::Player, Profile);

@@ -20,4 +20,18 @@ void UseCode(Services& services, const std::string& mobile, const std::string& c
 
 std::string MobileOf(Database& db, std::int64_t userId);
 
+// A password is hashed and compared exactly as sent, blanks included, wherever it is set or
+// checked: the stored hashes were all made of the text as sent. Line breaks and tabs, which no
+// input field types, are refused.
+std::string ReadPassword(Call& call, const char* key);
+// A new one also has 6 to 32 characters; refusal says so otherwise.
+std::string ReadNewPassword(Call& call, const char* key, const char* refusal);
+
+// Five wrong passwords of one kind in 15 minutes lock that kind for the mobile number. The try is
+// counted before the hash is compared, so that guesses sent at once are held to the limit as
+// well; a right password clears the count. Runs outside a transaction (see UseCode).
+enum class PasswordKind { Login, Payment };
+bool CheckPassword(Call& call, PasswordKind kind, const std::string& mobile, const std::string& password,
+                   const std::string& hash);
+
 }  // namespace devserver

@@ -36,6 +36,10 @@ struct Refusal {
     throw Refusal{code, std::move(msg)};
 }
 
+// Whether a text would show as nothing: empty, or only blanks of any script and invisible
+// characters. Such a name is no name.
+bool ShowsNothing(std::string_view text);
+
 class Call {
   public:
     Call(const HttpRequest& request, Services& services, std::unique_lock<std::mutex>& lock);
@@ -93,6 +97,13 @@ enum class Access {
     Player,  // a valid token or status 401
 };
 
+// Where a route runs: most on the network thread that read the request; those that hash a
+// password on the hashing threads (see HashPool), which a crowd of them cannot starve the rest.
+enum class Work {
+    Quick,
+    Hashing,
+};
+
 class Router {
   public:
     using JsonHandler = std::function<Json(Call&)>;
@@ -100,17 +111,21 @@ class Router {
 
     explicit Router(Services& services) : _mServices(services) {}
 
-    void AddJson(const std::string& method, const std::string& path, Access access, JsonHandler handler);
+    void AddJson(const std::string& method, const std::string& path, Access access, JsonHandler handler,
+                 Work work = Work::Quick);
     // HTML pages for the browser (payment page, operator page): no token, no envelope.
     void AddPage(const std::string& method, const std::string& path, PageHandler handler);
 
     HttpResponse Dispatch(const HttpRequest& request);
+    // Whether the request's route hashes a password; false for unknown routes.
+    bool Hashes(const HttpRequest& request) const;
     // (method, path) of every JSON route with that access.
     std::vector<std::pair<std::string, std::string>> Routes(Access access) const;
 
   private:
     struct Route {
         Access access = Access::Public;
+        Work work = Work::Quick;
         JsonHandler json;
         PageHandler page;
     };

@@ -76,9 +76,19 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
         request.host = std::string(message[http::field::host]);
         request.cookie = std::string(message[http::field::cookie]);
         request.body = std::move(message.body());
-        HttpResponse response = _mShared->handler(request);
-        Reply(message.keep_alive(), request.method, PathOf(message.target()), response.status,
-              response.contentType, std::move(response.body), response.headers);
+        bool keepAlive = message.keep_alive();
+        std::string method = request.method, path = PathOf(message.target());
+        // The answer may come from another thread: it is written from this session's own.
+        _mShared->handler(
+            std::move(request), [self = shared_from_this(), keepAlive, method = std::move(method),
+                                 path = std::move(path)](HttpResponse response) mutable {
+                asio::dispatch(self->_mStream.get_executor(),
+                               [self, keepAlive, method = std::move(method), path = std::move(path),
+                                response = std::move(response)]() mutable {
+                                   self->Reply(keepAlive, method, path, response.status, response.contentType,
+                                               std::move(response.body), response.headers);
+                               });
+            });
     }
 
     void Reply(bool keepAlive, const std::string& method, const std::string& path, int status,

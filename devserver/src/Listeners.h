@@ -13,7 +13,10 @@ class io_context;
 
 namespace devserver {
 
-using HttpHandler = std::function<HttpResponse(const HttpRequest&)>;
+// Takes the answer to one request, exactly once, from any thread.
+using HttpRespond = std::function<void(HttpResponse)>;
+// Answers at once or hands the request on, so that slow work need not hold a network thread.
+using HttpHandler = std::function<void(HttpRequest, HttpRespond)>;
 using LineLog = std::function<void(const std::string&)>;
 
 // Accepts HTTP/1.1 on 127.0.0.1:port (0 for any free port) and serves every request with handler,

@@ -1,3 +1,5 @@
+#include <span>
+
 #include "Api.h"
 #include "Secrets.h"
 
@@ -17,35 +19,50 @@ std::string Call::QueryText(const std::string& key) const {
 
 namespace {
 
-// Control and format characters, and the line and paragraph separators: invisible or reordering,
-// they make a text show otherwise than it is stored.
-bool IsHiddenCharacter(char32_t c) {
-    struct Range {
-        char32_t first, last;
-    };
-    static constexpr Range kHidden[] = {
-        {0x0000, 0x001F},   {0x007F, 0x009F},   {0x00AD, 0x00AD},   {0x0600, 0x0605},   {0x061C, 0x061C},
-        {0x06DD, 0x06DD},   {0x070F, 0x070F},   {0x0890, 0x0891},   {0x08E2, 0x08E2},   {0x180E, 0x180E},
-        {0x200B, 0x200F},   {0x2028, 0x202E},   {0x2060, 0x2064},   {0x2066, 0x206F},   {0xFEFF, 0xFEFF},
-        {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD}, {0x110CD, 0x110CD}, {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3},
-        {0x1D173, 0x1D17A}, {0xE0001, 0xE0001}, {0xE0020, 0xE007F},
-    };
-    for (const Range& range : kHidden)
+// One code point of valid UTF-8 at text[i]; i moves past it.
+char32_t NextCodePoint(std::string_view text, std::size_t& i) {
+    auto byte = static_cast<unsigned char>(text[i]);
+    int length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
+    char32_t c = length == 1 ? byte : byte & (0x7F >> length);
+    for (int k = 1; k < length && i + k < text.size(); ++k)
+        c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    i += length;
+    return c;
+}
+
+struct CodeRange {
+    char32_t first, last;
+};
+
+bool InRanges(char32_t c, std::span<const CodeRange> ranges) {
+    for (const CodeRange& range : ranges)
         if (c >= range.first && c <= range.last) return true;
     return false;
 }
 
+// Control and format characters, the line and paragraph separators, and whatever is drawn as
+// nothing at all (fillers, variation selectors, joiners and the code points kept for more of
+// them): invisible or reordering, they make a text show otherwise than it is stored.
+constexpr CodeRange kHidden[] = {
+    {0x0000, 0x001F},   {0x007F, 0x009F},   {0x00AD, 0x00AD},   {0x034F, 0x034F},   {0x0600, 0x0605},
+    {0x061C, 0x061C},   {0x06DD, 0x06DD},   {0x070F, 0x070F},   {0x0890, 0x0891},   {0x08E2, 0x08E2},
+    {0x115F, 0x1160},   {0x17B4, 0x17B5},   {0x180B, 0x180F},   {0x200B, 0x200F},   {0x2028, 0x202E},
+    {0x2060, 0x206F},   {0x3164, 0x3164},   {0xFE00, 0xFE0F},   {0xFEFF, 0xFEFF},   {0xFFA0, 0xFFA0},
+    {0xFFF0, 0xFFFB},   {0x110BD, 0x110BD}, {0x110CD, 0x110CD}, {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3},
+    {0x1D173, 0x1D17A}, {0xE0000, 0xE0FFF},
+};
+
+// Blanks of every script and the blank Braille pattern: shown as space, so a name of nothing else
+// shows as no name.
+constexpr CodeRange kBlank[] = {
+    {0x0020, 0x0020}, {0x00A0, 0x00A0}, {0x1680, 0x1680}, {0x2000, 0x200A},
+    {0x202F, 0x202F}, {0x205F, 0x205F}, {0x2800, 0x2800}, {0x3000, 0x3000},
+};
+
 // The text has passed the JSON parser, so it is valid UTF-8.
 bool HasHiddenCharacters(std::string_view text) {
-    for (std::size_t i = 0; i < text.size();) {
-        auto byte = static_cast<unsigned char>(text[i]);
-        int length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
-        char32_t c = length == 1 ? byte : byte & (0x7F >> length);
-        for (int k = 1; k < length && i + k < text.size(); ++k)
-            c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-        if (IsHiddenCharacter(c)) return true;
-        i += length;
-    }
+    for (std::size_t i = 0; i < text.size();)
+        if (InRanges(NextCodePoint(text, i), kHidden)) return true;
     return false;
 }
 
@@ -55,6 +72,18 @@ const std::string& CheckedText(const Json& value) {
     if (HasHiddenCharacters(Trim(text))) Refuse("Control or invisible characters are not allowed");
     return text;
 }
+
+}  // namespace
+
+bool ShowsNothing(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        char32_t c = NextCodePoint(text, i);
+        if (!InRanges(c, kBlank) && !InRanges(c, kHidden)) return false;
+    }
+    return true;
+}
+
+namespace {
 
 // "http://" and one of the server's host names with the server's own port.
 bool IsOwnOrigin(const std::string& origin, const std::string& serverOrigin) {
@@ -152,12 +181,20 @@ std::int64_t UserForToken(Services& services, const std::string& token, std::str
     return userId;
 }
 
-void Router::AddJson(const std::string& method, const std::string& path, Access access, JsonHandler handler) {
-    _mRoutes[path][method] = Route{access, std::move(handler), nullptr};
+void Router::AddJson(const std::string& method, const std::string& path, Access access, JsonHandler handler,
+                     Work work) {
+    _mRoutes[path][method] = Route{access, work, std::move(handler), nullptr};
 }
 
 void Router::AddPage(const std::string& method, const std::string& path, PageHandler handler) {
-    _mRoutes[path][method] = Route{Access::Public, nullptr, std::move(handler)};
+    _mRoutes[path][method] = Route{Access::Public, Work::Quick, nullptr, std::move(handler)};
+}
+
+bool Router::Hashes(const HttpRequest& request) const {
+    auto byPath = _mRoutes.find(SplitTarget(request.target).first);
+    if (byPath == _mRoutes.end()) return false;
+    auto byMethod = byPath->second.find(request.method);
+    return byMethod != byPath->second.end() && byMethod->second.work == Work::Hashing;
 }
 
 std::vector<std::pair<std::string, std::string>> Router::Routes(Access access) const {

@@ -4,6 +4,9 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 #include <openssl/sha.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <stdexcept>
 #include <vector>
@@ -99,6 +102,55 @@ bool VerifyPassword(std::string_view password, std::string_view stored) {
     if (iterations < 1 || salt.empty() || expected.size() != kHashBytes) return false;
     auto actual = Derive(password, salt, iterations);
     return CRYPTO_memcmp(actual.data(), expected.data(), kHashBytes) == 0;
+}
+
+HashPool::HashPool(int threads, std::size_t queueLimit) : _mQueueLimit(queueLimit) {
+    for (int i = 0; i < threads; ++i) _mThreads.emplace_back([this] { Run(); });
+}
+
+HashPool::~HashPool() {
+    Stop();
+}
+
+bool HashPool::Post(std::function<void()> work) {
+    {
+        std::lock_guard<std::mutex> guard(_mMutex);
+        if (_mStopped || _mQueue.size() >= _mQueueLimit) return false;
+        _mQueue.push_back(std::move(work));
+    }
+    _mWake.notify_one();
+    return true;
+}
+
+void HashPool::Stop() {
+    std::deque<std::function<void()>> dropped;
+    {
+        std::lock_guard<std::mutex> guard(_mMutex);
+        _mStopped = true;
+        dropped.swap(_mQueue);
+    }
+    _mWake.notify_all();
+    for (auto& thread : _mThreads)
+        if (thread.joinable()) thread.join();
+    _mThreads.clear();
+}
+
+void HashPool::Run() {
+#ifdef __linux__
+    // Linux keeps a niceness per thread: this one yields to the request threads and the clocks.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
+#endif
+    for (;;) {
+        std::function<void()> work;
+        {
+            std::unique_lock<std::mutex> lock(_mMutex);
+            _mWake.wait(lock, [this] { return _mStopped || !_mQueue.empty(); });
+            if (_mStopped) return;
+            work = std::move(_mQueue.front());
+            _mQueue.pop_front();
+        }
+        work();
+    }
 }
 
 std::string Digest(std::string_view text) {

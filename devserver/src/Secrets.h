@@ -1,8 +1,15 @@
 #pragma once
 // Passwords, tokens and one-time codes. Passwords are kept only as salted PBKDF2-HMAC-SHA256
 // hashes; tokens and codes only as SHA-256 digests, so a copy of the database opens no account.
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 namespace devserver {
 
@@ -18,5 +25,32 @@ bool VerifyPassword(std::string_view password, std::string_view stored);
 
 // Hex SHA-256, for looking tokens and codes up without storing them.
 std::string Digest(std::string_view text);
+
+// The threads that hash passwords: a few of their own, below the others' priority, so that a crowd
+// of logins or withdrawals neither holds the threads that answer the other requests nor takes the
+// processor from the game clocks that share them. What the queue cannot hold is turned away at
+// once rather than kept waiting.
+class HashPool {
+  public:
+    HashPool(int threads, std::size_t queueLimit);
+    ~HashPool();
+    HashPool(const HashPool&) = delete;
+    HashPool& operator=(const HashPool&) = delete;
+
+    // False when the queue is full or the pool has stopped; the work is then not run.
+    bool Post(std::function<void()> work);
+    // Lets the running work finish; what still waits is dropped unrun.
+    void Stop();
+
+  private:
+    void Run();
+
+    std::size_t _mQueueLimit;
+    std::mutex _mMutex;
+    std::condition_variable _mWake;
+    std::deque<std::function<void()>> _mQueue;
+    bool _mStopped = false;
+    std::vector<std::thread> _mThreads;
+};
 
 }  // namespace devserver

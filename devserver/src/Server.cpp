@@ -28,6 +28,16 @@ std::int64_t SystemSeconds() {
         .count();
 }
 
+// Two hashing threads check about twenty default-strength passwords a second together, and leave
+// the other cores to the request threads; a burst beyond the queue is told to come back.
+constexpr int kHashThreads = 2;
+constexpr std::size_t kHashQueue = 64;
+
+HttpResponse BusyResponse() {
+    return JsonResponse(200,
+                        Json{{"code", 503}, {"msg", "The server is busy; please try again in a moment"}});
+}
+
 // Until a game fills its handler, its endpoint accepts players and answers nothing.
 class SilentGame : public GameHandler {};
 
@@ -57,8 +67,10 @@ struct Server::Impl {
     std::array<std::shared_ptr<GameHandler>, kGameCount> handlers;
     int httpPort = 0;
     std::array<int, kGameCount> gamePorts{};
-    boost::asio::io_context io;  // last, so that it goes first and no handler outlives what it uses
+    boost::asio::io_context io;  // so that it goes before everything above and no handler outlives it
     std::vector<std::thread> threads;
+    // After io: its work answers through io, so it stops first.
+    HashPool hashers{kHashThreads, kHashQueue};
 };
 
 Server::Server(Config config) : _mImpl(std::make_unique<Impl>(std::move(config))) {}
@@ -95,7 +107,13 @@ void Server::Start() {
 
     impl.httpPort = StartHttpListener(
         impl.io, services.options.httpPort,
-        [&impl](const HttpRequest& request) { return impl.router.Dispatch(request); }, services.log);
+        [&impl](HttpRequest request, HttpRespond respond) {
+            if (!impl.router.Hashes(request)) return respond(impl.router.Dispatch(request));
+            auto shared = std::make_shared<std::pair<HttpRequest, HttpRespond>>(std::move(request), respond);
+            if (!impl.hashers.Post([&impl, shared] { shared->second(impl.router.Dispatch(shared->first)); }))
+                respond(BusyResponse());
+        },
+        services.log);
     services.origin = "http://127.0.0.1:" + std::to_string(impl.httpPort);
     if (services.options.operatorKey.empty()) {
         services.options.operatorKey = RandomText(20, "abcdefghijkmnpqrstuvwxyz23456789");
@@ -120,6 +138,7 @@ void Server::Start() {
 void Server::Stop() {
     if (!_mImpl) return;
     _mImpl->lottery.Stop();
+    _mImpl->hashers.Stop();
     _mImpl->io.stop();
     for (auto& thread : _mImpl->threads) thread.join();
     _mImpl->threads.clear();

@@ -13,7 +13,7 @@ constexpr int kMaxCards = 5;
 
 std::string RequiredText(Call& call, const char* key, const char* refusal) {
     std::string value = Trim(call.BodyText(key));
-    if (value.empty()) Refuse(refusal);
+    if (ShowsNothing(value)) Refuse(refusal);
     if (value.size() > 200) Refuse(std::string("Too long: ") + key);
     return value;
 }
@@ -269,7 +269,7 @@ Json AddWithdrawal(Call& call) {
     std::string key = call.BodyText("withdrawal_key");
     std::int64_t cardId = call.BodyInt("bank_card_id");
     std::string amountText = call.BodyText("amount");
-    std::string password = call.BodyText("password");
+    std::string password = ReadPassword(call, "password");
     std::string bankCode = Trim(call.BodyTextOr("bank_code", ""));
 
     auto channel = call.db.Select("SELECT bank_code_group_id FROM withdrawal_channels WHERE key = ?", key);
@@ -289,13 +289,14 @@ Json AddWithdrawal(Call& call) {
     if (!amount || *amount == 0) Refuse("Please enter a valid amount");
     auto user = call.db.Select("SELECT mobile, payment_hash FROM users WHERE id = ?", call.UserId());
     if (!user.Next()) Refuse("No such player", 404);
-    WithdrawalRule rule = WithdrawalRuleFor(user.Text(0));
+    std::string mobile = user.Text(0);
+    WithdrawalRule rule = WithdrawalRuleFor(mobile);
     std::string hash = user.Text(1);
     user.Done();
     if (*amount < rule.minimum) Refuse("The minimum withdrawal is " + MoneyText(rule.minimum));
     if (hash.empty()) Refuse("Please set a payment password first");
     if (password.empty()) Refuse("Please enter your payment password");
-    if (!call.Unlocked([&] { return VerifyPassword(password, hash); })) Refuse("Wrong payment password");
+    if (!CheckPassword(call, PasswordKind::Payment, mobile, password, hash)) Refuse("Wrong payment password");
 
     Minor fee = WithdrawalFee(rule, *amount);
     return call.db.InTransaction([&] {
@@ -352,9 +353,8 @@ Json SendResetPaymentPasswordCode(Call& call) {
 
 Json ResetPaymentPassword(Call& call) {
     std::string code = Trim(call.BodyText("otp"));
-    std::string password = call.BodyText("paymentPwd");
-    if (password.size() < 6 || password.size() > 32)
-        Refuse("The payment password must have 6 to 32 characters");
+    std::string password =
+        ReadNewPassword(call, "paymentPwd", "The payment password must have 6 to 32 characters");
     UseCode(call.services, MobileOf(call.db, call.UserId()), code);
     int iterations = call.services.options.hashIterations;
     std::string hash = call.Unlocked([&] { return HashPassword(password, iterations); });
@@ -406,10 +406,10 @@ void AddWalletRoutes(Router& router) {
     router.AddJson("GET", "/user/bank_cards", Access::Player, BankCards);
     router.AddJson("POST", "/user/edit_bank_card", Access::Player, EditBankCard);
     router.AddJson("PUT", "/user/delete_bank_card", Access::Player, DeleteBankCard);
-    router.AddJson("POST", "/user/add_withdrawal", Access::Player, AddWithdrawal);
+    router.AddJson("POST", "/user/add_withdrawal", Access::Player, AddWithdrawal, Work::Hashing);
     router.AddJson("POST", "/user/send_reset_payment_pwd_verify_code", Access::Player,
                    SendResetPaymentPasswordCode);
-    router.AddJson("POST", "/user/reset_payment_pwd", Access::Player, ResetPaymentPassword);
+    router.AddJson("POST", "/user/reset_payment_pwd", Access::Player, ResetPaymentPassword, Work::Hashing);
 
     router.AddPage("GET", "/shop/form_recharge", PaymentPage);
     router.AddPage("POST", "/shop/form_recharge/pay", PaymentPay);

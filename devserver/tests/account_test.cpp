@@ -59,6 +59,8 @@ TEST_F(AccountTest, RegistrationRefusals) {
         {"wrong code", "+919000000021", "secret1", "000000", "", "Wrong verification code"},
         {"empty code", "+919000000021", "secret1", "", "", "enter the verification code"},
         {"short password", "+919000000021", "12345", kCode, "", "6 to 32"},
+        {"password ending in a line break", "+919000000021", "secret1\n", kCode, "", "invisible characters"},
+        {"password with a tab", "+919000000021", "\tsecret1", kCode, "", "invisible characters"},
         {"bad mobile", "+91 900", "secret1", kCode, "", "valid mobile"},
         {"unknown invitation", "+919000000021", "secret1", kCode, "NOSUCH", "Invalid invitation code"},
         {"no code sent", "+919000000022", "secret1", kCode, "", "request a verification code first"},
@@ -195,6 +197,41 @@ TEST_F(AccountTest, PasswordResetEndsEverySessionAndOnlyTheNewPasswordWorks) {
     Reply old = Login("+919000000061", "oldpass1", "", "");
     EXPECT_EQ(old.Code(), 400);
     EXPECT_EQ(Login("+919000000061", "newpass1", "", "").Code(), 403);  // right password, new device
+}
+
+// The hashes were always made of the password as sent; trimming it at login locked out whoever
+// registered one with a blank at either end.
+TEST_F(AccountTest, APasswordKeepsItsBlanksWhereverItIsSetOrChecked) {
+    struct Case {
+        const char* name;
+        const char* mobile;
+        const char* password;
+        const char* trimmed;
+        bool byReset;  // set by a password reset rather than by registering with it
+    };
+    const Case cases[] = {
+        {"trailing blank", "+919000000081", "secret1 ", "secret1", false},
+        {"leading blank", "+919000000082", " secret1", "secret1", false},
+        {"blanks inside and at both ends", "+919000000083", "  sec ret1  ", "sec ret1", false},
+        {"trailing blank set by a reset", "+919000000084", "newpass1 ", "newpass1", true},
+    };
+    for (const Case& c : cases) {
+        if (c.byReset) {
+            Register(c.mobile, "oldpass1");
+            ASSERT_EQ(SendCode(c.mobile, "reset_password").Code(), 200);
+            ASSERT_EQ(
+                http()
+                    .Put("/user/reset_password",
+                         {{"mobile_number", c.mobile}, {"password", c.password}, {"verify_code", kCode}})
+                    .Code(),
+                200)
+                << c.name;
+        } else {
+            Register(c.mobile, c.password);
+        }
+        EXPECT_EQ(Login(c.mobile, c.password, "", "").Code(), 403) << c.name;  // right: on to the device
+        EXPECT_EQ(Login(c.mobile, c.trimmed, "", "").Msg(), "Wrong mobile number or password") << c.name;
+    }
 }
 
 TEST_F(AccountTest, LogoutRevokesOnlyThatSession) {

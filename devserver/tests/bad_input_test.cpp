@@ -101,6 +101,17 @@ TEST_F(BadInputTest, ControlAndFormatCharactersAreRefusedInEveryTextAPlayerSets)
         {"byte order mark", R"(\ufeffAsha)"},
         {"line separator", R"(As\u2028ha)"},
         {"tag character", R"(Asha\udb40\udc41)"},
+        {"Hangul filler", R"(As\u3164ha)"},
+        {"Hangul choseong filler", R"(As\u115fha)"},
+        {"Hangul jungseong filler", R"(As\u1160ha)"},
+        {"halfwidth Hangul filler", R"(As\uffa0ha)"},
+        {"combining grapheme joiner", R"(As\u034fha)"},
+        {"Mongolian variation selector", R"(As\u180bha)"},
+        {"Khmer inherent vowel", R"(As\u17b4ha)"},
+        {"variation selector 16", R"(Asha\ufe0f)"},
+        {"variation selector 17", R"(Asha\udb40\udd00)"},
+        {"unassigned default-ignorable", R"(As\ufff0ha)"},
+        {"three Hangul fillers", R"(\u3164\u3164\u3164)"},
     };
     Json card{{"account_number", "123456789012"},
               {"actual_name", "Asha Rao"},
@@ -143,6 +154,42 @@ TEST_F(BadInputTest, ControlAndFormatCharactersAreRefusedInEveryTextAPlayerSets)
             http().Post("/user/change_nick_name", {{"avatar_index", 2}, {"nick_name", nick}}, token).Code(),
             200)
             << nick;
+}
+
+// Blanks are letters' neighbours, not a name: a text of nothing else is taken as empty.
+TEST_F(BadInputTest, NamesOfOnlyBlanksOrFillersAreRefusedAsEmpty) {
+    std::string token = LoginDemo();
+    const std::pair<const char*, const char*> blank[] = {
+        {"ideographic spaces", R"(\u3000\u3000\u3000)"},
+        {"blank Braille patterns", R"(\u2800\u2800\u2800)"},
+        {"no-break space", R"(\u00a0)"},
+        {"em and thin spaces", R"( \u2003\u2009 )"},
+        {"narrow no-break and mathematical spaces", R"(\u202f\u205f)"},
+        {"ogham space mark", R"(\u1680)"},
+    };
+    for (const auto& [name, text] : blank) {
+        Json nick = Json::parse(std::string("\"") + text + "\"");
+        EXPECT_EQ(
+            http().Post("/user/change_nick_name", {{"avatar_index", 2}, {"nick_name", nick}}, token).Msg(),
+            "Nick name can't be empty")
+            << name;
+        Reply order = http().Post("/user/add_recharge",
+                                  {{"pay_key", "upi_express"},
+                                   {"price", 500},
+                                   {"pay_name", nick},
+                                   {"pay_mobile", "+919000000001"},
+                                   {"pay_email", "a@example.org"},
+                                   {"pay_upi_account", "asha@upi"}},
+                                  token);
+        EXPECT_EQ(order.Msg(), "Please enter your real name") << name;
+    }
+    EXPECT_EQ(http().Get("/user/profile", token).json["entry"]["nick_name"], "Demo Player");
+    // Among letters they are kept as sent.
+    std::string spaced = Json::parse(R"("Asha\u3000Rao\u2800")");
+    ASSERT_EQ(
+        http().Post("/user/change_nick_name", {{"avatar_index", 2}, {"nick_name", spaced}}, token).Code(),
+        200);
+    EXPECT_EQ(http().Get("/user/profile", token).json["entry"]["nick_name"], spaced);
 }
 
 TEST_F(BadInputTest, TextThatLooksLikeSqlIsJustText) {

@@ -67,5 +67,109 @@ TEST_F(ConcurrencyTest, ThreadsHammeringOneAccountNeverOverdrawAndTheLedgerAlway
     EXPECT_EQ(http().Get("/user/withdrawals?p=1", token).json["page"]["count"], accepted.load());
 }
 
+// Guesses sent all at once, each on a connection of its own: no more of them may be compared with
+// the stored hash than the lock-out allows, however many arrive before the first is answered.
+TEST_F(ConcurrencyTest, GuessesSentAtOnceGetNoMoreThanTheLimitChecked) {
+    // Threads enough that every guess is read at once, and real hashing, so that they overlap.
+    StartServer([](Options& options) {
+        options.threads = 8;
+        options.hashIterations = 50000;
+    });
+    std::string token = LoginDemo();
+    SetPaymentPassword(token, "paypass1");
+    std::string card = AddCard(token);
+    struct Case {
+        const char* kind;
+        const char* path;
+        Json body;
+        const char* token;
+        const char* wrong;
+        const char* locked;
+    };
+    const Case cases[] = {
+        {"login",
+         "/user/login",
+         {{"mobile_number", "+919876543210"}, {"password", "wrong-pass"}},
+         "",
+         "Wrong mobile number or password",
+         "Too many wrong passwords; please try again in 15 minutes"},
+        {"payment",
+         "/user/add_withdrawal",
+         {{"withdrawal_key", "upi_payout"},
+          {"bank_card_id", std::stoll(card)},
+          {"amount", "200"},
+          {"password", "wrong-pass"},
+          {"bank_code", ""}},
+         "player",
+         "Wrong payment password",
+         "Too many wrong payment passwords; please try again in 15 minutes"},
+    };
+    constexpr int kGuesses = 40;
+    for (const Case& c : cases) {
+        std::vector<HttpClient> clients;
+        for (int i = 0; i < kGuesses; ++i) clients.emplace_back(server->HttpPort());
+        std::atomic<int> ready{0}, checked{0}, locked{0}, other{0};
+        std::vector<std::thread> threads;
+        for (auto& client : clients)
+            threads.emplace_back([&] {
+                ++ready;
+                while (ready < kGuesses) std::this_thread::yield();
+                Reply reply = client.Post(c.path, c.body, *c.token ? token : "");
+                if (reply.Msg() == c.wrong)
+                    ++checked;
+                else if (reply.Msg() == c.locked)
+                    ++locked;
+                else
+                    ++other;
+            });
+        for (auto& thread : threads) thread.join();
+        EXPECT_EQ(checked, 5) << c.kind;
+        EXPECT_EQ(locked, kGuesses - 5) << c.kind;
+        EXPECT_EQ(other, 0) << c.kind;
+    }
+    EXPECT_EQ(Balance(token), 100000);
+}
+
+// One request thread and a payment password that takes long to check: the balance is still
+// answered while the check runs.
+TEST_F(ConcurrencyTest, APasswordBeingCheckedHoldsNoRequestThread) {
+    StartServer([](Options& options) { options.threads = 1; });
+    std::string token = LoginDemo();
+    std::string card = AddCard(token);
+    std::int64_t userId = UserId(token);
+    {
+        // Stored as the hash of some password with three million rounds: about a second to compare.
+        auto lock = server->services().db.Lock();
+        server->services().db.Execute(
+            "UPDATE users SET payment_hash = ? WHERE id = ?",
+            "pbkdf2-sha256$3000000$" + std::string(32, '1') + "$" + std::string(64, '2'), userId);
+    }
+    std::atomic<bool> answered{false};
+    std::string msg;
+    std::thread guess([&] {
+        HttpClient client(server->HttpPort());
+        msg = client
+                  .Post("/user/add_withdrawal",
+                        {{"withdrawal_key", "upi_payout"},
+                         {"bank_card_id", std::stoll(card)},
+                         {"amount", "200"},
+                         {"password", "wrong-pass"},
+                         {"bank_code", ""}},
+                        token)
+                  .Msg();
+        answered = true;
+    });
+    // The try is counted before the hash is compared.
+    auto counted = [&] {
+        auto lock = server->services().db.Lock();
+        return server->services().db.ScalarInt(0, "SELECT COUNT(*) FROM failed_tries WHERE kind = 'payment'");
+    };
+    while (counted() == 0 && !answered) std::this_thread::yield();
+    EXPECT_EQ(Balance(token), 100000);
+    EXPECT_FALSE(answered);
+    guess.join();
+    EXPECT_EQ(msg, "Wrong payment password");
+}
+
 }  // namespace
 }  // namespace devserver::test

@@ -252,6 +252,39 @@ TEST_F(WalletTest, ThePaymentPasswordCanBeResetWithACode) {
         http().Get("/user/channels?type=withdrawal", token).json["payment_pwd_needs_reset"].get<bool>());
 }
 
+TEST_F(WalletTest, RepeatedWrongPaymentPasswordsLockWithdrawalsForAWhile) {
+    std::string card = AddCard(token);
+    auto withdraw = [&](const char* password) {
+        return http().Post("/user/add_withdrawal", Withdrawal(card, "200", password), token);
+    };
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(withdraw("wrong-pass").Msg(), "Wrong payment password");
+    const std::string locked = "Too many wrong payment passwords; please try again in 15 minutes";
+    EXPECT_EQ(withdraw(kPay).Msg(), locked);
+    Advance(10 * 60);
+    EXPECT_EQ(withdraw(kPay).Msg(), "Too many wrong payment passwords; please try again in 5 minutes");
+    // The login password is a lock of its own.
+    EXPECT_EQ(
+        http().Post("/user/login", {{"mobile_number", "+919876543210"}, {"password", "demo1234"}}).Code(),
+        403);
+    EXPECT_EQ(Balance(token), 100000);
+    Advance(5 * 60);
+    EXPECT_EQ(withdraw(kPay).Code(), 200);
+    // A right one starts the count afresh.
+    for (int i = 0; i < 4; ++i) withdraw("wrong-pass");
+    EXPECT_EQ(withdraw(kPay).Code(), 200);
+    EXPECT_EQ(withdraw("wrong-pass").Msg(), "Wrong payment password");
+}
+
+TEST_F(WalletTest, APaymentPasswordKeepsItsBlanks) {
+    std::string card = AddCard(token);
+    SetPaymentPassword(token, " paypass2 ");
+    for (const char* trimmed : {"paypass2", " paypass2", "paypass2 "})
+        EXPECT_EQ(http().Post("/user/add_withdrawal", Withdrawal(card, "200", trimmed), token).Msg(),
+                  "Wrong payment password")
+            << trimmed;
+    EXPECT_EQ(http().Post("/user/add_withdrawal", Withdrawal(card, "200", " paypass2 "), token).Code(), 200);
+}
+
 Json BrazilianCard(const std::string& packed) {
     return Json{{"account_number", "0012345"},
                 {"actual_name", "Ana Souza"},
