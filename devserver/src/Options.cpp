@@ -10,7 +10,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: devserver [--db PATH] [--otp CODE] [--seed N] [--app-version V] [--card-otp]\n"
     "                 [--port N] [--ws-port N] [--threads N] [--hash-iterations N] [--session-days N]\n"
-    "                 [--operator-key KEY] [--viduvo-speed N]\n"
+    "                 [--operator-key KEY] [--viduvo-speed N] [--clock UNIX]\n"
     "  --db PATH            SQLite file (default in the user's data directory; :memory: keeps nothing)\n"
     "  --otp CODE           every one-time code is CODE (otherwise random codes are written to the log)\n"
     "  --seed N             seed of the games' cards, draws and simulated players\n"
@@ -23,7 +23,9 @@ constexpr const char* kUsage =
     "  --hash-iterations N  PBKDF2 rounds for new password hashes (default 210000)\n"
     "  --session-days N     days a login lasts (default 30)\n"
     "  --operator-key KEY   what the operator page /dev/ asks for (default: random, printed at start-up)\n"
-    "  --viduvo-speed N     ViduVo's turn time-outs and pauses run N times faster (default 1)\n";
+    "  --viduvo-speed N     ViduVo's turn time-outs and pauses run N times faster (default 1)\n"
+    "  --clock UNIX         the clock starts at Unix second UNIX and runs on from there (default: the\n"
+    "                       system's), so a test chooses the time of day\n";
 
 template <typename T>
 bool ParseNumber(const std::string& text, T& out, T min, T max) {
@@ -82,6 +84,8 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
             ok = ParseNumber(value, options.hashIterations, 1, 10'000'000);
         else if (arg == "--operator-key")
             options.operatorKey = value, ok = value.size() >= 8 && value.size() <= 128;
+        else if (arg == "--clock")
+            ok = ParseNumber<std::int64_t>(value, options.clockStart, 1, 253'402'300'799);  // to 9999
         else if (arg == "--session-days")
             ok = ParseNumber(value, options.sessionDays, 1, 3650);
         else

@@ -38,6 +38,18 @@ HttpResponse BusyResponse() {
                         Json{{"code", 503}, {"msg", "The server is busy; please try again in a moment"}});
 }
 
+// The clock the options ask for: --clock starts it at a chosen second, from which it runs on.
+Clock ClockOf(const Server::Config& config) {
+    if (config.clock) return config.clock;
+    if (config.options.clockStart == 0) return SystemSeconds;
+    auto origin = std::chrono::steady_clock::now();
+    return [origin, start = config.options.clockStart] {
+        return start +
+               std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - origin)
+                   .count();
+    };
+}
+
 // Until a game fills its handler, its endpoint accepts players and answers nothing.
 class SilentGame : public GameHandler {};
 
@@ -45,10 +57,11 @@ class SilentGame : public GameHandler {};
 
 struct Server::Impl {
     explicit Impl(Config config)
-        : services{config.options, Database(config.options.dbPath),
-                   config.clock ? config.clock : Clock(SystemSeconds), Serialised(std::move(config.log)), ""},
+        : services{config.options, Database(config.options.dbPath), ClockOf(config),
+                   Serialised(std::move(config.log)), ""},
           router(services),
-          lottery(services) {
+          lottery(services),
+          book(services) {
         for (auto& handler : handlers) handler = std::make_shared<SilentGame>();
     }
 
@@ -64,6 +77,7 @@ struct Server::Impl {
     Services services;
     Router router;
     zaziz::ZazIzLottery lottery;
+    rozadove::RozadoVeBook book;
     std::array<std::shared_ptr<GameHandler>, kGameCount> handlers;
     int httpPort = 0;
     std::array<int, kGameCount> gamePorts{};
@@ -100,10 +114,18 @@ void Server::Start() {
     AddAccountRoutes(impl.router);
     AddWalletRoutes(impl.router);
     AddPromotionRoutes(impl.router);
-    AddOperatorRoutes(impl.router);
+    AddOperatorRoutes(impl.router,
+                      [&impl](Database& db, std::int64_t now) { return impl.book.OperatorSection(db, now); });
     impl.lottery.AddRoutes(impl.router);
     aviator::AddAviatorRoutes(impl.router);
-    rozadove::AddRozadoVeRoutes(impl.router);
+    impl.book.AddRoutes(impl.router);
+    impl.router.AddJson("GET", protocol::kDevPortsPath, Access::Public, [&impl](Call&) {
+        Json games = Json::object();
+        for (const protocol::GameEntry& game : protocol::kGames)
+            if (game.HasSocket())
+                games[std::string(game.key)] = impl.gamePorts[static_cast<std::size_t>(game.id)];
+        return Json{{"games", games}};
+    });
 
     impl.httpPort = StartHttpListener(
         impl.io, services.options.httpPort,

@@ -63,7 +63,7 @@ TEST_F(AuthTest, TheTableBelowNamesEveryRouteThatNeedsASession) {
         }
         EXPECT_TRUE(listed) << method << " " << path;
     }
-    EXPECT_EQ(server->router().Routes(Access::Public).size(), 5u);
+    EXPECT_EQ(server->router().Routes(Access::Public).size(), 6u);
 }
 
 TEST_F(AuthTest, EveryPrivateEndpointAnswers401ForAMissingWrongRevokedOrExpiredToken) {
@@ -107,7 +107,7 @@ TEST_F(AuthTest, ASessionLastsItsSetLifetimeOnEveryEndpoint) {
     EXPECT_NE(client.CloseReason().find("Invalid token"), std::string::npos);
 }
 
-TEST_F(AuthTest, ThePublicFiveNeedNoToken) {
+TEST_F(AuthTest, ThePublicSixNeedNoToken) {
     const Endpoint cases[] = {
         {"GET", "/user/get_app_version?saas_id=1", ""},
         {"POST", "/user/send_verify_code", R"({"mobile_number":"+919000000001","verify_type":"register"})"},
@@ -116,12 +116,28 @@ TEST_F(AuthTest, ThePublicFiveNeedNoToken) {
          R"({"mobile_number":"+919000000001","password":"secret1","verify_code":"123456","r_code":""})"},
         {"PUT", "/user/reset_password",
          R"({"mobile_number":"+919876543210","password":"secret1","verify_code":"000000"})"},
+        {"GET", protocol::kDevPortsPath, ""},
     };
     for (const auto& endpoint : cases) {
         Reply reply = http().Send(endpoint.method, endpoint.target, endpoint.body);
         EXPECT_EQ(reply.status, 200) << endpoint.target << " " << reply.body;
         EXPECT_NE(reply.Code(), 401) << endpoint.target;
     }
+}
+
+TEST_F(AuthTest, ThePortReportNamesEverySocketGameOnThePortItListensOn) {
+    Reply reply = http().Get(protocol::kDevPortsPath);
+    ASSERT_EQ(reply.Code(), 200) << reply.body;
+    const Json& games = reply.json["games"];
+    std::size_t sockets = 0;
+    for (const protocol::GameEntry& game : protocol::kGames) {
+        if (!game.HasSocket()) continue;
+        ++sockets;
+        ASSERT_TRUE(games.contains(std::string(game.key))) << game.key;
+        EXPECT_EQ(games[std::string(game.key)], server->GamePort(game.id)) << game.key;
+        EXPECT_GT(server->GamePort(game.id), 0);
+    }
+    EXPECT_EQ(games.size(), sockets);
 }
 
 TEST_F(AuthTest, TheCardEditorsCodeNeedsTheTokenOfThatMobilesOwner) {

@@ -15,12 +15,15 @@ TEST(OptionsTest, DefaultsAreTheClientsDevelopmentEndpoints) {
     EXPECT_TRUE(parsed.options->otp.empty());
     EXPECT_FALSE(parsed.options->cardOtp);
     EXPECT_EQ(parsed.options->sessionDays, 30);
+    EXPECT_EQ(parsed.options->clockStart, 0) << "the system's clock";
 }
 
 TEST(OptionsTest, ReadsEveryOption) {
-    auto parsed = ParseOptions({"--db", ":memory:", "--otp", "123456", "--seed", "42", "--app-version",
-                                "1.0.10", "--card-otp", "--port", "0", "--ws-port", "20000", "--threads", "2",
-                                "--session-days", "7", "--operator-key", "k3y-of-mine"});
+    auto parsed = ParseOptions(
+        {"--db",          ":memory:",  "--otp",      "123456",         "--seed", "42",
+         "--app-version", "1.0.10",    "--card-otp", "--port",         "0",      "--ws-port",
+         "20000",         "--threads", "2",          "--session-days", "7",      "--operator-key",
+         "k3y-of-mine",   "--clock",   "1800000000"});
     ASSERT_TRUE(parsed.options) << parsed.message;
     EXPECT_EQ(parsed.options->dbPath, ":memory:");
     EXPECT_EQ(parsed.options->otp, "123456");
@@ -32,6 +35,7 @@ TEST(OptionsTest, ReadsEveryOption) {
     EXPECT_EQ(parsed.options->threads, 2);
     EXPECT_EQ(parsed.options->sessionDays, 7);
     EXPECT_EQ(parsed.options->operatorKey, "k3y-of-mine");
+    EXPECT_EQ(parsed.options->clockStart, 1800000000);
 }
 
 TEST(OptionsTest, RefusesBadInputWithTheUsage) {
@@ -46,6 +50,8 @@ TEST(OptionsTest, RefusesBadInputWithTheUsage) {
         {"--ws-port", "65535"},
         {"--session-days", "0"},
         {"--operator-key", "short"},
+        {"--clock", "0"},
+        {"--clock", "2026-12-25"},
     };
     for (const auto& args : cases) {
         auto parsed = ParseOptions(args);

@@ -1,5 +1,7 @@
 #include "app/Options.h"
 
+#include "core/NetConfig.h"
+
 namespace app {
 
 bool ParseOptions(int argc, const char* const* argv, Options& options, std::string& error) {
@@ -26,6 +28,16 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
                 error = "--lang takes English or Portuguese";
                 return false;
             }
+        } else if (arg == "--server") {
+            // A development server of one's own; its game ports come from its report of them.
+            const char* v = value("a server origin (http://HOST:PORT)");
+            if (!v) return false;
+            options.server = v;
+            if (!Net::IsServerOrigin(options.server)) {
+                error = "--server takes http://HOST:PORT or https://HOST:PORT";
+                return false;
+            }
+            options.dev = true;
         } else if (arg == "--data") {
             const char* v = value("a folder");
             if (!v) return false;

@@ -10,12 +10,14 @@ struct Options {
     bool dev = false;
     std::string language = "English";
     std::string dataDir;  // empty: the user's data directory
+    std::string server;   // a development server's REST origin; empty: the default one
 };
 
 // Fills `options`; on a bad command line returns false with `error` saying why.
 bool ParseOptions(int argc, const char* const* argv, Options& options, std::string& error);
 
 constexpr const char* kUsage =
-    "usage: client [--headless] [--console] [--dev] [--lang English|Portuguese] [--data DIR]";
+    "usage: client [--headless] [--console] [--dev] [--server http://HOST:PORT] [--lang English|Portuguese] "
+    "[--data DIR]";
 
 }  // namespace app

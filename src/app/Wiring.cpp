@@ -17,6 +17,25 @@
 
 namespace app {
 
+namespace {
+
+// A server chosen with --server may listen on any ports: it says which. The report comes long
+// before a player reaches a game; until then the sockets point at the catalogue's ports.
+void FollowReportedPorts(ui::Engine& engine) {
+    Net::Get(protocol::kDevPortsPath, false)
+        .Then(nullptr,
+              [&engine](const Net::HttpResponse& response) {
+                  if (!Net::UseReportedPorts(Net::DecryptRespBodyIfNeeded(response.body)))
+                      engine.Log("server: unreadable report of its game ports, dropped: " +
+                                 response.body.substr(0, 200));
+              })
+        .Catch(nullptr, [&engine](const Net::RestError& error) {
+            engine.Log("server: no report of its game ports (" + error.message() + ")");
+        });
+}
+
+}  // namespace
+
 struct Wiring::Impl {
     platform::NetworkThread network;
     std::shared_ptr<platform::HttpClient> http;
@@ -34,6 +53,7 @@ std::unique_ptr<Wiring> WireServices(const Options& options, ui::Engine& engine,
     // The market first: Currency and MobileAreaCode follow the language.
     Net::SetLanguage(options.language);
     Net::SetDevMode(options.dev);
+    if (!options.server.empty()) Net::UseServer(options.server);
     Net::CheckCipherSettings();
     core::InstallEngine(&engine);
 
@@ -42,6 +62,7 @@ std::unique_ptr<Wiring> WireServices(const Options& options, ui::Engine& engine,
     wiring->impl->http = std::make_shared<platform::HttpClient>(wiring->impl->network);
     Net::InstallHttpTransport(wiring->impl->http);
     core::InstallWebSocketFactory(platform::WebSocketFactory(wiring->impl->network));
+    if (!options.server.empty()) FollowReportedPorts(engine);
 
     RegisterClientBehaviours(registry);
     if (driver) driver->toastReader = &core::Toast::LiveTexts;

@@ -1,6 +1,7 @@
 #include "core/NetConfig.h"
 
 #include <array>
+#include <cstdint>
 #include <stdexcept>
 
 #ifndef NET_PROD_HOST
@@ -57,6 +58,10 @@ GamePaths ProdPaths() {
 const GamePaths _mDevPaths = DevPaths();
 GamePaths _mProdPaths = ProdPaths();
 GamePaths _mPaths = _devMode ? _mDevPaths : _mProdPaths;
+// The development server in use: the default one unless UseServer chose another.
+std::string _mServerOrigin = _mDevBasePath;
+std::string _mServerSocketOrigin = "ws://127.0.0.1";
+GamePaths _mServerPaths = _mDevPaths;
 
 size_t Index(protocol::GameId game) {
     return static_cast<size_t>(game);
@@ -96,9 +101,63 @@ bool DevMode() {
 
 void SetDevMode(bool on) {
     _devMode = on;
-    MBasePath = on ? _mDevBasePath : mProdBasePath;
+    MBasePath = on ? _mServerOrigin : mProdBasePath;
     // Element by element: the historical names are references into the array.
-    for (size_t i = 0; i < _mPaths.size(); ++i) _mPaths[i] = on ? _mDevPaths[i] : _mProdPaths[i];
+    for (size_t i = 0; i < _mPaths.size(); ++i) _mPaths[i] = on ? _mServerPaths[i] : _mProdPaths[i];
+}
+
+bool IsServerOrigin(const std::string& origin) {
+    std::string rest;
+    if (origin.starts_with("http://"))
+        rest = origin.substr(7);
+    else if (origin.starts_with("https://"))
+        rest = origin.substr(8);
+    else
+        return false;
+    auto colon = rest.rfind(':');
+    if (colon == std::string::npos || colon == 0) return false;
+    std::string host = rest.substr(0, colon), port = rest.substr(colon + 1);
+    if (host.find_first_of("/?#@ ") != std::string::npos) return false;
+    if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    int number = std::stoi(port);
+    return number > 0 && number <= 65535;
+}
+
+void UseServer(const std::string& origin) {
+    if (origin.empty()) {
+        _mServerOrigin = _mDevBasePath;
+        _mServerSocketOrigin = "ws://127.0.0.1";
+        _mServerPaths = _mDevPaths;
+    } else {
+        if (!IsServerOrigin(origin))
+            throw std::invalid_argument("Net::UseServer: not http(s)://host:port: " + origin);
+        bool tls = origin.starts_with("https://");
+        std::string hostPort = origin.substr(tls ? 8 : 7);
+        _mServerOrigin = origin;
+        _mServerSocketOrigin = (tls ? "wss://" : "ws://") + hostPort.substr(0, hostPort.rfind(':'));
+        for (const auto& game : protocol::kGames)
+            if (game.HasSocket())
+                _mServerPaths[Index(game.id)] = _mServerSocketOrigin + ":" + std::to_string(game.DevPort());
+    }
+    SetDevMode(true);
+}
+
+bool UseReportedPorts(const MessageDict& report) {
+    if (!report.is_object() || !report.contains("games") || !report["games"].is_object()) return false;
+    const MessageDict& ports = report["games"];
+    GamePaths paths = _mServerPaths;
+    for (const auto& game : protocol::kGames) {
+        if (!game.HasSocket()) continue;
+        auto port = ports.find(std::string(game.key));
+        if (port == ports.end() || !port->is_number_integer()) return false;
+        int64_t number = port->get<int64_t>();
+        if (number <= 0 || number > 65535) return false;
+        paths[Index(game.id)] = _mServerSocketOrigin + ":" + std::to_string(number);
+    }
+    _mServerPaths = paths;
+    if (_devMode) SetDevMode(true);
+    return true;
 }
 
 void SetLanguage(const std::string& language) {

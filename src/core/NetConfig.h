@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "core/MessageDict.h"
 #include "core/protocol/GameCatalog.h"
 
 namespace Net {
@@ -12,6 +13,17 @@ namespace Net {
 // The development switch. Writing it recomputes the REST origin and every game's effective endpoint.
 bool DevMode();
 void SetDevMode(bool on);
+
+// Points development mode at a server of one's choice (the client's --server option) and switches
+// development mode on: `origin` is its REST origin, "http://host:port" or "https://host:port"
+// (checked by IsServerOrigin). The game sockets go to that host on the catalogue's development
+// ports until UseReportedPorts moves them. An empty origin goes back to the default server.
+bool IsServerOrigin(const std::string& origin);
+void UseServer(const std::string& origin);
+// The server's report of its game ports (protocol::kDevPortsPath's reply) moves every game's socket
+// to the port reported for it. A report that lacks a game or holds a port that cannot be one
+// changes nothing and gives false.
+bool UseReportedPorts(const MessageDict& report);
 
 // Selects the market before Currency and MobileAreaCode are computed (the build's language
 // setting; the client's --lang option calls it before the first screen). Recomputes both.

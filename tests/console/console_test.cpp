@@ -237,15 +237,18 @@ struct Process {
     std::vector<json> answers;
 };
 
-// Always on the development endpoints: loopback only, where nothing listens during the tests, so the
-// client's requests are refused at once and never leave the machine.
-Process RunClient(const std::string& script, const std::string& language = "English") {
+// On loopback only: the given development server, or else the default development endpoints,
+// where nothing of the tests listens, so the client's requests are refused at once and never leave
+// the machine.
+Process RunClient(const std::string& script, const std::string& language = "English",
+                  const std::string& server = "") {
     std::string in = TempPath("script.txt"), out = TempPath("answers.txt"),
                 data = TempPath("data-" + language);
     std::filesystem::remove_all(data);
     std::filesystem::create_directories(data);
     std::ofstream(in) << script;
-    std::string command = std::string("'") + CLIENT_BINARY + "' --headless --console --dev --lang " +
+    std::string target = server.empty() ? "--dev" : "--server " + server;
+    std::string command = std::string("'") + CLIENT_BINARY + "' --headless --console " + target + " --lang " +
                           language + " --data '" + data + "' < '" + in + "' > '" + out + "' 2>/dev/null";
     Process p;
     int raw = std::system(command.c_str());
@@ -281,11 +284,12 @@ TEST(ConsoleProcess, QuitEndsAtOnceWithStatusZero) {
     EXPECT_EQ(p.answers.size(), 1u);
 }
 
-// The login screen is usable once its version check has an answer: this walk needs the development
-// server on the client's development port.
+// The login screen is usable once its version check has an answer: this walk needs a development
+// server, on free ports, which the client is pointed at.
 TEST(ConsoleProcess, WalksTheLoginScreenInBothLanguages) {
-    e2e::DevServerProcess server(DEVSERVER_PATH, {"--db", ":memory:", "--otp", "123456", "--port", "8000",
-                                                  "--ws-port", "10090", "--hash-iterations", "1000"});
+    e2e::DevServerProcess server(DEVSERVER_PATH, {"--db", ":memory:", "--otp", "123456", "--port", "0",
+                                                  "--ws-port", "0", "--hash-iterations", "1000"});
+    const std::string origin = "http://127.0.0.1:" + std::to_string(server.RestPort());
     struct Case {
         const char* language;
         const char* loginCaption;
@@ -297,10 +301,14 @@ TEST(ConsoleProcess, WalksTheLoginScreenInBothLanguages) {
         Process p = RunClient(
             "wait-scene Scenes/Login 5\nwait 1.5\ntap playAsMobileButton\ntype loginMobileInput 9876543210\n"
             "get loginMobileInput\nget loginButton\nscreenshot " +
-                shot + "\nquit\n",
-            c.language);
+                shot + "\nlog\nquit\n",
+            c.language, origin);
         EXPECT_EQ(p.status, 0) << c.language;
-        ASSERT_EQ(p.answers.size(), 7u) << c.language;
+        ASSERT_EQ(p.answers.size(), 8u) << c.language;
+        // The game sockets follow the server's report of its ports.
+        const std::string log = p.answers[7].dump();
+        EXPECT_NE(log.find("GET " + origin + "/dev/ports 200"), std::string::npos) << log;
+        EXPECT_EQ(log.find("unreadable report"), std::string::npos) << log;
         EXPECT_EQ(p.answers[0], kOk);
         EXPECT_EQ(p.answers[1], kOk);
         EXPECT_EQ(p.answers[2], kOk) << "tap";

@@ -8,6 +8,7 @@ namespace {
 class NetConfigTest : public ::testing::Test {
   protected:
     void TearDown() override {
+        Net::UseServer("");
         Net::SetDevMode(false);
         Net::SetLanguage("English");
     }
@@ -47,6 +48,59 @@ TEST_F(NetConfigTest, DevModeSwitchesAllSixEndpointsAndBack) {
 
     Net::SetDevMode(false);
     for (size_t i = 0; i < effective.size(); ++i) EXPECT_EQ(*effective[i], production[i]) << i;
+}
+
+TEST_F(NetConfigTest, AChosenServerTakesTheRestOriginAndItsReportedGamePorts) {
+    Net::UseServer("http://127.0.0.1:8123");
+    EXPECT_TRUE(Net::DevMode());
+    EXPECT_EQ(Net::MBasePath, "http://127.0.0.1:8123");
+    EXPECT_EQ(Net::MWebSocketPath, "ws://127.0.0.1:10090") << "the catalogue's ports until the report";
+
+    const MessageDict report = MessageDict::parse(
+        R"({"code":200,"games":{"zoroz":40001,"viduvo":40002,"zaruzudo":40003,"dodivuzez":40004,"aviator":40005}})");
+    ASSERT_TRUE(Net::UseReportedPorts(report));
+    EXPECT_EQ(Net::MWebSocketPath, "ws://127.0.0.1:40001");
+    EXPECT_EQ(Net::MViduVoWebSocketPath, "ws://127.0.0.1:40002");
+    EXPECT_EQ(Net::WebSocketPath(protocol::GameId::Aviator), "ws://127.0.0.1:40005");
+    EXPECT_TRUE(Net::WebSocketPath(protocol::GameId::RozadoVe).empty());
+
+    // A report missing a game or holding something that is not a port is dropped whole.
+    for (const char* bad : {R"({"games":{"zoroz":1,"viduvo":2,"zaruzudo":3,"dodivuzez":4}})",
+                            R"({"games":{"zoroz":1,"viduvo":2,"zaruzudo":3,"dodivuzez":4,"aviator":70000}})",
+                            R"({"games":{"zoroz":"1","viduvo":2,"zaruzudo":3,"dodivuzez":4,"aviator":5}})",
+                            R"({"games":[1,2,3,4,5]})", R"("ports")"}) {
+        EXPECT_FALSE(Net::UseReportedPorts(MessageDict::parse(bad))) << bad;
+        EXPECT_EQ(Net::MWebSocketPath, "ws://127.0.0.1:40001") << bad;
+    }
+
+    // Production and back keeps the chosen server; TLS origins get TLS sockets.
+    Net::SetDevMode(false);
+    Net::SetDevMode(true);
+    EXPECT_EQ(Net::MBasePath, "http://127.0.0.1:8123");
+    EXPECT_EQ(Net::MAviatorWebSocketPath, "ws://127.0.0.1:40005");
+    Net::UseServer("https://qa.example:9443");
+    EXPECT_EQ(Net::MBasePath, "https://qa.example:9443");
+    EXPECT_EQ(Net::MZaruzUdoWebSocketPath, "wss://qa.example:10092");
+
+    Net::UseServer("");
+    EXPECT_EQ(Net::MBasePath, "http://127.0.0.1:8000");
+    EXPECT_EQ(Net::MWebSocketPath, "ws://127.0.0.1:10090");
+}
+
+TEST_F(NetConfigTest, AServerOriginIsASchemeAHostAndAPort) {
+    struct Case {
+        const char* origin;
+        bool valid;
+    };
+    for (const Case& c :
+         {Case{"http://127.0.0.1:8000", true}, Case{"https://qa.example:443", true},
+          Case{"http://[::1]:8000", true}, Case{"http://127.0.0.1", false}, Case{"http://127.0.0.1:", false},
+          Case{"http://127.0.0.1:0", false}, Case{"http://127.0.0.1:65536", false},
+          Case{"http://127.0.0.1:80/api", false}, Case{"ftp://127.0.0.1:21", false},
+          Case{"127.0.0.1:8000", false}, Case{"http://:8000", false}}) {
+        EXPECT_EQ(Net::IsServerOrigin(c.origin), c.valid) << c.origin;
+    }
+    EXPECT_THROW(Net::UseServer("127.0.0.1:8000"), std::invalid_argument);
 }
 
 TEST_F(NetConfigTest, LanguageSelectsTheMarket) {

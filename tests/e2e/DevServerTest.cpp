@@ -41,20 +41,20 @@ DevServerTest::DevServerTest(ui::BehaviourRegistry behaviours, const std::string
     : registry(std::move(behaviours)), server(DEVSERVER_PATH, ServerArgs(otp, serverArgs)), _mOtp(otp) {
     core::InstallEngine(&screen.engine);
     screen.driver.toastReader = [](ui::Element& root) { return core::Toast::LiveTexts(root); };
-    _mSavedBasePath = Net::MBasePath;
-    Net::MBasePath = "http://127.0.0.1:" + std::to_string(server.RestPort());
+    _mSavedDevMode = Net::DevMode();
+    Net::UseServer("http://127.0.0.1:" + std::to_string(server.RestPort()));
     Net::InstallHttpTransport(http);
 }
 
 DevServerTest::~DevServerTest() {
-    if (_mSocketPath) {
+    if (_mSockets) {
         // The screen's socket goes before the network thread and the server.
         screen.engine.LoadScene("Scenes/Placeholder");
         core::InstallWebSocketFactory(nullptr);
-        *_mSocketPath = _mSavedSocketPath;
     }
     Net::InstallHttpTransport(nullptr);
-    Net::MBasePath = _mSavedBasePath;
+    Net::UseServer("");
+    Net::SetDevMode(_mSavedDevMode);
     core::InstallEngine(nullptr);
 }
 
@@ -81,14 +81,16 @@ bool DevServerTest::RunUntil(const std::function<bool()>& done, double seconds) 
     return done();
 }
 
-void DevServerTest::UseGameSocket(std::string& path, const std::string& game) {
-    int port = server.GamePort(game);
-    ASSERT_GT(port, 0) << "no " << game << " socket" << Failure();
-    if (!_mSocketPath) {
-        _mSocketPath = &path;
-        _mSavedSocketPath = path;
-    }
-    path = "ws://127.0.0.1:" + std::to_string(port);
+void DevServerTest::UseGameSockets() {
+    MessageDict report = Rest("GET", protocol::kDevPortsPath);
+    ASSERT_TRUE(Net::UseReportedPorts(report)) << report.dump() << Failure();
+    for (const auto& game : protocol::kGames)
+        if (game.HasSocket()) {
+            ASSERT_EQ(Net::WebSocketPath(game.id),
+                      "ws://127.0.0.1:" + std::to_string(server.GamePort(std::string(game.key))))
+                << "the report and the server's log agree";
+        }
+    _mSockets = true;
     core::InstallWebSocketFactory(platform::WebSocketFactory(network));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// A screen test whose client talks to a development server of its own on loopback: the engine,
-// the toasts and the REST transport are wired to it for the test and restored afterwards.
+// A screen test whose client talks to a development server of its own on free loopback ports, as
+// the client's --server option points it: the engine, the toasts, the REST transport and the
+// endpoints are wired to it for the test and restored afterwards.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -30,9 +31,8 @@ class DevServerTest : public ::testing::Test {
     // clock follows it and frames come at their real pace, so the client's round seconds are the
     // server's.
     void FollowWallClock() { _mWallClock = true; }
-    // The screens' sockets of `game` ("aviator") go to the port the server reported; `path` is the
-    // client's address of that socket, restored afterwards.
-    void UseGameSocket(std::string& path, const std::string& game);
+    // The screens' sockets go to the ports the server reports, over the network thread.
+    void UseGameSockets();
 
     // A REST call of the client's own transport; an empty object when no reply comes.
     MessageDict Rest(const std::string& method, const std::string& path, const MessageDict& body = {});
@@ -51,9 +51,8 @@ class DevServerTest : public ::testing::Test {
 
   private:
     std::string _mOtp;
-    std::string _mSavedBasePath;
-    std::string* _mSocketPath = nullptr;
-    std::string _mSavedSocketPath;
+    bool _mSavedDevMode = false;
+    bool _mSockets = false;
     bool _mWallClock = false;
 };
 

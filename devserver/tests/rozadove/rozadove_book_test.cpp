@@ -235,8 +235,10 @@ TEST_F(RozadoVeBookTest, TheOperatorEndsAMatchOnAChosenScore) {
     EXPECT_EQ(ended.location, "/dev/");
     EXPECT_EQ(End(id, "0-0", "0-0").location, "/dev/?nothing=1") << "a match ends once";
 
-    Minor winFt = 10000 + 10000 * Rate(match, "ft_1_0") / 1000;
-    Minor winHt = 1000 + 1000 * Rate(match, "ht_0_0") / 1000;
+    rozadove::Winnings wonFt = rozadove::WinningsOf(10000, Rate(match, "ft_1_0"));
+    rozadove::Winnings wonHt = rozadove::WinningsOf(1000, Rate(match, "ht_0_0"));
+    ASSERT_GT(wonFt.fee, 0);
+    Minor winFt = 10000 + wonFt.profit, winHt = 1000 + wonHt.profit;
     EXPECT_EQ(Balance(token), start - 36000 + winFt + winHt);
     EXPECT_EQ(SignedLedgerSum(), Balance(token));
     auto types = LedgerTypes();
@@ -247,14 +249,18 @@ TEST_F(RozadoVeBookTest, TheOperatorEndsAMatchOnAChosenScore) {
     struct Expected {
         const char* status;
         Minor change;
+        Minor fee;
         const char* openScore;
     };
-    std::vector<Expected> expected{
-        {"S", winHt - 1000, "1-1"}, {"F", -20000, "1-1"}, {"F", -5000, "2-1"}, {"S", winFt - 10000, "2-1"}};
+    std::vector<Expected> expected{{"S", wonHt.profit, wonHt.fee, "1-1"},
+                                   {"F", -20000, 0, "1-1"},
+                                   {"F", -5000, 0, "2-1"},
+                                   {"S", wonFt.profit, wonFt.fee, "2-1"}};
     for (std::size_t i = 0; i < orders.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(orders[i]["status"], expected[i].status);
         EXPECT_EQ(AsMinor(orders[i]["change_amount"]), expected[i].change);
+        EXPECT_EQ(AsMinor(orders[i]["fee"]), expected[i].fee);
         EXPECT_EQ(orders[i]["open_score"], expected[i].openScore);
     }
     EXPECT_EQ(OperatorPage().find("/dev/rozadove/end"), std::string::npos);
@@ -278,27 +284,64 @@ TEST_F(RozadoVeBookTest, ACancelledMatchRefundsEveryStake) {
     EXPECT_EQ(Operator("cancel", "id=x").status, 400);
 }
 
-TEST_F(RozadoVeBookTest, AMatchNobodyEndsSettlesOnItsSimulatedScoreAfterTheFinalWhistle) {
+TEST_F(RozadoVeBookTest, AMatchNobodyEndsSettlesOnTheScoreDrawnAtKickOffAfterTheFinalWhistle) {
     Json match = Matches().front();
-    std::int64_t id = match["match_id"];
-    rozadove::FinalScore score = rozadove::SimulatedScore(21, id);
-    std::string actual = rozadove::ScoreLabel(score.fullTime);
-    std::string other = actual == "0-0" ? "1-0" : "0-0";
-    if (score.fullTime.home <= 3 && score.fullTime.away <= 3) {
-        ASSERT_EQ(Place(Order(match, 100, actual)).Code(), 200);
-    }
-    ASSERT_EQ(Place(Order(match, 100, other)).Code(), 200);
+    const std::string id = std::to_string(match["match_id"].get<std::int64_t>());
+    // One order against every full-time score: whatever the score, all but at most one win.
+    for (const rozadove::Score& s : rozadove::QuotedScores(rozadove::Market::FullTime))
+        ASSERT_EQ(Place(Order(match, 10, rozadove::ScoreLabel(s))).Code(), 200);
+    // Before kick-off nothing is drawn, so the operator page has no score to offer.
+    // Full-time and half-time goals as the end form of the match's row holds them.
+    auto offered = [&] {
+        std::string page = OperatorPage();
+        std::vector<std::string> goals;
+        auto row = page.find("<td>" + id + "</td>");
+        if (row == std::string::npos) return goals;
+        for (const char* name : {"ft_home", "ft_away", "ht_home", "ht_away"}) {
+            auto at = page.find(std::string("name=\"") + name + "\"", row);
+            auto value = page.find("value=\"", at) + 7;
+            goals.push_back(page.substr(value, page.find('"', value) - value));
+        }
+        return goals;
+    };
+    EXPECT_EQ(offered(), (std::vector<std::string>{"0", "0", "0", "0"}));
 
-    Advance(match["start_timestamp"].get<std::int64_t>() + kMatchSeconds - 1 - server->services().now());
+    Advance(match["start_timestamp"].get<std::int64_t>() - server->services().now());
+    const std::vector<std::string> drawn = offered();
+    ASSERT_EQ(drawn.size(), 4u);
+    Advance(kMatchSeconds - 1);
+    EXPECT_EQ(offered(), drawn) << "drawn once, at kick-off";
     for (const Json& o : Orders()) EXPECT_EQ(o["status"], "W");
     Advance(1);
     EXPECT_EQ(OperatorPage().find("/dev/rozadove/end"), std::string::npos)
         << "the operator page settles what is over before listing";
+    const std::string actual = drawn[0] + "-" + drawn[1];
+    int lost = 0;
     for (const Json& o : Orders()) {
         EXPECT_EQ(o["open_score"], actual);
         EXPECT_EQ(o["status"], o["select_score"] == actual ? "F" : "S") << o.dump();
+        lost += o["status"] == "F";
     }
+    EXPECT_LE(lost, 1);
     EXPECT_EQ(SignedLedgerSum(), Balance(token));
+}
+
+TEST_F(RozadoVeBookTest, ServersWithoutASeedQuoteDifferentWeeksAndASeedRepeatsOne) {
+    auto quotes = [&] {
+        std::string text;
+        for (const Json& m : Matches()) text += m.dump();
+        return text;
+    };
+    const std::string seeded = quotes();
+    StartServer([](Options& options) { options.seed = 21; });
+    token = LoginDemo();
+    EXPECT_EQ(quotes(), seeded);
+    StartServer([](Options& options) { options.seed = 0; });
+    token = LoginDemo();
+    const std::string first = quotes();
+    StartServer([](Options& options) { options.seed = 0; });
+    token = LoginDemo();
+    EXPECT_NE(quotes(), first);
 }
 
 TEST_F(RozadoVeBookTest, OrdersPageTenAtATime) {

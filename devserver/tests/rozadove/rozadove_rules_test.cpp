@@ -67,16 +67,34 @@ TEST(RozadoVeRules, EveryScoreIsQuotedAndALikelierScorePaysMoreToBetAgainst) {
     }
 }
 
-TEST(RozadoVeRules, SimulatedScoresRepeatAndHalfTimeNeverExceedsFullTime) {
-    for (std::int64_t id = kDay * 100 + 1; id < kDay * 100 + 200; ++id) {
-        FinalScore score = SimulatedScore(9, id);
-        EXPECT_TRUE(IsPossible(score)) << id;
-        FinalScore again = SimulatedScore(9, id);
-        EXPECT_EQ(score.fullTime, again.fullTime);
-        EXPECT_EQ(score.halfTime, again.halfTime);
+TEST(RozadoVeRules, SimulatedScoresFollowTheExpectationAndHalfTimeNeverExceedsFullTime) {
+    std::mt19937_64 random(9);
+    constexpr int kDraws = 20000;
+    const Expectation goals{1.8, 0.9};
+    double home = 0, away = 0, homeAtHalfTime = 0;
+    for (int i = 0; i < kDraws; ++i) {
+        FinalScore score = DrawScore(random, goals);
+        ASSERT_TRUE(IsPossible(score)) << i;
+        home += score.fullTime.home;
+        away += score.fullTime.away;
+        homeAtHalfTime += score.halfTime.home;
     }
+    // Means of 20,000 Poisson draws: within four standard errors (about 0.04 goals).
+    EXPECT_NEAR(home / kDraws, 1.8, 0.04);
+    EXPECT_NEAR(away / kDraws, 0.9, 0.03);
+    EXPECT_NEAR(homeAtHalfTime / kDraws, 1.8 * 0.45, 0.03);
     EXPECT_FALSE(IsPossible({{1, 0}, {2, 0}}));
     EXPECT_FALSE(IsPossible({{1, 1}, {0, 2}}));
+}
+
+TEST(RozadoVeRules, TheScoreIsNotAFunctionOfTheMatch) {
+    // The same match drawn from two generators: the draw depends on the generator's state alone.
+    std::mt19937_64 first(1), second(2);
+    const Expectation goals = GoalsExpected(0, kDay * 100 + 1);
+    int differing = 0;
+    for (int i = 0; i < 50; ++i)
+        differing += !(DrawScore(first, goals).fullTime == DrawScore(second, goals).fullTime);
+    EXPECT_GT(differing, 10);
 }
 
 TEST(RozadoVeRules, ScoresAndRatesAreReadOnlyInTheirOwnForm) {
@@ -125,20 +143,26 @@ TEST(RozadoVeRules, ScoresAndRatesAreReadOnlyInTheirOwnForm) {
     EXPECT_EQ(RateJson(120).dump(), "12");
 }
 
-TEST(RozadoVeRules, AnOrderWinsOnAnyOtherScoreAndItsProfitIsCutToTheMinorUnit) {
+TEST(RozadoVeRules, AnOrderWinsOnAnyOtherScoreAndIsPaidTheProfitLessFivePercentCutToTheMinorUnit) {
     EXPECT_TRUE(OrderWins({1, 0}, {2, 1}));
     EXPECT_FALSE(OrderWins({2, 1}, {2, 1}));
     EXPECT_TRUE(OrderWins({1, 2}, {2, 1}));
 
+    // The order detail's estimate: 18.8 % of 100 less 5 % is 17.86 (17.86 paid, 0.94 kept).
     struct Case {
         Minor stake;
         RateTenths rate;
-        Minor profit;
+        Winnings won;
     };
-    for (const Case& c :
-         std::vector<Case>{{10000, 125, 1250}, {333, 125, 41}, {1000, 3, 3}, {1000, 1, 1}, {999, 1, 0}}) {
-        SCOPED_TRACE(c.stake);
-        EXPECT_EQ(Profit(c.stake, c.rate), c.profit);
+    for (const Case& c : std::vector<Case>{{10000, 188, {1786, 94}},
+                                           {10000, 125, {1187, 63}},  // 11.875 is cut, not rounded
+                                           {333, 125, {39, 2}},       // 41.625 at the rate, 39.54 paid
+                                           {1000, 3, {2, 1}},
+                                           {1000, 1, {0, 1}},
+                                           {999, 1, {0, 0}},
+                                           {5'000'000, 9999, {47'495'250, 2'499'750}}}) {
+        SCOPED_TRACE(std::to_string(c.stake) + " at " + std::to_string(c.rate));
+        EXPECT_EQ(WinningsOf(c.stake, c.rate), c.won);
     }
 }
 

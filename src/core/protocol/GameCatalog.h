@@ -14,6 +14,9 @@ enum class GameId : int { ZazIz, ZoRoz, RozadoVe, ViduVo, ZaruzUdo, DodivuZez, A
 
 // The development server's first game port; a game's port is this plus its offset.
 inline constexpr int kFirstDevGamePort = 10090;
+// The development server's report of the ports it listens on: {"games": {key: port}}, one entry per
+// game with a socket. A client pointed at a server started with --ws-port 0 reads its ports there.
+inline constexpr char kDevPortsPath[] = "/dev/ports";
 
 // One kind of ledger row: the code the server writes, whether it adds to the balance (+1) or
 // takes from it (-1), and the text key the wallet's transaction list shows for it.

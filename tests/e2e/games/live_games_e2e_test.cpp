@@ -95,8 +95,6 @@ struct TableCase {
     const char* button;
     const char* scene;
     tables::TableScreen* (*instance)();
-    std::string& (*socketPath)();
-    const char* socket;     // the key of its socket in the server's log
     const char* betButton;  // one tap: one chip of 10
     const char* totalText;
     // Round seconds far enough inside the betting window that a bet sent then arrives inside it.
@@ -112,7 +110,7 @@ class TableRoundEndToEnd : public LiveGameEndToEnd, public ::testing::WithParamI
 
 TEST_P(TableRoundEndToEnd, ABetInsideTheWindowSettlesWithTheServersBalance) {
     const TableCase& table = GetParam();
-    UseGameSocket(table.socketPath(), table.socket);
+    UseGameSockets();
     ASSERT_NO_FATAL_FAILURE(LogIn());
     const int64_t before = ServerBalance();
     ASSERT_GT(before, 0) << Failure();
@@ -149,12 +147,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Bets open from second 4 to 18.
         TableCase{"ZaruzUdo", "zaruzUdoButton", "Scenes/ZaruzUdo",
                   [] { return static_cast<tables::TableScreen*>(tables::ZaruzUdoScene::Instance()); },
-                  []() -> std::string& { return Net::MZaruzUdoWebSocketPath; }, "zaruzudo", "andarAreaButton",
-                  "userAndarBetTotalText", 5, 12, "LHW", "LHL"},
+                  "andarAreaButton", "userAndarBetTotalText", 5, 12, "LHW", "LHL"},
         // Bets open from second 2 to 13.
         TableCase{"DodivuZez", "dodivuZezButton", "Scenes/DodivuZez",
                   [] { return static_cast<tables::TableScreen*>(tables::DodivuZezScene::Instance()); },
-                  []() -> std::string& { return Net::MDodivuZezWebSocketPath; }, "dodivuzez",
                   "hondaBetButton", "hondaBetTotalText", 3, 8, "LCW", "LCL"}),
     [](const ::testing::TestParamInfo<TableCase>& info) { return std::string(info.param.name); });
 
@@ -172,7 +168,7 @@ class AviatorEndToEnd : public LiveGameEndToEnd {
 };
 
 TEST_F(AviatorEndToEnd, BetInTheWindowCashOutInFlightAndFindTheWinInTheWallet) {
-    UseGameSocket(Net::MAviatorWebSocketPath, "aviator");
+    UseGameSockets();
     ASSERT_NO_FATAL_FAILURE(LogIn());
     screen.settings.SetInt(Keys::AppAviatorFeature, 1);
     ASSERT_TRUE(OpenFromHome("aviatorButton", "Scenes/Aviator")) << Failure();

@@ -39,7 +39,7 @@ class ViduVoEndToEnd : public e2e::DevServerTest {
     // The seed fixes the dice.
     ViduVoEndToEnd() : DevServerTest(Registry(), kCode, {"--viduvo-speed", "25", "--seed", "3"}) {
         Net::SetLanguage("English");
-        UseGameSocket(Net::MViduVoWebSocketPath, "viduvo");
+        UseGameSockets();
     }
 
     std::vector<std::pair<std::string, std::string>> Transactions() {

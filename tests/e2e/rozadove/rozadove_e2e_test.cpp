@@ -1,9 +1,10 @@
-// RozadoVe against the development server: the demonstration player bets against a score of the
-// first listed match, sees the order waiting, the operator ends the match on another score, and
-// the player sees the order won and the stake with its profit back in the balance.
+// RozadoVe against the development server: the demonstration player bets against a score of a
+// match, sees the order waiting, the operator ends the match on another score, and the player sees
+// the order won, paid what its detail estimated, and the stake with that profit back in the
+// balance. The server runs on a clock the test sets, so the week it offers is the same whatever
+// the hour.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <optional>
 
@@ -25,6 +26,8 @@
 namespace {
 
 constexpr const char* kCode = "135790";
+// 2027-01-15 09:00 UTC: the day's first match kicks off three hours later.
+constexpr int64_t kServerStart = 20833LL * 86400 + 9 * 3600;
 
 ui::BehaviourRegistry Registry() {
     ui::BehaviourRegistry registry;
@@ -38,7 +41,10 @@ ui::BehaviourRegistry Registry() {
 
 class RozadoVeEndToEnd : public e2e::DevServerTest {
   protected:
-    RozadoVeEndToEnd() : DevServerTest(Registry(), kCode) { Net::SetLanguage("English"); }
+    RozadoVeEndToEnd()
+        : DevServerTest(Registry(), kCode, {"--seed", "11", "--clock", std::to_string(kServerStart)}) {
+        Net::SetLanguage("English");
+    }
 
     // The operator's browser: the key the server printed at start-up opens the page, and the
     // page's cookie and origin go with every form.
@@ -85,13 +91,12 @@ TEST_F(RozadoVeEndToEnd, AnOrderAgainstAScoreWaitsThenWinsWhenTheOperatorEndsThe
     ASSERT_TRUE(Idle());
     EXPECT_GT(screen.Must("dateDropdown").Get<ui::Dropdown>()->options.size(), 1u);
     EXPECT_EQ(screen.Must("leagueDropdown").Get<ui::Dropdown>()->options.size(), 5u);
-    // A match that does not kick off while the test runs, on the server's clock (the system's).
+    // What the order needs: a match that kicks off an hour or more after the server's clock, which
+    // no run of the test outlasts, and the second such, so that picking it changes the panels.
     const auto& matches = Scene().MatchInfos();
-    const int64_t soon = std::chrono::duration_cast<std::chrono::milliseconds>(
-                             std::chrono::system_clock::now().time_since_epoch() + std::chrono::minutes(10))
-                             .count();
     size_t pick = 0;
-    while (pick < matches.size() && md::Int(matches[pick], "kickOffTimestamp") < soon) ++pick;
+    for (int later = 0; pick < matches.size(); ++pick)
+        if (md::Int(matches[pick], "kickOffTimestamp") >= (kServerStart + 3600) * 1000 && later++ == 1) break;
     ASSERT_LT(pick, matches.size());
     screen.Select("matchDropdown", static_cast<int>(pick));
     const MessageDict match = matches[pick];
@@ -99,8 +104,8 @@ TEST_F(RozadoVeEndToEnd, AnOrderAgainstAScoreWaitsThenWinsWhenTheOperatorEndsThe
     // The quote in tenths of a percent, as the server keeps it.
     const int64_t rateTenths = std::llround(match["ft"]["1-1"].get<float>() * 10);
 
-    // 1-1 is the sixth full-time option.
-    ASSERT_EQ(screen.TextOf("fullScoreContent/#5/optionText"), "1-1");
+    // 1-1 is the sixth full-time option, with the picked match's rate.
+    ASSERT_TRUE(TextIs("fullScoreContent/#5/optionText", "1-1")) << Failure();
     screen.Tap("fullScoreContent/#5/selectButton");
     screen.Type("amountInput", "100");
     screen.Tap("submitButton");
@@ -124,14 +129,20 @@ TEST_F(RozadoVeEndToEnd, AnOrderAgainstAScoreWaitsThenWinsWhenTheOperatorEndsThe
 
     screen.Tap("myOrdersDialog/backButton");
     ASSERT_NO_FATAL_FAILURE(OpenOrders());
-    // A stake of 100 wins 100 x rate / 100, in hundredths 10 x the rate in tenths.
-    const int64_t profitMinor = 10 * rateTenths;
-    const std::string won = "<color=#00E676>Success: +" + Utils::NumberText(profitMinor / 100.0) + "</color>";
-    ASSERT_TRUE(TextIs("ordersContent/#0/resultText", won)) << screen.TextOf("ordersContent/#0/resultText");
+    // A stake of 100 wins 100 x rate / 100 less 5 %, cut to the hundredth: in hundredths
+    // 10 x the rate in tenths x 0.95.
+    const int64_t profitMinor = 10 * rateTenths * 95 / 100;
+    const std::string paid = Utils::NumberText(profitMinor / 100.0);
+    ASSERT_TRUE(TextIs("ordersContent/#0/resultText", "<color=#00E676>Success: +" + paid + "</color>"))
+        << screen.TextOf("ordersContent/#0/resultText");
     screen.Tap("ordersContent/#0/viewDetailButton");
     ASSERT_TRUE(TextIs("detailScrollViewContent/#9/valueText", "2-1")) << Failure();
     EXPECT_EQ(screen.TextOf("detailScrollViewContent/#9/labelText"), "Full Time Score");
     EXPECT_EQ(screen.TextOf("detailScrollViewContent/#0/valueText"), matchId);
+    // The detail's estimate is what was paid.
+    EXPECT_EQ(screen.TextOf("detailScrollViewContent/#6/labelText"), "Estimate profit");
+    EXPECT_EQ(screen.TextOf("detailScrollViewContent/#6/valueText"),
+              Utils::NumberText(rateTenths / 10.0) + "% (" + paid + ")");
 
     // Coming back to the screen reads the balance the server now keeps.
     screen.Load("Scenes/RozadoVe");

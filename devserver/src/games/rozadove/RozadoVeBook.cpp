@@ -1,6 +1,7 @@
 #include "games/rozadove/RozadoVeBook.h"
 
 #include <charconv>
+#include <cmath>
 #include <ctime>
 
 #include "Ledger.h"
@@ -48,6 +49,18 @@ CREATE INDEX IF NOT EXISTS rozadove_orders_user ON rozadove_orders(user_id, id);
 CREATE INDEX IF NOT EXISTS rozadove_orders_match ON rozadove_orders(match_id, status);
 )sql";
 
+// Columns added since the first book: a store of an older server gets them on start.
+struct AddedColumn {
+    const char* table;
+    const char* column;
+    const char* type;
+};
+// The expectations the quotes come from, in thousandths of a goal (empty on matches an older
+// server made), and the fee a winning order paid.
+constexpr AddedColumn kAddedColumns[] = {{"rozadove_matches", "expected_home", "INTEGER"},
+                                         {"rozadove_matches", "expected_away", "INTEGER"},
+                                         {"rozadove_orders", "fee", "INTEGER NOT NULL DEFAULT 0"}};
+
 // The calendar day the player's clock shows for a kick-off: the development server runs on the
 // player's machine, so its zone is theirs.
 std::string LocalDateToken(std::int64_t timestamp) {
@@ -71,8 +84,9 @@ std::string UtcText(std::int64_t timestamp) {
 void InsertFixture(Database& db, const Fixture& f) {
     db.Execute(
         "INSERT OR IGNORE INTO rozadove_matches(match_id, stage_id, home_name, away_name, start_timestamp, "
-        "match_date) VALUES (?, ?, ?, ?, ?, ?)",
-        f.matchId, f.stageId, f.home, f.away, f.startTimestamp, LocalDateToken(f.startTimestamp));
+        "match_date, expected_home, expected_away) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+        f.matchId, f.stageId, f.home, f.away, f.startTimestamp, LocalDateToken(f.startTimestamp),
+        std::llround(f.goals.home * kGoalsScale), std::llround(f.goals.away * kGoalsScale));
     auto quote = [&](Market market, const auto& rates) {
         std::size_t i = 0;
         for (Score s : QuotedScores(market))
@@ -107,16 +121,9 @@ std::vector<WaitingOrder> WaitingOrders(Database& db, std::int64_t matchId) {
     return orders;
 }
 
-void Refresh(Call& call) {
-    std::uint64_t seed = call.services.options.seed;
-    EnsureFixtures(call.db, seed, call.Now());
-    SettleDueMatches(call.db, seed, call.Now());
-}
-
 // ---- the player's endpoints ----
 
 Json AvailableMatchDates(Call& call) {
-    Refresh(call);
     Json dates = Json::array();
     auto row = call.db.Select(
         "SELECT DISTINCT match_date FROM rozadove_matches WHERE status = 'open' AND start_timestamp > ? "
@@ -128,7 +135,6 @@ Json AvailableMatchDates(Call& call) {
 }
 
 Json AvailableStages(Call& call) {
-    Refresh(call);
     Json stages = Json::array();
     auto row = call.db.Select("SELECT stage_id, stage_name FROM rozadove_stages ORDER BY stage_id");
     while (row.Next()) stages.push_back(Json{{"stage_id", row.Int(0)}, {"stage_name", row.Text(1)}});
@@ -155,7 +161,6 @@ std::int64_t StageFilter(const Call& call) {
 Json Matches(Call& call) {
     std::string date = DateFilter(call);
     std::int64_t stage = StageFilter(call);
-    Refresh(call);
     Json list = Json::array();
     auto row = call.db.Select(
         "SELECT m.match_id, s.stage_name, m.home_name, m.away_name, m.start_timestamp FROM rozadove_matches "
@@ -203,7 +208,6 @@ Json AddUserBetOrder(Call& call) {
     if (amount < kMinimumStake / kMinorPerUnit || amount > kMaximumStake / kMinorPerUnit)
         Refuse("The amount must be between " + MoneyText(kMinimumStake) + " and " + MoneyText(kMaximumStake));
 
-    Refresh(call);
     Database& db = call.db;
     auto match =
         db.Select("SELECT status, start_timestamp FROM rozadove_matches WHERE match_id = ?", matchId);
@@ -229,12 +233,12 @@ Json AddUserBetOrder(Call& call) {
 }
 
 Json UserBetOrders(Call& call) {
-    Refresh(call);
     return PlayerPage(
         call, "SELECT COUNT(*) FROM rozadove_orders WHERE user_id = ?",
         "SELECT o.match_id, s.stage_name, m.home_name, m.away_name, m.start_timestamp, o.create_timestamp, "
         "o.select_type, o.select_score, o.rate, o.delivery, o.status, o.change_amount, m.status, m.ft_home, "
-        "m.ft_away, m.ht_home, m.ht_away FROM rozadove_orders o JOIN rozadove_matches m ON m.match_id = "
+        "m.ft_away, m.ht_home, m.ht_away, o.fee FROM rozadove_orders o JOIN rozadove_matches m ON m.match_id "
+        "= "
         "o.match_id JOIN rozadove_stages s ON s.stage_id = m.stage_id WHERE o.user_id = ? ORDER BY o.id DESC "
         "LIMIT ? OFFSET ?",
         [](const Query& row) {
@@ -255,7 +259,7 @@ Json UserBetOrders(Call& call) {
                         {"select_score", row.Text(7)},
                         {"select_profit", RateJson(row.Int(8))},
                         {"delivery", MoneyJson(row.Int(9))},
-                        {"fee", 0},
+                        {"fee", MoneyJson(row.Int(17))},
                         {"open_score", openScore},
                         {"status", row.Text(10)},
                         {"change_amount", MoneyJson(row.Int(11))}};
@@ -298,32 +302,16 @@ HttpResponse OperatorCancel(Call& call) {
 void PrepareBook(Database& db) {
     db.InTransaction([&] {
         db.ExecScript(kBookSchema);
+        for (const AddedColumn& added : kAddedColumns)
+            if (db.ScalarInt(0, "SELECT COUNT(*) FROM pragma_table_info(?) WHERE name = ?", added.table,
+                             added.column) == 0)
+                db.ExecScript((std::string("ALTER TABLE ") + added.table + " ADD COLUMN " + added.column +
+                               " " + added.type)
+                                  .c_str());
         for (const League& league : Leagues())
             db.Execute("INSERT OR IGNORE INTO rozadove_stages(stage_id, stage_name) VALUES (?, ?)",
                        league.stageId, league.name);
     });
-}
-
-void EnsureFixtures(Database& db, std::uint64_t seed, std::int64_t now) {
-    std::int64_t today = now / kSecondsPerDay;
-    for (std::int64_t day = today; day < today + kFixtureDays; ++day) {
-        if (db.ScalarInt(0, "SELECT COUNT(*) FROM rozadove_days WHERE day = ?", day) != 0) continue;
-        db.InTransaction([&] {
-            for (const Fixture& f : FixturesOfDay(seed, day)) InsertFixture(db, f);
-            db.Execute("INSERT INTO rozadove_days(day) VALUES (?)", day);
-        });
-    }
-}
-
-void SettleDueMatches(Database& db, std::uint64_t seed, std::int64_t now) {
-    std::vector<std::int64_t> due;
-    auto row = db.Select(
-        "SELECT match_id FROM rozadove_matches WHERE status = 'open' AND start_timestamp <= ? ORDER BY "
-        "start_timestamp, match_id",
-        now - kMatchSeconds);
-    while (row.Next()) due.push_back(row.Int(0));
-    row.Done();
-    for (std::int64_t matchId : due) EndMatch(db, matchId, SimulatedScore(seed, matchId), now);
 }
 
 bool EndMatch(Database& db, std::int64_t matchId, const FinalScore& score, std::int64_t now) {
@@ -338,12 +326,13 @@ bool EndMatch(Database& db, std::int64_t matchId, const FinalScore& score, std::
             Score actual = order.selectType == "FT" ? score.fullTime : score.halfTime;
             auto against = ParseScore(order.selectScore);
             if (against && OrderWins(*against, actual)) {
-                Minor profit = Profit(order.delivery, order.rate);
-                PostTransaction(db, order.userId, "SGW", order.delivery + profit, now);
+                Winnings won = WinningsOf(order.delivery, order.rate);
+                PostTransaction(db, order.userId, "SGW", order.delivery + won.profit, now);
                 db.Execute(
-                    "UPDATE rozadove_orders SET status = 'S', change_amount = ?, settle_timestamp = ? WHERE "
-                    "id = ?",
-                    profit, now, order.id);
+                    "UPDATE rozadove_orders SET status = 'S', change_amount = ?, fee = ?, settle_timestamp = "
+                    "? "
+                    "WHERE id = ?",
+                    won.profit, won.fee, now, order.id);
             } else {
                 db.Execute(
                     "UPDATE rozadove_orders SET status = 'F', change_amount = ?, settle_timestamp = ? WHERE "
@@ -370,31 +359,100 @@ bool CancelMatch(Database& db, std::int64_t matchId, std::int64_t now) {
     });
 }
 
-void AddRozadoVeRoutes(Router& router) {
-    router.AddJson("GET", "/rozadove/available_match_dates", Access::Player, AvailableMatchDates);
-    router.AddJson("GET", "/rozadove/available_stages", Access::Player, AvailableStages);
-    router.AddJson("GET", "/rozadove/matches", Access::Player, Matches);
-    router.AddJson("POST", "/rozadove/add_user_bet_order", Access::Player, AddUserBetOrder);
-    router.AddJson("GET", "/rozadove/user_bet_orders", Access::Player, UserBetOrders);
+RozadoVeBook::RozadoVeBook(Services& services)
+    : _mSeed(services.options.seed ? services.options.seed : std::random_device{}()),
+      _mRandom(_mSeed ^ 0x5EED5C0E5ull) {}
+
+void RozadoVeBook::AddRoutes(Router& router) {
+    // Every request sees the book as of its own time: what has kicked off has its score drawn and
+    // what is over is settled.
+    auto caughtUp = [this](Json (*handler)(Call&)) {
+        return [this, handler](Call& call) {
+            CatchUp(call.db, call.Now());
+            return handler(call);
+        };
+    };
+    router.AddJson("GET", "/rozadove/available_match_dates", Access::Player, caughtUp(AvailableMatchDates));
+    router.AddJson("GET", "/rozadove/available_stages", Access::Player, caughtUp(AvailableStages));
+    router.AddJson("GET", "/rozadove/matches", Access::Player, caughtUp(Matches));
+    router.AddJson("POST", "/rozadove/add_user_bet_order", Access::Player, caughtUp(AddUserBetOrder));
+    router.AddJson("GET", "/rozadove/user_bet_orders", Access::Player, caughtUp(UserBetOrders));
     router.AddPage("POST", "/dev/rozadove/end", WithOperatorKey(OperatorEnd));
     router.AddPage("POST", "/dev/rozadove/cancel", WithOperatorKey(OperatorCancel));
 }
 
-std::string OperatorSection(Database& db, std::uint64_t seed, std::int64_t now) {
-    SettleDueMatches(db, seed, now);
+void RozadoVeBook::CatchUp(Database& db, std::int64_t now) {
+    std::int64_t today = now / kSecondsPerDay;
+    for (std::int64_t day = today; day < today + kFixtureDays; ++day) {
+        if (db.ScalarInt(0, "SELECT COUNT(*) FROM rozadove_days WHERE day = ?", day) != 0) continue;
+        db.InTransaction([&] {
+            for (const Fixture& f : FixturesOfDay(_mSeed, day)) InsertFixture(db, f);
+            db.Execute("INSERT INTO rozadove_days(day) VALUES (?)", day);
+        });
+    }
+
+    // The score is drawn at kick-off, not before: until then nothing in the store or the rules
+    // tells it. It waits in the match's score columns, which players see only once it has ended.
+    struct KickedOff {
+        std::int64_t matchId;
+        Expectation goals;
+    };
+    std::vector<KickedOff> kickedOff;
+    auto row = db.Select(
+        "SELECT match_id, expected_home, expected_away FROM rozadove_matches WHERE status = 'open' AND "
+        "start_timestamp <= ? AND ft_home IS NULL ORDER BY start_timestamp, match_id",
+        now);
+    while (row.Next()) {
+        std::int64_t id = row.Int(0);
+        Expectation goals = row.IsNull(1) || row.IsNull(2)
+                                ? GoalsExpected(_mSeed, id)
+                                : Expectation{static_cast<double>(row.Int(1)) / kGoalsScale,
+                                              static_cast<double>(row.Int(2)) / kGoalsScale};
+        kickedOff.push_back({id, goals});
+    }
+    row.Done();
+    for (const KickedOff& match : kickedOff) {
+        FinalScore score = DrawScore(_mRandom, match.goals);
+        db.Execute(
+            "UPDATE rozadove_matches SET ft_home = ?, ft_away = ?, ht_home = ?, ht_away = ? WHERE "
+            "match_id = ?",
+            score.fullTime.home, score.fullTime.away, score.halfTime.home, score.halfTime.away,
+            match.matchId);
+    }
+
+    std::vector<std::pair<std::int64_t, FinalScore>> due;
+    auto over = db.Select(
+        "SELECT match_id, ft_home, ft_away, ht_home, ht_away FROM rozadove_matches WHERE status = 'open' AND "
+        "start_timestamp <= ? ORDER BY start_timestamp, match_id",
+        now - kMatchSeconds);
+    while (over.Next())
+        due.push_back(
+            {over.Int(0), FinalScore{{static_cast<int>(over.Int(1)), static_cast<int>(over.Int(2))},
+                                     {static_cast<int>(over.Int(3)), static_cast<int>(over.Int(4))}}});
+    over.Done();
+    for (const auto& [matchId, score] : due) EndMatch(db, matchId, score, now);
+}
+
+std::string RozadoVeBook::OperatorSection(Database& db, std::int64_t now) {
+    CatchUp(db, now);
     std::string html =
         "<h2>RozadoVe matches with waiting orders</h2><table><tr><th>Match</th><th>League</th><th>Teams</th>"
         "<th>Kick-off</th><th>Orders</th><th>Stakes</th><th>End on full time and half "
         "time</th><th></th></tr>";
     auto row = db.Select(
         "SELECT m.match_id, s.stage_name, m.home_name, m.away_name, m.start_timestamp, COUNT(o.id), "
-        "SUM(o.delivery) FROM rozadove_matches m JOIN rozadove_stages s ON s.stage_id = m.stage_id JOIN "
+        "SUM(o.delivery), m.ft_home, m.ft_away, m.ht_home, m.ht_away FROM rozadove_matches m JOIN "
+        "rozadove_stages s ON s.stage_id = m.stage_id JOIN "
         "rozadove_orders o ON o.match_id = m.match_id AND o.status = 'W' WHERE m.status = 'open' GROUP BY "
         "m.match_id ORDER BY m.start_timestamp, m.match_id");
     while (row.Next()) {
         std::int64_t id = row.Int(0);
-        // The simulated score is offered, so that ending a match as it would end is one press.
-        FinalScore likely = SimulatedScore(seed, id);
+        // Once drawn at kick-off the simulated score is offered, so that ending a match as it would
+        // end is one press; before kick-off there is none to offer.
+        FinalScore likely;
+        if (!row.IsNull(7))
+            likely = {{static_cast<int>(row.Int(7)), static_cast<int>(row.Int(8))},
+                      {static_cast<int>(row.Int(9)), static_cast<int>(row.Int(10))}};
         auto goals = [](const char* name, int value) {
             return "<input type=\"number\" name=\"" + std::string(name) + "\" min=\"0\" max=\"99\" value=\"" +
                    std::to_string(value) + "\" style=\"width:3em\">";

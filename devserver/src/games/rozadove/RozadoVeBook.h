@@ -4,6 +4,7 @@
 // placed ("SGB"); a winning order pays stake and profit in one row ("SGW"), a losing one pays
 // nothing, and a cancelled match gives every stake back ("SGC").
 #include <cstdint>
+#include <random>
 
 #include "Api.h"
 #include "games/rozadove/RozadoVeRules.h"
@@ -17,19 +18,29 @@ inline constexpr int kFixtureDays = 7;
 
 // Creates the book's tables and leagues where they are missing.
 void PrepareBook(Database& db);
-// Adds the fixtures of the kFixtureDays days from `now` on that the store does not have yet.
-void EnsureFixtures(Database& db, std::uint64_t seed, std::int64_t now);
-// Ends every open match whose final whistle has gone, on its simulated score.
-void SettleDueMatches(Database& db, std::uint64_t seed, std::int64_t now);
 // Ends an open match on `score` and settles its waiting orders; false when it is not open.
 bool EndMatch(Database& db, std::int64_t matchId, const FinalScore& score, std::int64_t now);
 // Cancels an open match and refunds its waiting orders; false when it is not open.
 bool CancelMatch(Database& db, std::int64_t matchId, std::int64_t now);
 
-// The player's endpoints under /rozadove/ and the operator's forms under /dev/rozadove/.
-void AddRozadoVeRoutes(Router& router);
-// The operator page's table of the matches that have waiting orders, with their forms; matches
-// whose final whistle has gone are settled first, so the page lists only what is still open.
-std::string OperatorSection(Database& db, std::uint64_t seed, std::int64_t now);
+class RozadoVeBook {
+  public:
+    // Seeded by --seed, or at random like the other games.
+    explicit RozadoVeBook(Services& services);
+
+    // The player's endpoints under /rozadove/ and the operator's forms under /dev/rozadove/.
+    void AddRoutes(Router& router);
+    // Brings the book to `now`, before anything is answered: the fixtures of the kFixtureDays days
+    // from `now` on, a simulated score drawn for every match that has kicked off, and every match
+    // whose final whistle has gone ended on it. The store must be held.
+    void CatchUp(Database& db, std::int64_t now);
+    // The operator page's table of the matches that have waiting orders, with their forms; it
+    // catches up first, so the page lists only what is still open.
+    std::string OperatorSection(Database& db, std::int64_t now);
+
+  private:
+    std::uint64_t _mSeed;
+    std::mt19937_64 _mRandom;  // the simulated scores, one match after another in kick-off order
+};
 
 }  // namespace devserver::rozadove

@@ -15,6 +15,13 @@ constexpr int kKickOffMinutes[] = {12 * 60, 13 * 60 + 30, 15 * 60,      16 * 60 
 constexpr double kFirstHalfShare = 0.45;
 // What the book keeps of a fair price.
 constexpr double kPayoutShare = 0.85;
+// The share of the profit at the quoted rate a winning order is paid, in percent.
+constexpr Minor kPaidPercent = 95;
+
+// Uniform in (0, 1), the same on every standard library.
+double UnitOf(std::uint64_t bits) {
+    return (static_cast<double>(bits >> 11) + 0.5) * 0x1.0p-53;
+}
 
 // One independent stream per (seed, thing, purpose), whatever else was drawn before.
 class Stream {
@@ -25,17 +32,7 @@ class Stream {
 
     std::uint64_t Next() { return _mEngine(); }
     std::size_t Below(std::size_t n) { return static_cast<std::size_t>(Next() % n); }
-    // Uniform in (0, 1), the same on every standard library.
-    double Unit() { return (static_cast<double>(Next() >> 11) + 0.5) * 0x1.0p-53; }
-    int Poisson(double mean) {
-        double limit = std::exp(-mean), product = Unit();
-        int k = 0;
-        while (product > limit && k < 20) {
-            product *= Unit();
-            ++k;
-        }
-        return k;
-    }
+    double Unit() { return UnitOf(Next()); }
 
   private:
     static std::uint64_t Mix(std::uint64_t x) {
@@ -47,16 +44,15 @@ class Stream {
     std::mt19937_64 _mEngine;
 };
 
-struct Expectation {
-    double home;
-    double away;
-};
-
-Expectation GoalsExpected(std::uint64_t seed, std::int64_t matchId) {
-    Stream stream(seed, matchId, 1);
-    double home = 0.9 + 1.1 * stream.Unit();
-    double away = 0.6 + 1.0 * stream.Unit();
-    return {home, away};
+// The product of uniforms: enough for the small means of a football score.
+int Poisson(std::mt19937_64& random, double mean) {
+    double limit = std::exp(-mean), product = UnitOf(random());
+    int k = 0;
+    while (product > limit && k < 20) {
+        product *= UnitOf(random());
+        ++k;
+    }
+    return k;
 }
 
 double PoissonChance(double mean, int k) {
@@ -148,6 +144,14 @@ const std::vector<League>& Leagues() {
     return leagues;
 }
 
+Expectation GoalsExpected(std::uint64_t seed, std::int64_t matchId) {
+    Stream stream(seed, matchId, 1);
+    // In thousandths of a goal, as the store keeps them for the draw at kick-off.
+    double home = std::round((0.9 + 1.1 * stream.Unit()) * kGoalsScale) / kGoalsScale;
+    double away = std::round((0.6 + 1.0 * stream.Unit()) * kGoalsScale) / kGoalsScale;
+    return {home, away};
+}
+
 std::vector<Fixture> FixturesOfDay(std::uint64_t seed, std::int64_t day) {
     Stream stream(seed, day, 2);
     std::vector<Fixture> fixtures;
@@ -172,21 +176,19 @@ std::vector<Fixture> FixturesOfDay(std::uint64_t seed, std::int64_t day) {
     for (std::size_t i = 0; i < fixtures.size(); ++i) {
         Fixture& f = fixtures[i];
         f.matchId = day * 100 + static_cast<std::int64_t>(i) + 1;
-        Expectation goals = GoalsExpected(seed, f.matchId);
-        Quote(f.fullTime, Market::FullTime, goals);
-        Quote(f.halfTime, Market::HalfTime, goals);
+        f.goals = GoalsExpected(seed, f.matchId);
+        Quote(f.fullTime, Market::FullTime, f.goals);
+        Quote(f.halfTime, Market::HalfTime, f.goals);
     }
     return fixtures;
 }
 
-FinalScore SimulatedScore(std::uint64_t seed, std::int64_t matchId) {
-    Expectation goals = GoalsExpected(seed, matchId);
-    Stream stream(seed, matchId, 3);
+FinalScore DrawScore(std::mt19937_64& random, Expectation goals) {
     FinalScore score;
-    score.halfTime = {stream.Poisson(goals.home * kFirstHalfShare),
-                      stream.Poisson(goals.away * kFirstHalfShare)};
-    score.fullTime = {score.halfTime.home + stream.Poisson(goals.home * (1 - kFirstHalfShare)),
-                      score.halfTime.away + stream.Poisson(goals.away * (1 - kFirstHalfShare))};
+    score.halfTime.home = Poisson(random, goals.home * kFirstHalfShare);
+    score.halfTime.away = Poisson(random, goals.away * kFirstHalfShare);
+    score.fullTime.home = score.halfTime.home + Poisson(random, goals.home * (1 - kFirstHalfShare));
+    score.fullTime.away = score.halfTime.away + Poisson(random, goals.away * (1 - kFirstHalfShare));
     return score;
 }
 
@@ -229,8 +231,11 @@ bool OrderWins(Score against, Score actual) {
     return !(against == actual);
 }
 
-Minor Profit(Minor stake, RateTenths rate) {
-    return stake * rate / 1000;
+Winnings WinningsOf(Minor stake, RateTenths rate) {
+    // Rates are in tenths of a percent: stake x rate / 1000 is the profit at the rate.
+    Minor atRate = stake * rate / 1000;
+    Minor profit = stake * rate * kPaidPercent / (1000 * 100);
+    return {profit, atRate - profit};
 }
 
 }  // namespace devserver::rozadove

@@ -1,11 +1,12 @@
 #pragma once
 // The development server's RozadoVe book, as pure rules: the fixtures of each day in four leagues,
 // the profit rate quoted for betting against every score, the simulated final score of a match
-// and what an order against a score pays. Everything follows from the server's seed, so a seeded
-// server quotes and ends the same matches every time.
+// and what an order against a score pays. Fixtures and quotes follow from the book's seed; a final
+// score is drawn from the book's generator when the match kicks off, so no quote or id tells it.
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,13 @@ struct League {
 };
 const std::vector<League>& Leagues();
 
+// The goals each side is expected to score in a whole match, in whole thousandths of a goal.
+inline constexpr double kGoalsScale = 1000;
+struct Expectation {
+    double home = 0;
+    double away = 0;
+};
+
 struct Fixture {
     std::int64_t matchId = 0;
     std::int64_t stageId = 0;
@@ -58,19 +66,22 @@ struct Fixture {
     std::int64_t startTimestamp = 0;                     // Unix seconds
     std::array<RateTenths, kFullTimeScores> fullTime{};  // in QuotedScores order
     std::array<RateTenths, kHalfTimeScores> halfTime{};
+    Expectation goals;  // what the quotes come from
 };
 
 // The matches kicking off on Unix day `day` (seconds / 86400), by kick-off time. Match ids are
 // the day followed by two digits, so a day's matches keep their ids however often it is made.
 std::vector<Fixture> FixturesOfDay(std::uint64_t seed, std::int64_t day);
+// The expectation a fixture of FixturesOfDay quotes from.
+Expectation GoalsExpected(std::uint64_t seed, std::int64_t matchId);
 
 struct FinalScore {
     Score fullTime;
     Score halfTime;
 };
-// The score a match ends on when no operator ends it first, drawn from the same expectations of
-// goals that its quotes come from.
-FinalScore SimulatedScore(std::uint64_t seed, std::int64_t matchId);
+// The score a match ends on when no operator ends it first, drawn from the expectations of goals
+// that its quotes come from.
+FinalScore DrawScore(std::mt19937_64& random, Expectation goals);
 // A half-time score that the full-time score can follow.
 bool IsPossible(const FinalScore& score);
 
@@ -81,8 +92,14 @@ std::optional<RateTenths> ParseRate(std::string_view text);
 nlohmann::ordered_json RateJson(RateTenths rate);
 
 // An order against a score wins when the match ends on any other score; it then returns the
-// stake and the profit at its rate, cut to the minor unit.
+// stake and the profit at its rate less the house's 5 %, cut to the minor unit, as the order
+// detail estimates it. The fee is what the cut took from the profit at the rate.
 bool OrderWins(Score against, Score actual);
-Minor Profit(Minor stake, RateTenths rate);
+struct Winnings {
+    Minor profit = 0;
+    Minor fee = 0;
+    bool operator==(const Winnings&) const = default;
+};
+Winnings WinningsOf(Minor stake, RateTenths rate);
 
 }  // namespace devserver::rozadove
