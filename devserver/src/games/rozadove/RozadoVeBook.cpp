@@ -237,9 +237,9 @@ Json UserBetOrders(Call& call) {
         call, "SELECT COUNT(*) FROM rozadove_orders WHERE user_id = ?",
         "SELECT o.match_id, s.stage_name, m.home_name, m.away_name, m.start_timestamp, o.create_timestamp, "
         "o.select_type, o.select_score, o.rate, o.delivery, o.status, o.change_amount, m.status, m.ft_home, "
-        "m.ft_away, m.ht_home, m.ht_away, o.fee FROM rozadove_orders o JOIN rozadove_matches m ON m.match_id "
-        "= "
-        "o.match_id JOIN rozadove_stages s ON s.stage_id = m.stage_id WHERE o.user_id = ? ORDER BY o.id DESC "
+        "m.ft_away, m.ht_home, m.ht_away, o.fee FROM rozadove_orders o JOIN rozadove_matches m ON "
+        "m.match_id = o.match_id JOIN rozadove_stages s ON s.stage_id = m.stage_id WHERE o.user_id = ? ORDER "
+        "BY o.id DESC "
         "LIMIT ? OFFSET ?",
         [](const Query& row) {
             std::string openScore;
@@ -329,9 +329,8 @@ bool EndMatch(Database& db, std::int64_t matchId, const FinalScore& score, std::
                 Winnings won = WinningsOf(order.delivery, order.rate);
                 PostTransaction(db, order.userId, "SGW", order.delivery + won.profit, now);
                 db.Execute(
-                    "UPDATE rozadove_orders SET status = 'S', change_amount = ?, fee = ?, settle_timestamp = "
-                    "? "
-                    "WHERE id = ?",
+                    "UPDATE rozadove_orders SET status = 'S', change_amount = ?, fee = ?, "
+                    "settle_timestamp = ? WHERE id = ?",
                     won.profit, won.fee, now, order.id);
             } else {
                 db.Execute(
@@ -360,8 +359,7 @@ bool CancelMatch(Database& db, std::int64_t matchId, std::int64_t now) {
 }
 
 RozadoVeBook::RozadoVeBook(Services& services)
-    : _mSeed(services.options.seed ? services.options.seed : std::random_device{}()),
-      _mRandom(_mSeed ^ 0x5EED5C0E5ull) {}
+    : _mSeed(services.options.seed ? services.options.seed : std::random_device{}()), _mRandom(_mSeed) {}
 
 void RozadoVeBook::AddRoutes(Router& router) {
     // Every request sees the book as of its own time: what has kicked off has its score drawn and
