@@ -93,6 +93,20 @@ class WalletEndToEnd : public e2e::DevServerTest {
         ASSERT_EQ(md::Int(reply, "code"), 200) << reply.dump() << Failure();
         Utils::CacheUserInfo(md::Object(reply, "user_info"));
     }
+    // With the session Register stored.
+    MessageDict PlayerCall(const std::string& path, const MessageDict& body) {
+        std::optional<MessageDict> reply;
+        Net::Post(path, body, true).Then(nullptr, [&](const Net::HttpResponse& r) {
+            reply = Net::DecryptRespBodyIfNeeded(r.body);
+        });
+        RunUntil([&] { return reply.has_value(); });
+        return reply.value_or(MessageDict::object());
+    }
+    size_t ToastCount(const std::string& text) {
+        size_t n = 0;
+        for (auto& t : screen.driver.Toasts()) n += t == text;
+        return n;
+    }
 };
 
 std::string Balance(const std::string& amount) {
@@ -179,6 +193,38 @@ TEST_F(WalletEndToEnd, DepositThroughThePaymentPageThenWithdrawToANewCard) {
     ASSERT_TRUE(TextIs("tableContent/#0/text2", "Withdrawal")) << Failure();
     EXPECT_EQ(screen.TextOf("tableContent/#0/text1"), "-200");
     EXPECT_EQ(screen.TextOf("tableContent/#1/text1"), "+500");
+}
+
+TEST_F(WalletEndToEnd, WrongPaymentPasswordsAreToldAndThenTheLockOutWithItsWait) {
+    ASSERT_NO_FATAL_FAILURE(Register());
+    PlayerCall("/user/send_reset_payment_pwd_verify_code", MessageDict::object());
+    ASSERT_EQ(
+        md::Int(PlayerCall("/user/reset_payment_pwd", {{"otp", kCode}, {"paymentPwd", kPaymentPassword}}),
+                "code"),
+        200)
+        << Failure();
+    MessageDict card{
+        {"account_number", "12345678"}, {"actual_name", "Asha Rao"}, {"address", "2 Palace Rd"},
+        {"bank_name", "State Bank"},    {"city", "Mysuru"},          {"email", "asha@example.org"},
+        {"ifsc_code", "SBIN0001234"},   {"mobile_number", kMobile},  {"province", "Karnataka"},
+        {"upi_account", "asha@upi"}};
+    ASSERT_EQ(md::Int(PlayerCall("/user/edit_bank_card", card), "code"), 200) << Failure();
+    screen.Load("Scenes/Wallet");
+    ASSERT_TRUE(TextIs("balanceValueText", Balance("0"))) << Failure();
+    screen.Tap("withdrawButton");
+    ASSERT_TRUE(HasOptions("cardDropdown", 1)) << Failure();
+    ASSERT_TRUE(Idle());
+    screen.Type("amountInput", "200");
+    screen.Type("passwordInput", "wrong-pass");
+    for (size_t i = 1; i <= 5; ++i) {
+        screen.Tap("submitButton");
+        ASSERT_TRUE(RunUntil([&] { return ToastCount("Wrong payment password") == i; })) << i << Failure();
+    }
+    // The right one now meets the lock-out, and the player reads how long it lasts.
+    screen.Type("passwordInput", kPaymentPassword);
+    screen.Tap("submitButton");
+    ASSERT_TRUE(Toasted("Too many wrong payment passwords; please try again in 15 minutes")) << Failure();
+    EXPECT_TRUE(screen.IsActive("passwordInput")) << "the dialog stays open";
 }
 
 }  // namespace
