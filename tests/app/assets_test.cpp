@@ -164,6 +164,18 @@ TEST(PortugueseTexts, EveryPlacedTextHasAnEntry) {
     EXPECT_GT(seen, 100u) << "the walk found hardly any texts; is it reading the layouts?";
 }
 
+TEST(PortugueseTexts, TheLayoutsAndTheCodeTranslateAWordAlike) {
+    // Where the English word is a verb in one place and a noun in the other, or a label's short
+    // form, the two translations differ on purpose.
+    const std::set<std::string> byContext{"All",  "Change",  "Contract Count", "Contract Money",
+                                          "Join", "Recharge"};
+    for (const auto& [english, portuguese] : PlacedTable()) {
+        auto row = LangSupport::_mPrTextMap.find(english);
+        if (row == LangSupport::_mPrTextMap.end() || byContext.count(english)) continue;
+        EXPECT_EQ(portuguese, row->second) << "\"" << english << "\" reads differently in the layouts";
+    }
+}
+
 // A source file with its comments left out, as a list of string literals (unescaped) and the code
 // around them, where each literal reads as the character '"'.
 struct Source {
