@@ -78,7 +78,7 @@ class RozadoVeEndToEnd : public e2e::DevServerTest {
 TEST_F(RozadoVeEndToEnd, AnOrderAgainstAScoreWaitsThenWinsWhenTheOperatorEndsTheMatchOnAnother) {
     ASSERT_NO_FATAL_FAILURE(LogIn());
     screen.Load("Scenes/RozadoVe");
-    ASSERT_TRUE(TextIs("balanceText", "₹ 1000")) << Failure();
+    ASSERT_TRUE(TextIs("balanceText", "1000")) << Failure();
     ASSERT_TRUE(RunUntil([&] {
         return Scene().MatchInfos().size() > 0 && screen.Find("fullScoreContent/#15");
     })) << Failure();
@@ -105,7 +105,7 @@ TEST_F(RozadoVeEndToEnd, AnOrderAgainstAScoreWaitsThenWinsWhenTheOperatorEndsThe
     screen.Type("amountInput", "100");
     screen.Tap("submitButton");
     ASSERT_TRUE(Toasted("Your contract is successful completed")) << Failure();
-    ASSERT_TRUE(TextIs("balanceText", "₹ 900")) << Failure();
+    ASSERT_TRUE(TextIs("balanceText", "900")) << Failure();
 
     ASSERT_NO_FATAL_FAILURE(OpenOrders());
     EXPECT_EQ(screen.TextOf("ordersContent/#0/resultText"), "<color=#FFA726>Wait</color>");
@@ -136,8 +136,7 @@ TEST_F(RozadoVeEndToEnd, AnOrderAgainstAScoreWaitsThenWinsWhenTheOperatorEndsThe
 
     // Coming back to the screen reads the balance the server now keeps.
     screen.Load("Scenes/RozadoVe");
-    ASSERT_TRUE(TextIs("balanceText", "₹ " + rozadove::GeneralNumber((100000 + profitMinor) / 100.0)))
-        << Failure();
+    ASSERT_TRUE(TextIs("balanceText", rozadove::GeneralNumber((100000 + profitMinor) / 100.0))) << Failure();
 }
 
 }  // namespace
