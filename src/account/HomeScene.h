@@ -17,6 +17,10 @@ class HomeScene : public ui::Behaviour {
   public:
     void Bind(ui::Binder& b) override;
     void Start() override;
+    // Money may have moved while the app was in the background (a round settled, a deposit).
+    void OnApplicationFocus(bool hasFocus) override {
+        if (hasFocus) ReloadUserBalance();
+    }
     void Update() override;
     void OnDestroy() override;
 

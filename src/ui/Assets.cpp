@@ -51,6 +51,7 @@ class SpecReader {
         if (j.contains("textColor")) e.textColor = ColorOf(j["textColor"], here);
         e.align = Str(j, "align", here, "center");
         e.interactable = Bool(j, "interactable", here, true);
+        e.backKey = Bool(j, "backKey", here, false);
         if (j.contains("options")) e.options = Strings(j["options"], here, "options");
         if (j.contains("value")) {
             if (!j["value"].is_number()) Fail(here, "\"value\" must be a number");

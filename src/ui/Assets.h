@@ -39,6 +39,7 @@ struct ElementSpec {
     std::optional<Color> textColor;
     std::string align = "center";
     bool interactable = true;
+    bool backKey = false;
     std::vector<std::string> options;
     double value = 0;
     std::string placeholder;

@@ -91,4 +91,18 @@ bool AudioSource::isPlaying() const {
     return e && e->audio().IsPlaying(this);
 }
 
+bool IsInputControl(const Element& e) {
+    return e.Get<Button>() || e.Get<Input>() || e.Get<Dropdown>() || e.Get<Slider>() || e.Get<ScrollList>();
+}
+
+bool CatchesTouch(const Element& e) {
+    return IsInputControl(e) || e.Get<Image>();
+}
+
+Element* ControlAt(Element* e) {
+    for (; e; e = e->parent())
+        if (IsInputControl(*e)) return e;
+    return nullptr;
+}
+
 }  // namespace ui

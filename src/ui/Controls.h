@@ -31,13 +31,36 @@ class Text : public Component {
 
 class Button : public Component {
   public:
+    // A button that comes up where the player is already pointing would otherwise take a tap
+    // meant for what was there a moment ago (a late CASH OUT landing on the next round's bet).
+    static constexpr double kAppearedUnderPointerSeconds = 0.5;
+
     const char* TypeName() const override { return "Button"; }
     bool interactable = true;
+    // The back key presses the top-most showing button so marked: a dialog's close button, or
+    // the screen's own way back when no dialog is open.
+    bool backKey = false;
     Event<> onClick;
     // The button's caption and background, if it has them.
     Text* Label() const { return element().GetInChildren<Text>(); }
     Image* Graphic() const { return element().Get<Image>(); }
+
+    // False for half a second of engine time after the button was shown under the pointer.
+    bool TakesTapAt(double engineTime) const {
+        return engineTime - _mShownUnderPointerAt >= kAppearedUnderPointerSeconds;
+    }
+    void ShownUnderPointer(double engineTime) { _mShownUnderPointerAt = engineTime; }
+
+  private:
+    double _mShownUnderPointerAt = -kAppearedUnderPointerSeconds;
 };
+
+// What a touch can land on: a control, or a picture (a dialog's backdrop keeps touches from what
+// lies below it); labels let touches through to what they sit on.
+bool IsInputControl(const Element& e);
+bool CatchesTouch(const Element& e);
+// The control an element belongs to: itself or its nearest ancestor that is a control.
+Element* ControlAt(Element* e);
 
 class Input : public Component {
   public:

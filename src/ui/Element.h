@@ -32,6 +32,7 @@ struct Rect {
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // canvas pixels, y up
     float Width() const { return x1 - x0; }
     float Height() const { return y1 - y0; }
+    bool Contains(Vec2 p) const { return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1; }
 };
 
 class Element : public Object {

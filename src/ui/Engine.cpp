@@ -73,7 +73,9 @@ void Engine::BuildInto(Element& element, const ElementSpec& spec, Made& made) {
         if (spec.color) img->color = *spec.color;
     }
     if (type == "Button") {
-        element.Add<Button>()->interactable = spec.interactable;
+        auto* button = element.Add<Button>();
+        button->interactable = spec.interactable;
+        button->backKey = spec.backKey;
         if (spec.text) {
             Element* label = element.AddChild("Text");
             label->anchorMin = {0, 0};
@@ -164,10 +166,42 @@ void Engine::WakeTree(Element& root) {
     if (root.ActiveInHierarchy()) OnActivationChanged(root, true);
 }
 
+// ---- drawing order and the back key ----
+
+namespace {
+void WalkDrawn(Element& e, std::vector<Element*>& out, std::vector<Element*>& top, bool inTop) {
+    if (!e.activeSelf() || e.IsDestroying()) return;
+    if (e.onTop && !inTop) return WalkDrawn(e, top, top, true);
+    out.push_back(&e);
+    for (auto& child : e.children()) WalkDrawn(*child, out, top, inTop);
+}
+}  // namespace
+
+std::vector<Element*> Engine::DrawingOrder() const {
+    std::vector<Element*> out, top;
+    if (_mSceneRoot) WalkDrawn(*_mSceneRoot, out, top, false);
+    out.insert(out.end(), top.begin(), top.end());
+    return out;
+}
+
+void Engine::PressBackKeyButton() {
+    std::vector<Element*> drawn = DrawingOrder();
+    for (auto it = drawn.rbegin(); it != drawn.rend(); ++it) {
+        auto* button = (*it)->Get<Button>();
+        if (!button || !button->backKey || !button->interactable) continue;
+        Guarded("back key " + (*it)->name, [&] { button->onClick.Invoke(); });
+        return;
+    }
+    _mBackKeyDown = true;
+}
+
 // ---- activation ----
 
 void Engine::OnActivationChanged(Element& element, bool nowActive) {
     if (!element.activeSelf() && nowActive) return;
+    if (nowActive && _mPointer)
+        if (auto* button = element.Get<Button>(); button && element.WorldRect().Contains(*_mPointer))
+            button->ShownUnderPointer(_mTime);
     ForEachBehaviour(element, [&](Behaviour& b) {
         if (nowActive) {
             if (!b._mAwoken) {
@@ -319,12 +353,14 @@ void Engine::RunFrame(double deltaSeconds) {
     _mDeltaTime = deltaSeconds;
     _mTime += deltaSeconds;
     ++_mFrameCount;
-    _mBackKeyDown = _mBackKeyPressed;
+    bool back = _mBackKeyPressed;
     _mBackKeyPressed = false;
+    _mBackKeyDown = false;
 
     auto input = std::move(_mInput);
     _mInput.clear();
     for (auto& event : input) Guarded("input", event);
+    if (back) PressBackKeyButton();
 
     _mDispatcher.Drain([this](const std::function<void()>& job) { Guarded("dispatched call", job); });
 

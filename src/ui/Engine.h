@@ -2,6 +2,7 @@
 // The engine: owns the current scene's tree, runs frames, loads scenes and templates.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,9 +57,19 @@ class Engine {
     // The application gained or lost the input focus; every started behaviour hears of it at
     // the start of the next frame.
     void PostApplicationFocus(bool hasFocus);
-    // The back key: true during the one frame after it was pressed.
+    // Where the player points (canvas pixels), as the backend last saw it; none before the
+    // first touch or while no pointer is over the canvas.
+    void SetPointer(std::optional<Vec2> point) { _mPointer = point; }
+    const std::optional<Vec2>& Pointer() const { return _mPointer; }
+    // The back key. The next frame presses the top-most showing interactable button marked
+    // `backKey` (after the input events); when there is none, BackKeyDown() is true during that
+    // frame for the screen to act on.
     void PressBackKey() { _mBackKeyPressed = true; }
     bool BackKeyDown() const { return _mBackKeyDown; }
+
+    // Every element active in the hierarchy, in drawing order: a parent before its children, and
+    // the subtrees of elements marked `onTop` after all the rest.
+    std::vector<Element*> DrawingOrder() const;
 
     // Runs `call`, containing any exception: it is logged with `what` and counted.
     void Guarded(const std::string& what, const std::function<void()>& call);
@@ -89,6 +100,7 @@ class Engine {
     void WakeTree(Element& root);
     void SwitchScene(const std::string& name);
     void FlushDestroys();
+    void PressBackKeyButton();
     void FreeElement(Element* element);
     void CallOnDestroy(Element& element);
     void CollectBehaviours(Element& element, std::vector<Ref<Behaviour>>& out);
@@ -111,6 +123,7 @@ class Engine {
     uint64_t _mFrameCount = 0;
     bool _mInFrame = false;
     bool _mSceneStarted = false;
+    std::optional<Vec2> _mPointer;
     bool _mBackKeyPressed = false;
     bool _mBackKeyDown = false;
     int _mErrorCount = 0;

@@ -23,6 +23,10 @@ class WalletScene : public ui::Behaviour {
     void Bind(ui::Binder& b) override;
     void Awake() override;
     void Start() override;
+    // Money may have moved while the app was in the background (a round settled, a deposit).
+    void OnApplicationFocus(bool hasFocus) override {
+        if (hasFocus) ReloadUserBalance();
+    }
 
     void TabValueChanged(int newValue);
     void LoadListData(int tabValue, int pageNo);

@@ -81,6 +81,19 @@ TEST_F(HomeSceneTest, ShowsTheCachedProfileThenTheServersReply) {
     EXPECT_EQ(screen.settings.GetString(Keys::ContactLiveChatUrl), "https://chat.example.org/live");
 }
 
+TEST_F(HomeSceneTest, RegainingTheFocusReloadsTheBalance) {
+    OpenSettled();
+    screen.engine.PostApplicationFocus(false);
+    screen.Frame();
+    EXPECT_EQ(CountOf("/user/get_balance"), 0u) << "losing the focus reads nothing";
+    screen.engine.PostApplicationFocus(true);
+    screen.Frame();
+    ASSERT_EQ(CountOf("/user/get_balance"), 1u);
+    Reply("/user/get_balance", {{"code", 200}, {"balance", "958.83"}});
+    EXPECT_EQ(screen.TextOf("balanceText"), "958.83");
+    EXPECT_EQ(screen.settings.GetString(Keys::UserBalance), "958.83");
+}
+
 TEST_F(HomeSceneTest, BalanceAndPlacedTextsFollowTheLanguage) {
     struct Case {
         std::string language, balance, walletCaption, inviteCaption;
@@ -493,6 +506,23 @@ TEST_F(HomeSceneTest, BackKeyAsksBeforeClosingTheApp) {
     screen.Tap("confirmDialogSubmitButton");
     EXPECT_TRUE(screen.platform.quitRequested);
     EXPECT_EQ(screen.settings.GetString(Keys::UserToken), "tok-1");
+}
+
+TEST_F(HomeSceneTest, TheBackKeyClosesAnOpenDialogBeforeItAsksToCloseTheApp) {
+    OpenSettled();
+    screen.Tap("settingButton");
+    ASSERT_TRUE(screen.IsActive("settingDialog"));
+    screen.Back();
+    screen.Frame();
+    EXPECT_FALSE(screen.IsActive("settingDialog"));
+    EXPECT_FALSE(screen.IsActive("confirmDialogPanel"));
+    screen.Back();
+    screen.Frame();
+    EXPECT_TRUE(screen.IsActive("confirmDialogPanel"));
+    screen.Back();
+    screen.Frame();
+    EXPECT_FALSE(screen.IsActive("confirmDialogPanel"));
+    EXPECT_FALSE(screen.platform.quitRequested);
 }
 
 TEST_F(HomeSceneTest, MoneyButtonsKeepOneDialogOfEachKind) {

@@ -90,6 +90,32 @@ TEST_P(TableBalanceTest, AcceptedStakesLeaveTheBalanceAtOnceUntilTheNextRound) {
     EXPECT_EQ(screen.settings.GetString(Keys::UserBalance), "975.25");
 }
 
+TEST_P(TableBalanceTest, RegainingTheFocusReloadsTheBalance) {
+    Open();
+    size_t reads = CountRequests("/user/get_balance");
+    screen.engine.PostApplicationFocus(true);
+    screen.Frame();
+    ASSERT_EQ(CountRequests("/user/get_balance"), reads + 1);
+    ASSERT_TRUE(
+        http->Answer("/user/get_balance", 200, MessageDict{{"code", 200}, {"balance", "1200"}}.dump()));
+    screen.Frame();
+    EXPECT_EQ(screen.TextOf("balanceText"), "1200");
+}
+
+TEST_P(TableBalanceTest, TheBackKeyClosesTheRulesThenLeavesTheTable) {
+    Open();
+    screen.Tap("ruleButton");
+    ASSERT_TRUE(screen.IsActive("ruleDialogCloseButton"));
+    screen.Back();
+    screen.Frame();
+    EXPECT_FALSE(screen.IsActive("ruleDialogCloseButton"));
+    screen.Advance(0.5);
+    EXPECT_EQ(screen.engine.SceneName(), protocol::GameRow(GetParam().game).scene);
+    screen.Back();
+    screen.Advance(0.5);
+    EXPECT_EQ(screen.engine.SceneName(), "Scenes/Home");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Tables, TableBalanceTest,
     ::testing::Values(Table{protocol::GameId::ZoRoz, 10, "andarAreaButton", WsClientMessageCmd::ZoRozBet,

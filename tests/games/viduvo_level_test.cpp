@@ -27,6 +27,20 @@ class ViduVoLevelTest : public ViduVoTest {
     size_t Buttons() const { return screen.Must("levelContent").children().size(); }
 };
 
+TEST_F(ViduVoLevelTest, TheBackKeyClosesTheRulesBeforeItLeaves) {
+    Open();
+    screen.Tap("gameRuleButton");
+    ASSERT_TRUE(screen.IsActive("gameRulePanel"));
+    screen.Back();
+    screen.Frame();
+    EXPECT_FALSE(screen.IsActive("gameRulePanel"));
+    screen.Advance(0.5);
+    EXPECT_EQ(screen.engine.SceneName(), "Scenes/ViduVo");
+    screen.Back();
+    screen.Advance(0.5);
+    EXPECT_EQ(screen.engine.SceneName(), "Scenes/Home");
+}
+
 TEST_F(ViduVoLevelTest, TheListShowsEachLevelWithItsPictureAndStake) {
     Open();
     ASSERT_EQ(http->Urls().at(0), Net::MBasePath + "/viduvo/level_configs?players_type_int=2");

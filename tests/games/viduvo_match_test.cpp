@@ -320,6 +320,18 @@ TEST_F(ViduVoTest, TheResultComesBackEveryFourSecondsAndBackThenLeavesAtOnce) {
     EXPECT_TRUE(socket->CloseCalled());
 }
 
+TEST_F(ViduVoTest, TheBackKeyAsksBeforeLeavingAMatchAndThenTakesTheQuestionAway) {
+    StartedMatch();
+    screen.Back();
+    screen.Frame();
+    EXPECT_TRUE(screen.IsActive("exitConfirmPanel"));
+    screen.Back();
+    screen.Frame();
+    EXPECT_FALSE(screen.IsActive("exitConfirmPanel"));
+    screen.Advance(0.5);
+    EXPECT_EQ(screen.engine.SceneName(), "Scenes/ViduVoGame");
+}
+
 TEST_F(ViduVoTest, TheWinnerIsCongratulatedWithTheAmountInTheMarketsFormat) {
     Net::SetLanguage("Portuguese");
     StartedMatch();

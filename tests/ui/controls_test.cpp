@@ -1,6 +1,8 @@
 // Controls and the input driver, as a player's input reaches them.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "kit/ScreenTest.h"
 #include "kit/TestBehaviours.h"
 
@@ -56,6 +58,79 @@ TEST_F(ControlsTest, OnlyActiveInteractableButtonsCanBeTapped) {
     EXPECT_NE(screen.driver.Tap("label").find("not a button"), std::string::npos);
     EXPECT_NE(screen.driver.Tap("ghost").find("no element"), std::string::npos);
     EXPECT_EQ(taps, 1);
+}
+
+TEST_F(ControlsTest, AButtonShownUnderThePointerTakesNoTapForHalfASecond) {
+    ui::Element* root = screen.engine.SceneRoot();
+    std::map<std::string, int> taps;
+    auto place = [&](ui::Element* parent, const std::string& name, float x, bool active) {
+        ui::Element* e = parent->AddChild(name);
+        e->size = {200, 80};
+        e->localPosition = {x, 0, 0};
+        e->Add<ui::Button>()->onClick.AddListener([&taps, name] { ++taps[name]; });
+        e->SetActive(active);
+        return e;
+    };
+    // Two buttons in one place, one shown at a time, and a third elsewhere.
+    ui::Element* cashOut = place(root, "cashOutButton", 0, true);
+    ui::Element* bet = place(root, "betButton", 0, false);
+    ui::Element* far = place(root, "farButton", 400, false);
+    ui::Element* panel = root->AddChild("roundPanel");
+    panel->SetActive(false);
+    place(panel, "panelButton", 0, true);
+
+    // A mouse resting where the first button was when the round turns.
+    ui::Rect spot = cashOut->WorldRect();
+    screen.engine.SetPointer(ui::Vec2{(spot.x0 + spot.x1) / 2, (spot.y0 + spot.y1) / 2});
+    cashOut->SetActive(false);
+    bet->SetActive(true);
+    far->SetActive(true);
+    screen.Advance(0.25);
+    EXPECT_NE(screen.driver.Tap("betButton").find("just appeared under the pointer"), std::string::npos);
+    screen.Tap("farButton");  // shown away from the pointer: taken at once
+    screen.Advance(0.25);
+    screen.Tap("betButton");
+
+    // A button shown with its parent is guarded alike; without a pointer nothing is.
+    panel->SetActive(true);
+    EXPECT_NE(screen.driver.Tap("roundPanel/panelButton"), "");
+    screen.Advance(0.5);
+    screen.Tap("roundPanel/panelButton");
+    screen.engine.SetPointer(std::nullopt);
+    bet->SetActive(false);
+    bet->SetActive(true);
+    screen.Tap("betButton");
+    EXPECT_EQ(taps, (std::map<std::string, int>{{"betButton", 2}, {"farButton", 1}, {"panelButton", 1}}));
+}
+
+TEST_F(ControlsTest, TheBackKeyPressesTheTopMostMarkedButtonElseTheScreenHearsIt) {
+    ui::Element* root = screen.engine.SceneRoot();
+    std::vector<std::string> pressed;
+    auto button = [&](ui::Element* parent, const std::string& name, bool marked) {
+        auto* b = parent->AddChild(name)->Add<ui::Button>();
+        b->backKey = marked;
+        b->onClick.AddListener([&pressed, name] { pressed.push_back(name); });
+        return b;
+    };
+    ui::Button* screenBack = button(root, "backButton", true);
+    ui::Element* dialog = root->AddChild("dialog");
+    button(dialog, "dialogCloseButton", true);
+    ui::Element* inner = dialog->AddChild("innerDialog");  // drawn over its parent's button
+    ui::Button* innerClose = button(inner, "innerCloseButton", true);
+    button(inner, "innerOkButton", false);
+    auto back = [&] {
+        screen.Back();
+        screen.Frame();
+        return screen.engine.BackKeyDown();
+    };
+    EXPECT_FALSE(back());
+    innerClose->interactable = false;
+    EXPECT_FALSE(back());
+    dialog->SetActive(false);
+    EXPECT_FALSE(back());
+    screenBack->interactable = false;
+    EXPECT_TRUE(back()) << "with nothing marked showing, the screen acts on the key";
+    EXPECT_EQ(pressed, (std::vector<std::string>{"innerCloseButton", "dialogCloseButton", "backButton"}));
 }
 
 TEST_F(ControlsTest, TheBackKeyIsDownForExactlyOneFrame) {

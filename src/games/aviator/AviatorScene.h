@@ -24,6 +24,10 @@ class AviatorScene : public core::LiveScreenOf<AviatorScene> {
 
     void Bind(ui::Binder& b) override;
     void Start() override;
+    // Money may have moved while the app was in the background (a round settled, a deposit).
+    void OnApplicationFocus(bool hasFocus) override {
+        if (hasFocus) ReloadUserBalance();
+    }
 
     // Server messages.
     void HandleGroupInfo(const MessageDict& data);

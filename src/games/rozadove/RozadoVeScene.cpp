@@ -241,6 +241,8 @@ void RozadoVeScene::ReloadUserBalance() {
 void RozadoVeScene::MyOrdersButtonClick() {
     dialogBg->SetActive(true);
     myOrdersDialog->element().SetActive(true);
+    // The orders may show settlements the balance on screen does not have yet.
+    ReloadUserBalance();
 }
 
 void RozadoVeScene::RuleButtonClick() {

@@ -20,6 +20,10 @@ class RozadoVeScene : public ui::Behaviour {
     void Bind(ui::Binder& b) override;
     void OnEnable() override;
     void Start() override;
+    // Money may have moved while the app was in the background (a round settled, a deposit).
+    void OnApplicationFocus(bool hasFocus) override {
+        if (hasFocus) ReloadUserBalance();
+    }
 
     void DateDropdownValueChanged(int index);
     void LeagueDropdownValueChanged(int index);

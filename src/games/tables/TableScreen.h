@@ -22,6 +22,10 @@ namespace tables {
 class TableScreen : public core::LiveScreen {
   public:
     void Bind(ui::Binder& b) override;
+    // Money may have moved while the app was in the background (a round settled, a deposit).
+    void OnApplicationFocus(bool hasFocus) override {
+        if (hasFocus) ReloadUserBalance();
+    }
 
     void BackButtonClick();
     void LoadHome();

@@ -143,10 +143,6 @@ void ViduVoScene::BackButtonClick() {
     if (!IsInvoking("LoadHome")) Invoke("LoadHome", widgets::kNavigationDelaySeconds, [this] { LoadHome(); });
 }
 
-void ViduVoScene::Update() {
-    if (engine().BackKeyDown()) BackButtonClick();
-}
-
 void ViduVoScene::LoadViduVoGame() {
     engine().LoadScene("Scenes/ViduVoGame");
 }

@@ -19,7 +19,10 @@ class ViduVoScene : public ui::Behaviour {
 
     void Bind(ui::Binder& b) override;
     void Start() override;
-    void Update() override;
+    // Money may have moved while the app was in the background (a round settled, a deposit).
+    void OnApplicationFocus(bool hasFocus) override {
+        if (hasFocus) ReloadUserBalance();
+    }
 
     void LevelButtonClick(const MessageDict& data);
 

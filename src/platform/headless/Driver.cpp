@@ -32,6 +32,8 @@ std::string Driver::Tap(const std::string& name) {
     auto* button = e->Get<ui::Button>();
     if (!button) return "element '" + name + "' is not a button";
     if (!button->interactable) return "button '" + name + "' is not interactable";
+    if (!button->TakesTapAt(_mEngine.Time()))
+        return "button '" + name + "' has just appeared under the pointer";
     _mEngine.Guarded("tap " + name, [&] { button->onClick.Invoke(); });
     return "";
 }

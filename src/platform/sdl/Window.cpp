@@ -19,22 +19,11 @@ constexpr double kLongestFrame = 0.25;
 constexpr float kDragSlop = 8;    // canvas pixels a press may move before it becomes a scroll
 constexpr float kWheelStep = 60;  // canvas pixels per wheel notch
 
-bool IsControl(const ui::Element& e) {
-    return e.Get<ui::Button>() || e.Get<ui::Input>() || e.Get<ui::Dropdown>() || e.Get<ui::Slider>() ||
-           e.Get<ui::ScrollList>();
-}
-
-// What catches a touch: any control or picture (a dialog's backdrop keeps touches from what lies
-// below it); labels let touches through to what they sit on.
 bool CatchesTouch(const Placed& p) {
-    return IsControl(*p.element) || p.element->Get<ui::Image>();
+    return ui::CatchesTouch(*p.element);
 }
 
-ui::Element* ControlAt(ui::Element* e) {
-    for (; e; e = e->parent())
-        if (IsControl(*e)) return e;
-    return nullptr;
-}
+using ui::ControlAt;
 
 ui::ScrollList* ScrollListAbove(ui::Element* e) {
     for (; e; e = e->parent())
@@ -117,6 +106,7 @@ struct Window::Impl {
     }
 
     void MouseDown(ui::Vec2 point) {
+        engine.SetPointer(point);
         if (ui::Element* open = interaction.openDropdown.get()) {
             auto* d = open->Get<ui::Dropdown>();
             DropdownList list = ListGeometry(open->WorldRect(), d ? d->options.size() : 0);
@@ -138,7 +128,7 @@ struct Window::Impl {
         if (scrollCandidate) scrollStart = scrollCandidate->verticalPosition;
         if (!control) return;
         if (auto* b = control->Get<ui::Button>()) {
-            if (b->interactable) interaction.pressed = control;
+            if (b->interactable && b->TakesTapAt(engine.Time())) interaction.pressed = control;
         } else if (auto* in = control->Get<ui::Input>()) {
             if (in->interactable && interaction.focused.get() != control) {
                 interaction.focused = control;
@@ -155,6 +145,7 @@ struct Window::Impl {
     }
 
     void MouseMove(ui::Vec2 point, bool held) {
+        engine.SetPointer(point);
         if (ui::Element* open = interaction.openDropdown.get()) {
             auto* d = open->Get<ui::Dropdown>();
             interaction.hoveredOption =
@@ -235,6 +226,7 @@ struct Window::Impl {
                     if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
                         ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
                         engine.PostApplicationFocus(ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
+                    if (ev.window.event == SDL_WINDOWEVENT_LEAVE) engine.SetPointer(std::nullopt);
                     break;
                 case SDL_TEXTINPUT: {
                     std::string typed = ev.text.text;

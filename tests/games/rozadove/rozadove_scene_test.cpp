@@ -389,6 +389,40 @@ TEST_F(RozadoVeSceneTest, RulesRechargeAndTheWayBack) {
     EXPECT_EQ(screen.engine.SceneName(), "Scenes/Home");
 }
 
+TEST_F(RozadoVeSceneTest, TheBalanceIsReadAgainOnTheOrdersAndWhenTheAppComesBack) {
+    Open();
+    Reply("/user/get_balance", {{"code", 200}, {"balance", "830"}});
+    ASSERT_EQ(screen.TextOf("balanceText"), "830");
+    screen.Tap("myOrdersButton");
+    screen.Frame();
+    Reply("/user/get_balance", {{"code", 200}, {"balance", "958.83"}});
+    EXPECT_EQ(screen.TextOf("balanceText"), "958.83") << "orders that settled paid into the balance";
+    screen.engine.PostApplicationFocus(true);
+    screen.Frame();
+    Reply("/user/get_balance", {{"code", 200}, {"balance", "1058.83"}});
+    EXPECT_EQ(screen.TextOf("balanceText"), "1058.83");
+    EXPECT_EQ(screen.settings.GetString(Keys::UserBalance), "1058.83");
+}
+
+TEST_F(RozadoVeSceneTest, TheBackKeyClosesTheOpenDialogThenLeaves) {
+    Open();
+    PickOption("fullScoreContent", 0);
+    ASSERT_TRUE(screen.IsActive("selectDialog"));
+    screen.Back();
+    screen.Frame();
+    EXPECT_FALSE(screen.IsActive("selectDialog"));
+    EXPECT_FALSE(screen.IsActive("dialogBg"));
+    screen.Tap("ruleButton");
+    screen.Back();
+    screen.Frame();
+    EXPECT_FALSE(screen.IsActive("ruleDialog"));
+    screen.Advance(0.5);
+    EXPECT_EQ(screen.engine.SceneName(), "Scenes/RozadoVe");
+    screen.Back();
+    screen.Advance(0.5);
+    EXPECT_EQ(screen.engine.SceneName(), "Scenes/Home");
+}
+
 TEST_F(RozadoVeSceneTest, AnUnreadableReplyChangesNothing) {
     Open();
     auto before = Options("matchDropdown");

@@ -196,6 +196,20 @@ TEST_F(ZazIzBetTest, ACountWithoutAWholeNumberIsRefusedWithAToastInTheMarketsLan
     }
 }
 
+TEST_F(ZazIzBetTest, TheBackKeyClosesTheBetDialogThenLeaves) {
+    Open("joinGreenButton");
+    ASSERT_TRUE(screen.IsActive("joinDialog"));
+    screen.Back();
+    screen.Frame();
+    EXPECT_FALSE(screen.IsActive("joinDialog"));
+    EXPECT_FALSE(screen.IsActive("dialogBg"));
+    screen.Advance(0.5);
+    EXPECT_EQ(screen.engine.SceneName(), "Scenes/ZazIz");
+    screen.Back();
+    screen.Advance(0.5);
+    EXPECT_EQ(screen.engine.SceneName(), "Scenes/Home");
+}
+
 TEST_F(ZazIzBetTest, ADialogOpenedBeforeTheLockStillSubmitsAfterIt) {
     OpenAt(32);
     Settle();
