@@ -40,8 +40,12 @@ struct Hall {
     Hall() {
         options.dbPath = ":memory:";
         options.seed = 1;
-        services.reset(new Services{options, Database(":memory:"), [] { return std::int64_t{1'800'000'000}; },
-                                    [](const std::string&) {}, ""});
+        services.reset(new Services{options,
+                                    Database(":memory:"),
+                                    [] { return std::int64_t{1'800'000'000}; },
+                                    [](const std::string&) {},
+                                    "",
+                                    {}});
         PrepareDatabase(*services);
         tables = std::make_shared<viduvo::ViduVoTables>(*services, viduvo::Timing{}, [this] { return now; });
         // Two players a table, so that every table starts full at once.

@@ -5,7 +5,6 @@
 #include "Ledger.h"
 #include "Secrets.h"
 #include "Wallet.h"
-#include "games/rozadove/RozadoVeBook.h"
 
 namespace devserver {
 
@@ -29,7 +28,7 @@ std::string Cell(const std::string& text) {
     return "<td>" + HtmlEscape(text) + "</td>";
 }
 
-HttpResponse OperatorPage(Call& call) {
+HttpResponse OperatorPage(Call& call, const OperatorSections& sections) {
     Database& db = call.db;
     std::string html =
         "<h1>Operator</h1><h2>Deposits waiting for payment</h2><table><tr><th>Id</th><th>Player</th>"
@@ -78,7 +77,7 @@ HttpResponse OperatorPage(Call& call) {
                 Button("transfers/reject", id, "Reject") + "</td></tr>";
     }
     transfer.Done();
-    html += "</table>" + rozadove::OperatorSection(db, call.services.options.seed, call.Now());
+    html += "</table>" + sections(call.services);
     return HtmlResponse(200, "Operator", html);
 }
 
@@ -211,9 +210,11 @@ Router::PageHandler WithOperatorKey(Router::PageHandler handler) {
     return WithKey(std::move(handler));
 }
 
-void AddOperatorRoutes(Router& router) {
+void AddOperatorRoutes(Router& router, OperatorSections sections) {
     router.AddPage("POST", "/dev/login", OperatorLogin);
-    router.AddPage("GET", "/dev/", WithKey(OperatorPage));
+    router.AddPage("GET", "/dev/", WithKey([sections = std::move(sections)](Call& call) {
+                       return OperatorPage(call, sections);
+                   }));
     router.AddPage("POST", "/dev/recharges/pay", WithKey(Action(PayRecharge)));
     router.AddPage("POST", "/dev/recharges/cancel", WithKey(Action(CancelRecharge)));
     router.AddPage("POST", "/dev/withdrawals/approve", WithKey(Action(ApproveWithdrawal)));

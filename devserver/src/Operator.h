@@ -5,10 +5,12 @@ namespace devserver {
 
 // The operator's page at /dev/: pending deposits, withdrawals and commission transfers, with the
 // buttons that settle them, for whoever has given the operator key (kept in an HttpOnly,
-// SameSite=Strict cookie). Also the small support and download pages the client links to.
-void AddOperatorRoutes(Router& router);
-// An operator page of another module, behind the same key: without the key's cookie a GET asks
-// for the key and a POST is refused.
+// SameSite=Strict cookie). Also the small support and download pages the client links to. The
+// games' parts of the page come from `sections` (the store is held when it runs).
+using OperatorSections = std::function<std::string(Services&)>;
+void AddOperatorRoutes(Router& router, OperatorSections sections);
+// A game's operator form, behind the same key: without the key's cookie a GET asks for the key and
+// a POST is refused.
 Router::PageHandler WithOperatorKey(Router::PageHandler handler);
 
 bool ApproveWithdrawal(Services& services, std::int64_t id);

@@ -1,3 +1,5 @@
+#include <chrono>
+
 #include "Api.h"
 #include "Secrets.h"
 
@@ -112,6 +114,15 @@ std::int64_t Call::BodyInt(const char* key) {
             return std::stoll(text);
     }
     Refuse(std::string("Field must be a whole number: ") + key);
+}
+
+Clock MillisOf(const Services& services) {
+    if (services.millis) return services.millis;
+    return [] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    };
 }
 
 HttpResponse JsonResponse(int status, const Json& body) {

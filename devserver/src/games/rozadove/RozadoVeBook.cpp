@@ -4,7 +4,6 @@
 #include <ctime>
 
 #include "Ledger.h"
-#include "Operator.h"
 
 namespace devserver::rozadove {
 
@@ -376,8 +375,10 @@ void AddRozadoVeRoutes(Router& router) {
     router.AddJson("GET", "/rozadove/matches", Access::Player, Matches);
     router.AddJson("POST", "/rozadove/add_user_bet_order", Access::Player, AddUserBetOrder);
     router.AddJson("GET", "/rozadove/user_bet_orders", Access::Player, UserBetOrders);
-    router.AddPage("POST", "/dev/rozadove/end", WithOperatorKey(OperatorEnd));
-    router.AddPage("POST", "/dev/rozadove/cancel", WithOperatorKey(OperatorCancel));
+}
+
+std::vector<OperatorForm> OperatorForms() {
+    return {{"end", OperatorEnd}, {"cancel", OperatorCancel}};
 }
 
 std::string OperatorSection(Database& db, std::uint64_t seed, std::int64_t now) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "Api.h"
+#include "GameModule.h"
 #include "games/rozadove/RozadoVeRules.h"
 
 namespace devserver::rozadove {
@@ -26,8 +27,10 @@ bool EndMatch(Database& db, std::int64_t matchId, const FinalScore& score, std::
 // Cancels an open match and refunds its waiting orders; false when it is not open.
 bool CancelMatch(Database& db, std::int64_t matchId, std::int64_t now);
 
-// The player's endpoints under /rozadove/ and the operator's forms under /dev/rozadove/.
+// The player's endpoints under /rozadove/.
 void AddRozadoVeRoutes(Router& router);
+// The operator's forms, under /dev/rozadove/.
+std::vector<OperatorForm> OperatorForms();
 // The operator page's table of the matches that have waiting orders, with their forms; matches
 // whose final whistle has gone are settled first, so the page lists only what is still open.
 std::string OperatorSection(Database& db, std::uint64_t seed, std::int64_t now);
