@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include "Schema.h"
 #include "Server.h"
+#include "store/Schema.h"
 
 namespace {
 

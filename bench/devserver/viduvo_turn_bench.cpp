@@ -7,11 +7,11 @@
 #include <memory>
 #include <vector>
 
-#include "Ledger.h"
-#include "Schema.h"
 #include "core/protocol/WsCommands.h"
 #include "core/protocol/WsEnvelope.h"
 #include "games/viduvo/ViduVoTables.h"
+#include "store/Schema.h"
+#include "wallet/Ledger.h"
 
 namespace {
 

@@ -5,15 +5,15 @@
 #include <stdexcept>
 #include <thread>
 
-#include "Accounts.h"
-#include "GameClock.h"
-#include "Holds.h"
-#include "Listeners.h"
-#include "Operator.h"
-#include "Promotion.h"
-#include "Schema.h"
-#include "Secrets.h"
-#include "Wallet.h"
+#include "accounts/Accounts.h"
+#include "accounts/Secrets.h"
+#include "games/GameClock.h"
+#include "http/Listeners.h"
+#include "operator/Operator.h"
+#include "store/Schema.h"
+#include "wallet/Holds.h"
+#include "wallet/Promotion.h"
+#include "wallet/Wallet.h"
 
 namespace devserver {
 

@@ -5,8 +5,8 @@
 #include <chrono>
 #include <memory>
 
-#include "Api.h"
-#include "GameHandler.h"
+#include "games/GameHandler.h"
+#include "http/Api.h"
 
 namespace devserver {
 

@@ -6,8 +6,8 @@
 #include <iostream>
 #include <thread>
 
-#include "Schema.h"
 #include "Server.h"
+#include "store/Schema.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "Ledger.h"
 #include "ServerFixture.h"
 #include "core/protocol/WsEnvelope.h"
+#include "wallet/Ledger.h"
 
 namespace devserver::test {
 

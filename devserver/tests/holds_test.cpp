@@ -1,8 +1,8 @@
 // Stakes held for unsettled rounds, through the store the games share.
-#include "Holds.h"
+#include "wallet/Holds.h"
 
-#include "Ledger.h"
 #include "ServerFixture.h"
+#include "wallet/Ledger.h"
 
 namespace devserver::test {
 namespace {

@@ -1,10 +1,10 @@
 #include <array>
 #include <condition_variable>
 
-#include "Listeners.h"
 #include "ServerFixture.h"
 #include "core/protocol/WsCommands.h"
 #include "core/protocol/WsEnvelope.h"
+#include "http/Listeners.h"
 
 namespace devserver::test {
 namespace {

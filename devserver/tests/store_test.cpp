@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "Holds.h"
 #include "ServerFixture.h"
+#include "wallet/Holds.h"
 
 namespace devserver::test {
 namespace {

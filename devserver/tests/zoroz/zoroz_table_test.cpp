@@ -1,12 +1,12 @@
 // The ZO Roz table as a player's socket sees it, on the server's manual clock.
 #include <memory>
 
-#include "Holds.h"
-#include "Ledger.h"
 #include "TableFixture.h"
 #include "core/protocol/WsCommands.h"
 #include "core/protocol/WsEnvelope.h"
 #include "games/zoroz/ZoRozTable.h"
+#include "wallet/Holds.h"
+#include "wallet/Ledger.h"
 
 namespace devserver::test {
 namespace {

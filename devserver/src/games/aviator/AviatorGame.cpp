@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <chrono>
 
-#include "Holds.h"
-#include "Ledger.h"
-#include "Secrets.h"
+#include "accounts/Secrets.h"
 #include "core/protocol/WsCommands.h"
 #include "games/aviator/AviatorRoutes.h"
+#include "wallet/Holds.h"
+#include "wallet/Ledger.h"
 
 namespace devserver::aviator {
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "Api.h"
-#include "GameModule.h"
+#include "games/GameModule.h"
 #include "games/aviator/AviatorRound.h"
+#include "http/Api.h"
 
 namespace devserver::aviator {
 

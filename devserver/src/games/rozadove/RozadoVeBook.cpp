@@ -3,7 +3,7 @@
 #include <charconv>
 #include <ctime>
 
-#include "Ledger.h"
+#include "wallet/Ledger.h"
 
 namespace devserver::rozadove {
 

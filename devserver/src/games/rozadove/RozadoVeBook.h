@@ -5,9 +5,9 @@
 // nothing, and a cancelled match gives every stake back ("SGC").
 #include <cstdint>
 
-#include "Api.h"
-#include "GameModule.h"
+#include "games/GameModule.h"
 #include "games/rozadove/RozadoVeRules.h"
+#include "http/Api.h"
 
 namespace devserver::rozadove {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Money.h"
+#include "wallet/Money.h"
 
 namespace devserver::rozadove {
 

@@ -4,8 +4,8 @@
 #include <chrono>
 #include <ctime>
 
-#include "Holds.h"
-#include "Ledger.h"
+#include "wallet/Holds.h"
+#include "wallet/Ledger.h"
 
 namespace devserver::table {
 

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "Api.h"
-#include "GameModule.h"
-#include "Money.h"
+#include "games/GameModule.h"
+#include "http/Api.h"
+#include "wallet/Money.h"
 
 namespace devserver::table {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <chrono>
 
-#include "Holds.h"
-#include "Ledger.h"
 #include "core/protocol/WsCommands.h"
+#include "wallet/Holds.h"
+#include "wallet/Ledger.h"
 
 namespace devserver::viduvo {
 

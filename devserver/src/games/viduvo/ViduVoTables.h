@@ -15,10 +15,10 @@
 #include <set>
 #include <vector>
 
-#include "Api.h"
-#include "GameModule.h"
+#include "games/GameModule.h"
 #include "games/viduvo/LudoGame.h"
 #include "games/viduvo/ViduVoLevels.h"
+#include "http/Api.h"
 
 namespace devserver::viduvo {
 

@@ -4,8 +4,8 @@
 #include <random>
 #include <vector>
 
-#include "Ledger.h"
 #include "games/zaziz/ZazIzRules.h"
+#include "wallet/Ledger.h"
 
 namespace devserver::zaziz {
 

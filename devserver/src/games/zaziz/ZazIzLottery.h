@@ -7,8 +7,8 @@
 #include <mutex>
 #include <string>
 
-#include "Api.h"
-#include "GameModule.h"
+#include "games/GameModule.h"
+#include "http/Api.h"
 
 namespace devserver::zaziz {
 

@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "Database.h"
-#include "GameHandler.h"
-#include "Money.h"
+#include "games/GameHandler.h"
+#include "store/Database.h"
+#include "wallet/Money.h"
 
 namespace devserver {
 

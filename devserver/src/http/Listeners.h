@@ -7,8 +7,8 @@
 #include <string>
 #include <utility>
 
-#include "GameHandler.h"
-#include "Http.h"
+#include "games/GameHandler.h"
+#include "http/Http.h"
 
 namespace boost::asio {
 class io_context;

@@ -1,9 +1,9 @@
-#include "Holds.h"
+#include "wallet/Holds.h"
 
 #include <stdexcept>
 
-#include "Api.h"
-#include "Ledger.h"
+#include "http/Api.h"
+#include "wallet/Ledger.h"
 
 namespace devserver {
 

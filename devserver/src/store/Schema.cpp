@@ -1,10 +1,10 @@
-#include "Schema.h"
+#include "store/Schema.h"
 
 #include <algorithm>
 #include <iterator>
 
-#include "Ledger.h"
-#include "Secrets.h"
+#include "accounts/Secrets.h"
+#include "wallet/Ledger.h"
 
 namespace devserver {
 

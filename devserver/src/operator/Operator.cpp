@@ -1,10 +1,10 @@
-#include "Operator.h"
+#include "operator/Operator.h"
 
 #include <charconv>
 
-#include "Ledger.h"
-#include "Secrets.h"
-#include "Wallet.h"
+#include "accounts/Secrets.h"
+#include "wallet/Ledger.h"
+#include "wallet/Wallet.h"
 
 namespace devserver {
 

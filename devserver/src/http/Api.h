@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "Database.h"
-#include "Http.h"
 #include "Options.h"
+#include "http/Http.h"
+#include "store/Database.h"
 
 namespace devserver {
 

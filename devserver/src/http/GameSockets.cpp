@@ -7,9 +7,9 @@
 #include <map>
 #include <mutex>
 
-#include "Listeners.h"
-#include "LoopbackAcceptor.h"
 #include "core/protocol/WsEnvelope.h"
+#include "http/Listeners.h"
+#include "http/LoopbackAcceptor.h"
 
 namespace devserver {
 

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "Api.h"
-#include "GameHandler.h"
+#include "games/GameHandler.h"
+#include "http/Api.h"
 
 namespace devserver {
 

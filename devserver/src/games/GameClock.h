@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "GameModule.h"
+#include "games/GameModule.h"
 
 namespace devserver {
 

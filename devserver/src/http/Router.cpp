@@ -1,7 +1,7 @@
 #include <chrono>
 
-#include "Api.h"
-#include "Secrets.h"
+#include "accounts/Secrets.h"
+#include "http/Api.h"
 
 namespace devserver {
 

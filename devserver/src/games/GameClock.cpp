@@ -1,4 +1,4 @@
-#include "GameClock.h"
+#include "games/GameClock.h"
 
 #include <exception>
 

@@ -1,4 +1,4 @@
-#include "Ledger.h"
+#include "wallet/Ledger.h"
 
 #include <charconv>
 
