@@ -38,10 +38,16 @@ int main(int argc, char** argv) {
         }
         Server server(Server::Config{options, nullptr, nullptr});
         server.Start();
+        // The socket games' ports, first and last in catalogue order.
+        int firstPort = 0, lastPort = 0;
+        for (const protocol::GameEntry& game : protocol::kGames)
+            if (game.HasSocket()) {
+                if (firstPort == 0) firstPort = server.GamePort(game.id);
+                lastPort = server.GamePort(game.id);
+            }
         std::cerr << "devserver: REST on http://127.0.0.1:" << server.HttpPort()
-                  << " (operator page /dev/, with the key printed above), games on "
-                  << server.GamePort(Game::ZoRoz) << "-" << server.GamePort(Game::Aviator) << ", database "
-                  << options.dbPath << "\n"
+                  << " (operator page /dev/, with the key printed above), games on " << firstPort << "-"
+                  << lastPort << ", database " << options.dbPath << "\n"
                   << "devserver: demonstration player " << DemoPlayer::kMobile
                   << (options.otp.empty() ? "; one-time codes are written here"
                                           : "; every one-time code is fixed")
