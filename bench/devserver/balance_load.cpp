@@ -20,8 +20,8 @@
 #include <thread>
 #include <vector>
 
-#include "Schema.h"
 #include "Server.h"
+#include "store/Schema.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <memory>
 #include <vector>
 
-#include "Ledger.h"
-#include "Schema.h"
 #include "core/protocol/WsCommands.h"
 #include "core/protocol/WsEnvelope.h"
 #include "games/viduvo/ViduVoTables.h"
+#include "store/Schema.h"
+#include "wallet/Ledger.h"
 
 namespace {
 
@@ -40,8 +40,12 @@ struct Hall {
     Hall() {
         options.dbPath = ":memory:";
         options.seed = 1;
-        services.reset(new Services{options, Database(":memory:"), [] { return std::int64_t{1'800'000'000}; },
-                                    [](const std::string&) {}, ""});
+        services.reset(new Services{options,
+                                    Database(":memory:"),
+                                    [] { return std::int64_t{1'800'000'000}; },
+                                    [](const std::string&) {},
+                                    "",
+                                    {}});
         PrepareDatabase(*services);
         tables = std::make_shared<viduvo::ViduVoTables>(*services, viduvo::Timing{}, [this] { return now; });
         // Two players a table, so that every table starts full at once.

@@ -1,29 +1,26 @@
 #include "Server.h"
 
 #include <boost/asio/io_context.hpp>
-#include <chrono>
 #include <iostream>
 #include <stdexcept>
 #include <thread>
 
-#include "Accounts.h"
-#include "Holds.h"
-#include "Listeners.h"
-#include "Operator.h"
-#include "Promotion.h"
-#include "Schema.h"
-#include "Secrets.h"
-#include "Wallet.h"
-#include "games/aviator/AviatorRoutes.h"
-#include "games/rozadove/RozadoVeBook.h"
-#include "games/zaziz/ZazIzLottery.h"
+#include "accounts/Accounts.h"
+#include "accounts/Secrets.h"
+#include "games/GameClock.h"
+#include "http/Listeners.h"
+#include "operator/Operator.h"
+#include "store/Schema.h"
+#include "wallet/Holds.h"
+#include "wallet/Promotion.h"
+#include "wallet/Wallet.h"
 
 namespace devserver {
 
 namespace {
 
-std::int64_t SystemSeconds() {
-    return std::chrono::duration_cast<std::chrono::seconds>(
+std::int64_t SystemMillis() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
                std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
@@ -38,32 +35,37 @@ HttpResponse BusyResponse() {
                         Json{{"code", 503}, {"msg", "The server is busy; please try again in a moment"}});
 }
 
-// The clock the options ask for: --clock starts it at a chosen second, from which it runs on.
-Clock ClockOf(const Server::Config& config) {
-    if (config.clock) return config.clock;
-    if (config.options.clockStart == 0) return SystemSeconds;
+// Milliseconds of the clock the options ask for: the given one (in seconds), or the system's, which
+// --clock starts at a chosen second from which it runs on.
+Clock MillisClock(const Server::Config& config) {
+    if (config.clock) return Clock([given = config.clock] { return given() * 1000; });
+    if (config.options.clockStart == 0) return Clock(SystemMillis);
     auto origin = std::chrono::steady_clock::now();
     return [origin, start = config.options.clockStart] {
-        return start +
-               std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - origin)
-                   .count();
+        return start * 1000 + std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  std::chrono::steady_clock::now() - origin)
+                                  .count();
     };
 }
-
-// Until a game fills its handler, its endpoint accepts players and answers nothing.
-class SilentGame : public GameHandler {};
+// Seconds of the same clock.
+Clock SecondsClock(const Server::Config& config) {
+    if (config.clock) return config.clock;
+    return [millis = MillisClock(config)] { return millis() / 1000; };
+}
 
 }  // namespace
 
 struct Server::Impl {
     explicit Impl(Config config)
-        : services{config.options, Database(config.options.dbPath), ClockOf(config),
-                   Serialised(std::move(config.log)), ""},
+        : manualTime(static_cast<bool>(config.clock)),
+          services{config.options,
+                   Database(config.options.dbPath),
+                   SecondsClock(config),
+                   Serialised(std::move(config.log)),
+                   "",
+                   MillisClock(config)},
           router(services),
-          lottery(services),
-          book(services) {
-        for (auto& handler : handlers) handler = std::make_shared<SilentGame>();
-    }
+          clock(services.millis, services.log) {}
 
     static LogSink Serialised(LogSink sink) {
         auto mutex = std::make_shared<std::mutex>();
@@ -74,18 +76,74 @@ struct Server::Impl {
         };
     }
 
+    void MakeModules();
+    void AttachModules();
+    void StartSockets();
+
+    bool manualTime;
     Services services;
     Router router;
-    zaziz::ZazIzLottery lottery;
-    rozadove::RozadoVeBook book;
-    std::array<std::shared_ptr<GameHandler>, kGameCount> handlers;
+    GameClock clock;
+    // By catalogue row: the game's module, a socket handler given in its place, and whether the
+    // caller drives the module's time.
+    std::array<std::shared_ptr<GameModule>, kGameCount> modules;
+    std::array<std::shared_ptr<GameHandler>, kGameCount> sockets;
+    std::array<bool, kGameCount> driven{};
     int httpPort = 0;
     std::array<int, kGameCount> gamePorts{};
-    boost::asio::io_context io;  // so that it goes before everything above and no handler outlives it
+    bool started = false;
+    boost::asio::io_context io;  // last, so that it goes first and no handler outlives what it uses
     std::vector<std::thread> threads;
     // After io: its work answers through io, so it stops first.
     HashPool hashers{kHashThreads, kHashQueue};
 };
+
+void Server::Impl::MakeModules() {
+    for (const protocol::GameEntry& game : protocol::kGames) {
+        auto i = static_cast<std::size_t>(game.id);
+        if (modules[i]) continue;
+        ModuleFactory factory = FactoryOf(game.id);
+        if (!factory)
+            throw std::logic_error(std::string("no server module for the game ") + GameName(game.id));
+        modules[i] = factory(services);
+    }
+}
+
+void Server::Impl::AttachModules() {
+    {
+        auto lock = services.db.Lock();
+        for (const auto& module : modules) module->UpgradeSchema(services.db);
+    }
+    std::vector<std::shared_ptr<GameModule>> all(modules.begin(), modules.end());
+    AddOperatorRoutes(router, [all](Services& s) {
+        std::string html;
+        for (const auto& module : all) html += module->OperatorSection(s);
+        return html;
+    });
+    for (const protocol::GameEntry& game : protocol::kGames) {
+        const auto& module = modules[static_cast<std::size_t>(game.id)];
+        module->AddRoutes(router);
+        for (OperatorForm& form : module->OperatorForms())
+            router.AddPage("POST", "/dev/" + std::string(game.key) + "/" + form.action,
+                           WithOperatorKey(std::move(form.handler)));
+    }
+}
+
+void Server::Impl::StartSockets() {
+    auto check = [this](const std::string& token) {
+        auto lock = services.db.Lock();
+        return UserForToken(services, token);
+    };
+    for (const protocol::GameEntry& game : protocol::kGames) {
+        if (!game.HasSocket()) continue;
+        int port = services.options.wsPort == 0 ? 0 : services.options.wsPort + game.devPortOffset;
+        auto i = static_cast<std::size_t>(game.id);
+        const std::shared_ptr<GameModule>& module = modules[i];
+        std::shared_ptr<GameHandler> handler = sockets[i] ? sockets[i] : module;
+        auto farewell = [module](const std::string& reason) { return module->TokenRefusal(reason); };
+        gamePorts[i] = StartGameListener(io, port, game.id, handler, check, farewell, services.log);
+    }
+}
 
 Server::Server(Config config) : _mImpl(std::make_unique<Impl>(std::move(config))) {}
 
@@ -97,7 +155,14 @@ void Server::SetGameHandler(Game game, std::shared_ptr<GameHandler> handler) {
     if (!protocol::GameRow(game).HasSocket())
         throw std::invalid_argument(std::string("Server::SetGameHandler: ") + GameName(game) +
                                     " has no socket");
-    _mImpl->handlers[static_cast<std::size_t>(game)] = std::move(handler);
+    auto i = static_cast<std::size_t>(game);
+    if (auto module = std::dynamic_pointer_cast<GameModule>(handler)) {
+        _mImpl->modules[i] = std::move(module);
+        _mImpl->driven[i] = true;
+        _mImpl->sockets[i] = nullptr;
+    } else {
+        _mImpl->sockets[i] = std::move(handler);
+    }
 }
 
 void Server::Start() {
@@ -110,15 +175,11 @@ void Server::Start() {
         if (std::int64_t released = ReleaseAllHolds(services.db))
             services.log("holds: released " + std::to_string(released) + " stakes of unfinished rounds");
     }
-    rozadove::PrepareBook(services.db);
+    impl.MakeModules();
     AddAccountRoutes(impl.router);
     AddWalletRoutes(impl.router);
     AddPromotionRoutes(impl.router);
-    AddOperatorRoutes(impl.router,
-                      [&impl](Database& db, std::int64_t now) { return impl.book.OperatorSection(db, now); });
-    impl.lottery.AddRoutes(impl.router);
-    aviator::AddAviatorRoutes(impl.router);
-    impl.book.AddRoutes(impl.router);
+    impl.AttachModules();
     impl.router.AddJson("GET", protocol::kDevPortsPath, Access::Public, [&impl](Call&) {
         Json games = Json::object();
         for (const protocol::GameEntry& game : protocol::kGames)
@@ -143,27 +204,30 @@ void Server::Start() {
     } else {
         services.log("operator page " + services.origin + "/dev/ key: the one given with --operator-key");
     }
-    auto check = [&services](const std::string& token) {
-        auto lock = services.db.Lock();
-        return UserForToken(services, token);
-    };
-    for (const protocol::GameEntry& game : protocol::kGames) {
-        if (!game.HasSocket()) continue;
-        int port = services.options.wsPort == 0 ? 0 : services.options.wsPort + game.devPortOffset;
-        auto i = static_cast<std::size_t>(game.id);
-        impl.gamePorts[i] = StartGameListener(impl.io, port, game.id, impl.handlers[i], check, services.log);
-    }
+    impl.StartSockets();
+    for (const auto& module : impl.modules) module->Start();
+    impl.started = true;
+    for (std::size_t i = 0; i < kGameCount; ++i)
+        if (!impl.driven[i]) impl.clock.Add(impl.modules[i]);
     for (int i = 0; i < services.options.threads; ++i) impl.threads.emplace_back([&impl] { impl.io.run(); });
-    impl.lottery.Start();
+    if (!impl.manualTime) impl.clock.Start(kTickInterval);
 }
 
 void Server::Stop() {
     if (!_mImpl) return;
-    _mImpl->lottery.Stop();
-    _mImpl->hashers.Stop();
-    _mImpl->io.stop();
-    for (auto& thread : _mImpl->threads) thread.join();
-    _mImpl->threads.clear();
+    Impl& impl = *_mImpl;
+    impl.clock.Stop();
+    impl.hashers.Stop();
+    impl.io.stop();
+    for (auto& thread : impl.threads) thread.join();
+    impl.threads.clear();
+    if (!impl.started) return;
+    impl.started = false;
+    for (auto module = impl.modules.rbegin(); module != impl.modules.rend(); ++module) (*module)->Stop();
+}
+
+void Server::TickGames() {
+    _mImpl->clock.TickAll();
 }
 
 int Server::HttpPort() const {

@@ -6,13 +6,8 @@
 #include <iostream>
 #include <thread>
 
-#include "Schema.h"
 #include "Server.h"
-#include "games/aviator/AviatorGame.h"
-#include "games/dodivuzez/DodivuZezTable.h"
-#include "games/viduvo/ViduVoTables.h"
-#include "games/zaruzudo/ZaruzUdoTable.h"
-#include "games/zoroz/ZoRozTable.h"
+#include "store/Schema.h"
 
 namespace {
 
@@ -42,25 +37,17 @@ int main(int argc, char** argv) {
             if (fd >= 0) ::close(fd);
         }
         Server server(Server::Config{options, nullptr, nullptr});
-        std::vector<std::pair<Game, std::shared_ptr<table::TableEngine>>> tables = {
-            {Game::ZoRoz, std::make_shared<zoroz::ZoRozTable>(server.services())},
-            {Game::ZaruzUdo, std::make_shared<zaruzudo::ZaruzUdoTable>(server.services())},
-            {Game::DodivuZez, std::make_shared<dodivuzez::DodivuZezTable>(server.services())}};
-        for (auto& [game, table] : tables) server.SetGameHandler(game, table);
-        auto aviator = std::make_shared<aviator::AviatorGame>(server.services());
-        server.SetGameHandler(Game::Aviator, aviator);
-        auto viduVo = std::make_shared<viduvo::ViduVoTables>(server.services(),
-                                                             viduvo::Timing::Faster(options.viduVoSpeed));
-        server.SetGameHandler(Game::ViduVo, viduVo);
-        viduvo::AddViduVoRoutes(server.router(), viduVo);
         server.Start();
-        for (auto& [game, table] : tables) table->Start();
-        aviator->Start();
-        viduVo->Start();
+        // The socket games' ports, first and last in catalogue order.
+        int firstPort = 0, lastPort = 0;
+        for (const protocol::GameEntry& game : protocol::kGames)
+            if (game.HasSocket()) {
+                if (firstPort == 0) firstPort = server.GamePort(game.id);
+                lastPort = server.GamePort(game.id);
+            }
         std::cerr << "devserver: REST on http://127.0.0.1:" << server.HttpPort()
-                  << " (operator page /dev/, with the key printed above), games on "
-                  << server.GamePort(Game::ZoRoz) << "-" << server.GamePort(Game::Aviator) << ", database "
-                  << options.dbPath << "\n"
+                  << " (operator page /dev/, with the key printed above), games on " << firstPort << "-"
+                  << lastPort << ", database " << options.dbPath << "\n"
                   << "devserver: demonstration player " << DemoPlayer::kMobile
                   << (options.otp.empty() ? "; one-time codes are written here"
                                           : "; every one-time code is fixed")
@@ -74,9 +61,6 @@ int main(int argc, char** argv) {
         std::signal(SIGTERM, OnSignal);
         while (!gStop) std::this_thread::sleep_for(std::chrono::milliseconds(100));
         server.Stop();
-        for (auto& [game, table] : tables) table->Stop();
-        aviator->Stop();
-        viduVo->Stop();
     } catch (const std::exception& error) {
         std::cerr << "devserver: " << error.what() << std::endl;
         return 1;

@@ -8,9 +8,9 @@
 #include <memory>
 #include <mutex>
 
-#include "Money.h"
 #include "Server.h"
 #include "TestClient.h"
+#include "wallet/Money.h"
 
 namespace devserver::test {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "Ledger.h"
 #include "ServerFixture.h"
 #include "core/protocol/WsEnvelope.h"
+#include "wallet/Ledger.h"
 
 namespace devserver::test {
 
@@ -54,11 +54,10 @@ class TableFixture : public ServerFixture {
         ADD_FAILURE() << "no frame " << cmd;
         return Json();
     }
-    Json Bet(WsClient& client, const std::string& area, int price, const Json& period) {
-        client.Write(protocol::BuildEnvelope(_mBet, Json{{"period", period},
-                                                         {"betResult", area},
-                                                         {"oddNo", "1800000005ABCDEF"},
-                                                         {"betPrice", price}}));
+    Json Bet(WsClient& client, const std::string& area, int price, const Json& period,
+             const std::string& serial = "1800000005ABCDEF") {
+        client.Write(protocol::BuildEnvelope(
+            _mBet, Json{{"period", period}, {"betResult", area}, {"oddNo", serial}, {"betPrice", price}}));
         return Next(client, _mBetResult);
     }
     // The ledger read with the server's own signs: it must add up to the balance.

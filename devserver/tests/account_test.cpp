@@ -1,5 +1,5 @@
-#include "Accounts.h"
 #include "ServerFixture.h"
+#include "accounts/Accounts.h"
 
 namespace devserver::test {
 namespace {

@@ -50,6 +50,7 @@ const Endpoint kPrivate[] = {
     {"POST", "/rozadove/add_user_bet_order",
      R"({"amount":10,"match_id":"1","profit":"1","select_score":"0-0","select_type":"FT"})"},
     {"GET", "/rozadove/user_bet_orders?p=1&p_size=10", ""},
+    {"GET", "/viduvo/level_configs?players_type_int=2", ""},
 };
 
 class AuthTest : public ServerFixture {};

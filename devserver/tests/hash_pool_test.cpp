@@ -3,7 +3,7 @@
 #include <atomic>
 #include <future>
 
-#include "Secrets.h"
+#include "accounts/Secrets.h"
 
 namespace devserver {
 namespace {

@@ -1,8 +1,8 @@
 // Stakes held for unsettled rounds, through the store the games share.
-#include "Holds.h"
+#include "wallet/Holds.h"
 
-#include "Ledger.h"
 #include "ServerFixture.h"
+#include "wallet/Ledger.h"
 
 namespace devserver::test {
 namespace {
@@ -40,8 +40,8 @@ class HoldsTest : public ServerFixture {
 
 TEST_F(HoldsTest, HeldMoneyIsNotSpendableUntilItsRoundSettlesOrIsReleased) {
     Store([&](Database& db) {
-        PlaceHold(db, userId, "zoroz", "r1", 6000, 1);
-        PlaceHold(db, userId, "aviator", "r9", 1000, 1);
+        PlaceHold(db, userId, Game::ZoRoz, "r1", 6000, 1);
+        PlaceHold(db, userId, Game::Aviator, "r9", 1000, 1);
         return 0;
     });
     Store([&](Database& db) {
@@ -49,7 +49,7 @@ TEST_F(HoldsTest, HeldMoneyIsNotSpendableUntilItsRoundSettlesOrIsReleased) {
         EXPECT_EQ(SpendableBalance(db, userId), 3000);
         return 0;
     });
-    EXPECT_EQ(RefusalOf([&](Database& db) { PlaceHold(db, userId, "viduvo", "r2", 3001, 1); }),
+    EXPECT_EQ(RefusalOf([&](Database& db) { PlaceHold(db, userId, Game::ViduVo, "r2", 3001, 1); }),
               "Insufficient balance");
     EXPECT_EQ(RefusalOf([&](Database& db) { PostTransaction(db, userId, "WD", 3001, 1); }),
               "Insufficient balance");
@@ -58,19 +58,52 @@ TEST_F(HoldsTest, HeldMoneyIsNotSpendableUntilItsRoundSettlesOrIsReleased) {
     // A loss of the whole stake settles from the held money, in one ledger row.
     std::size_t rows = Ledger(token).size();
     Minor after =
-        Store([&](Database& db) { return SettleHolds(db, userId, "zoroz", "r1", "ABFL", 6000, 2); });
+        Store([&](Database& db) { return SettleHolds(db, userId, Game::ZoRoz, "r1", "ABFL", 6000, 2); });
     EXPECT_EQ(after, 4001);
     EXPECT_EQ(Ledger(token).size(), rows + 1);
     // A round that cannot settle gives its stakes back without a row; other rounds keep theirs.
     Store([&](Database& db) {
-        PlaceHold(db, userId, "zoroz", "r2", 500, 3);
-        ReleaseHolds(db, "aviator", "r9");
+        PlaceHold(db, userId, Game::ZoRoz, "r2", 500, 3);
+        ReleaseHolds(db, Game::Aviator, "r9");
         EXPECT_EQ(HeldAmount(db, userId), 500);
-        EXPECT_EQ(SettleHolds(db, userId, "zoroz", "r2", "ABFW", 0, 4), 4001);
+        EXPECT_EQ(SettleHolds(db, userId, Game::ZoRoz, "r2", "ABFW", 0, 4), 4001);
         EXPECT_EQ(HeldAmount(db, userId), 0);
         return 0;
     });
     EXPECT_EQ(Ledger(token).size(), rows + 1);
+    EXPECT_EQ(LedgerSum(token), Balance(token));
+}
+
+TEST_F(HoldsTest, AnEscrowLeavesTheBalanceAtOnceAndIsOwedBackOnceUntilItsRoundEnds) {
+    Store([&](Database& db) {
+        PlaceEscrow(db, userId, Game::ViduVo, "t1", "LDGJ", 4000, 1);
+        PlaceHold(db, userId, Game::ZoRoz, "r1", 1000, 1);
+        return 0;
+    });
+    Store([&](Database& db) {
+        EXPECT_EQ(BalanceOf(db, userId), 6000);
+        EXPECT_EQ(HeldAmount(db, userId), 1000);  // the escrow is not held twice
+        EXPECT_EQ(SpendableBalance(db, userId), 5000);
+        return 0;
+    });
+    EXPECT_EQ(RefusalOf([&](Database& db) { PlaceEscrow(db, userId, Game::ViduVo, "t2", "LDGJ", 5001, 1); }),
+              "Insufficient balance");
+    // Releasing the round's holds and all holds at start-up leaves the escrow owed.
+    Store([&](Database& db) {
+        ReleaseHolds(db, Game::ViduVo, "t1");
+        EXPECT_EQ(ReleaseAllHolds(db), 1);
+        EXPECT_TRUE(RefundEscrow(db, userId, Game::ViduVo, "t1", "LDGE", 2));
+        EXPECT_FALSE(RefundEscrow(db, userId, Game::ViduVo, "t1", "LDGE", 2));
+        EXPECT_EQ(BalanceOf(db, userId), 10000);
+        // A round that paid its pot owes nothing more, a cut-off one everything.
+        PlaceEscrow(db, userId, Game::ViduVo, "t3", "LDGJ", 1000, 3);
+        PlaceEscrow(db, userId, Game::ViduVo, "t4", "LDGJ", 2000, 3);
+        CloseEscrows(db, Game::ViduVo, "t3");
+        EXPECT_FALSE(RefundEscrow(db, userId, Game::ViduVo, "t3", "LDGE", 4));
+        EXPECT_EQ(RefundAllEscrows(db, Game::ViduVo, "LDGE", 4), 1);
+        EXPECT_EQ(BalanceOf(db, userId), 9000);
+        return 0;
+    });
     EXPECT_EQ(LedgerSum(token), Balance(token));
 }
 

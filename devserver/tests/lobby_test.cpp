@@ -18,8 +18,11 @@ TEST_F(LobbyTest, VersionProfileAndNoticeCarryWhatTheClientReads) {
     Json profile = http().Get("/user/profile", token).json;
     EXPECT_EQ(profile["entry"]["nick_name"], "Demo Player");
     EXPECT_EQ(AsMinor(profile["entry"]["balance"]), 100000);
-    for (const char* flag : {"viduvo_enable", "zaruzudo_feature", "dodivuzez_feature", "aviator_feature"})
-        EXPECT_TRUE(profile[flag].is_boolean()) << flag;
+    // Every game the lobby shows behind a switch is switched on.
+    for (const protocol::GameEntry& game : protocol::kGames)
+        if (game.HasFlag()) {
+            EXPECT_EQ(profile[std::string(game.flagField)], true) << game.key;
+        }
 
     Json notice = http().Get("/user/notice", token).json;
     EXPECT_TRUE(notice["notice_changed_ts"].is_string());

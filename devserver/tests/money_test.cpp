@@ -1,8 +1,8 @@
-#include "Money.h"
+#include "wallet/Money.h"
 
 #include <gtest/gtest.h>
 
-#include "Wallet.h"
+#include "wallet/Wallet.h"
 
 namespace devserver {
 namespace {

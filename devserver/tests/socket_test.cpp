@@ -1,15 +1,27 @@
+#include <array>
 #include <condition_variable>
 
 #include "ServerFixture.h"
 #include "core/protocol/WsCommands.h"
 #include "core/protocol/WsEnvelope.h"
+#include "http/Listeners.h"
 
 namespace devserver::test {
 namespace {
 
-// The catalogue's socket games.
-const Game kGames[] = {Game::ZoRoz, Game::ViduVo, Game::ZaruzUdo, Game::DodivuZez, Game::Aviator};
-constexpr std::size_t kSocketGames = std::size(kGames);
+// The catalogue's socket games, in its order.
+constexpr std::size_t kSocketGames = [] {
+    std::size_t count = 0;
+    for (const protocol::GameEntry& game : protocol::kGames) count += game.HasSocket();
+    return count;
+}();
+constexpr std::array<Game, kSocketGames> kGames = [] {
+    std::array<Game, kSocketGames> games{};
+    std::size_t i = 0;
+    for (const protocol::GameEntry& game : protocol::kGames)
+        if (game.HasSocket()) games[i++] = game.id;
+    return games;
+}();
 
 // Answers every command with its result code and the same payload, and remembers who came.
 class EchoGame : public GameHandler {
@@ -139,6 +151,108 @@ TEST_F(SocketTest, PlainHttpOnAGamePortIsAnsweredWith426) {
     Reply reply = client.Get("/?token=x");
     EXPECT_EQ(reply.status, 426);
     EXPECT_EQ(reply.Code(), 426);
+}
+
+TEST_F(SocketTest, APlayerHoldsAtMostFourSocketsOfAGameAndAClosedOneFreesItsPlace) {
+    std::string token = LoginDemo();
+    std::string other = Register("+919000000077");
+    auto connect = [this](Game game, const std::string& who) {
+        auto client = std::make_unique<WsClient>();
+        EXPECT_TRUE(client->Connect(server->GamePort(game), "/?token=" + who));
+        return client;
+    };
+    // Each socket answers before the next is opened, so the server has counted it.
+    auto answers = [](WsClient& client) {
+        client.Write(R"({"cmd":5015,"data":{}})");
+        return client.Read().has_value();
+    };
+    std::vector<std::unique_ptr<WsClient>> open;
+    for (int i = 0; i < kMaxSocketsPerPlayer; ++i) {
+        open.push_back(connect(Game::Aviator, token));
+        ASSERT_TRUE(answers(*open.back())) << i;
+    }
+    auto extra = connect(Game::Aviator, token);
+    EXPECT_FALSE(extra->Read());
+    EXPECT_EQ(extra->CloseCode(), 1008);
+    EXPECT_EQ(extra->CloseReason(), "Too many connections to this game; close one first");
+    // The bound is per player and per game.
+    EXPECT_TRUE(answers(*connect(Game::Aviator, other)));
+    EXPECT_TRUE(answers(*connect(Game::ZoRoz, token)));
+
+    open.pop_back();
+    {
+        std::unique_lock<std::mutex> lock(games[4]->mutex);
+        ASSERT_TRUE(games[4]->changed.wait_for(lock, std::chrono::seconds(20),
+                                               [&] { return games[4]->closed >= 2; }));
+    }
+    EXPECT_TRUE(answers(*connect(Game::Aviator, token)));
+    int lines = 0;
+    for (const auto& line : LogLines()) lines += line.find("sockets open") != std::string::npos;
+    EXPECT_EQ(lines, 1);
+}
+
+TEST_F(SocketTest, AFrameWithAFieldPastItsBoundIsDroppedWholeWithOneLine) {
+    std::string token = LoginDemo();
+    WsClient client;
+    ASSERT_TRUE(client.Connect(server->GamePort(Game::ZoRoz), "/?token=" + token));
+    const std::string atBound(kMaxFieldChars, 'x');
+    const std::string past(kMaxFieldChars + 1, 'x');
+    struct Case {
+        Json payload;
+        bool delivered;
+    };
+    const Case cases[] = {
+        {Json{{"oddNo", atBound}}, true},
+        {Json{{"oddNo", past}}, false},
+        {Json{{"bets", Json::array({Json{{"oddNo", past}}})}}, false},  // however deep
+        {Json{{past, 1}}, false},                                       // a key too
+        {Json{{"amount", 123456789012345}}, true},                      // numbers have no length
+    };
+    for (const Case& c : cases) {
+        client.Write(protocol::BuildEnvelope(1015, c.payload));
+        client.Write(R"({"cmd":1017,"data":{}})");  // a marker: its echo follows any echo of the case
+        auto frame = client.Read();
+        ASSERT_TRUE(frame);
+        bool echoed = protocol::ParseEnvelope(*frame)->cmd == 1016;
+        EXPECT_EQ(echoed, c.delivered) << c.payload.dump().substr(0, 80);
+        if (echoed) {
+            ASSERT_TRUE(client.Read());  // the marker's echo
+        }
+    }
+    int lines = 0;
+    for (const auto& line : LogLines()) lines += line.find("is longer than") != std::string::npos;
+    EXPECT_EQ(lines, 3);
+}
+
+class GameClockTest : public ServerFixture {};
+
+TEST_F(GameClockTest, OneTickOfTheServersClockMovesEveryTableAtOnce) {
+    std::string token = LoginDemo();
+    server->TickGames();
+    const Game tables[] = {Game::ZoRoz, Game::ZaruzUdo, Game::DodivuZez};
+    const int tableInfo[] = {WsServerMessageCmd::ZoRozTableInfo, WsServerMessageCmd::ZaruzUdoTableInfo,
+                             WsServerMessageCmd::DodivuZezTableInfo};
+    auto next = [&](WsClient& client, int cmd) {
+        for (int i = 0; i < 200; ++i) {
+            auto frame = client.Read();
+            if (!frame) break;
+            auto envelope = protocol::ParseEnvelope(*frame);
+            if (envelope && envelope->cmd == cmd) return envelope->payload["period"].get<std::string>();
+        }
+        ADD_FAILURE() << "no table info " << cmd;
+        return std::string();
+    };
+    std::vector<std::unique_ptr<WsClient>> clients;
+    std::vector<std::string> first;
+    for (std::size_t i = 0; i < std::size(tables); ++i) {
+        clients.push_back(std::make_unique<WsClient>());
+        ASSERT_TRUE(clients.back()->Connect(server->GamePort(tables[i]), "/?token=" + token));
+        first.push_back(next(*clients.back(), tableInfo[i]));
+    }
+    Advance(30 - server->services().now() % 30);  // the next round's start
+    server->TickGames();
+    for (std::size_t i = 0; i < std::size(tables); ++i)
+        EXPECT_NE(next(*clients[i], tableInfo[i]), first[i]) << GameName(tables[i]);
 }
 
 }  // namespace

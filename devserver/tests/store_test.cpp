@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "Holds.h"
 #include "ServerFixture.h"
+#include "wallet/Holds.h"
 
 namespace devserver::test {
 namespace {
@@ -51,7 +51,7 @@ TEST_F(StoreTest, StakesHeldByTheLastRunGoBackAtStartUp) {
     {
         Database& db = server->services().db;
         auto lock = db.Lock();
-        db.InTransaction([&] { PlaceHold(db, userId, "zoroz", "202701150001", 30000, 1); });
+        db.InTransaction([&] { PlaceHold(db, userId, Game::ZoRoz, "202701150001", 30000, 1); });
         EXPECT_EQ(SpendableBalance(db, userId), 0);
     }
     Start();
@@ -62,6 +62,35 @@ TEST_F(StoreTest, StakesHeldByTheLastRunGoBackAtStartUp) {
     EXPECT_EQ(Balance(token), 30000);
     auto log = LogLines();
     EXPECT_NE(std::find(log.begin(), log.end(), "holds: released 1 stakes of unfinished rounds"), log.end());
+}
+
+TEST_F(StoreTest, AStoreWithTheOldEscrowTableOpensAndItsStakesGoBackAtStartUp) {
+    std::string token = Register("+919000000304");
+    Deposit(token, 300);
+    std::int64_t userId = UserId(token);
+    {
+        // The store as the previous version left it: ViduVo's escrows in a table of their own.
+        Database& db = server->services().db;
+        auto lock = db.Lock();
+        std::int64_t version = db.ScalarInt(0, "PRAGMA user_version");
+        db.ExecScript(
+            "ALTER TABLE holds DROP COLUMN escrow;"
+            "CREATE TABLE viduvo_escrows(id INTEGER PRIMARY KEY, user_id INTEGER NOT NULL REFERENCES "
+            "users(id), table_id INTEGER NOT NULL, amount INTEGER NOT NULL CHECK(amount > 0), "
+            "create_timestamp INTEGER NOT NULL);");
+        db.Execute(
+            "INSERT INTO viduvo_escrows(user_id, table_id, amount, create_timestamp) VALUES (?, 3, ?, 1)",
+            userId, 10000);
+        db.Execute("UPDATE users SET balance = balance - 10000 WHERE id = ?", userId);
+        db.ExecScript(("PRAGMA user_version = " + std::to_string(version - 1)).c_str());
+    }
+    Start();
+    EXPECT_EQ(Balance(token), 30000);
+    EXPECT_EQ(Ledger(token).front()["type"], "LDGE");
+    auto lock = server->services().db.Lock();
+    Database& db = server->services().db;
+    EXPECT_EQ(db.ScalarInt(0, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'viduvo_escrows'"), 0);
+    EXPECT_EQ(db.ScalarInt(0, "SELECT COUNT(*) FROM holds"), 0);
 }
 
 TEST_F(StoreTest, NoSecretIsStoredInTheClear) {

@@ -9,10 +9,10 @@
 #include <mutex>
 #include <set>
 
-#include "Holds.h"
 #include "ServerFixture.h"
 #include "core/protocol/WsCommands.h"
 #include "games/aviator/AviatorGame.h"
+#include "wallet/Holds.h"
 
 namespace devserver::test {
 namespace {

@@ -3,9 +3,9 @@
 // by the operator.
 #include <ctime>
 
-#include "Ledger.h"
 #include "ServerFixture.h"
 #include "games/rozadove/RozadoVeBook.h"
+#include "wallet/Ledger.h"
 
 namespace devserver::test {
 namespace {

@@ -3,10 +3,10 @@
 #include <map>
 #include <memory>
 
-#include "Ledger.h"
 #include "ServerFixture.h"
 #include "core/protocol/WsCommands.h"
 #include "games/viduvo/ViduVoTables.h"
+#include "wallet/Ledger.h"
 
 namespace devserver::test {
 namespace {

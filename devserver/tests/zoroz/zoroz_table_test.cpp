@@ -1,12 +1,12 @@
 // The ZO Roz table as a player's socket sees it, on the server's manual clock.
 #include <memory>
 
-#include "Holds.h"
-#include "Ledger.h"
 #include "TableFixture.h"
 #include "core/protocol/WsCommands.h"
 #include "core/protocol/WsEnvelope.h"
 #include "games/zoroz/ZoRozTable.h"
+#include "wallet/Holds.h"
+#include "wallet/Ledger.h"
 
 namespace devserver::test {
 namespace {
@@ -101,8 +101,11 @@ TEST_F(ZoRozTableTest, BetsAreRefusedWithAReason) {
         int price;
         Json period;
         const char* msg;
+        std::string serial = "1800000005ABCDEF";
     };
     const Case cases[] = {
+        {"A", 10, period, "Missing serial number", ""},
+        {"A", 10, period, "Bad serial number", std::string(33, '7')},  // refused, and not echoed
         {"A", 10, "19700101", "This round is over"},
         {"A", 10, nullptr, "This round is over"},
         {"Q", 10, period, "Unknown area"},
@@ -113,9 +116,10 @@ TEST_F(ZoRozTableTest, BetsAreRefusedWithAReason) {
         {"T", 10, period, "Insufficient balance"},  // 1000 held already
     };
     for (const Case& c : cases) {
-        Json reply = Bet(*client, c.area, c.price, c.period);
+        Json reply = Bet(*client, c.area, c.price, c.period, c.serial);
         SCOPED_TRACE(reply.dump());
         EXPECT_EQ(reply["status"], std::string(c.msg).empty());
+        EXPECT_EQ(reply["oddNo"], c.serial.size() <= 32 ? c.serial : "");
         if (*c.msg) {
             EXPECT_EQ(reply["msg"], c.msg);
         }
@@ -244,17 +248,6 @@ TEST_F(ZoRozTableTest, SimulatedPlayersBetAndTheClientSeesTheirChips) {
     }
     EXPECT_GT(simulated, 0);
     EXPECT_GT(total, 0);
-}
-
-TEST_F(ZoRozTableTest, ItsThreadMovesTheTableAlongTheServersClock) {
-    auto client = Connect();
-    std::string first = Next(*client, WsServerMessageCmd::ZoRozTableInfo)["period"].get<std::string>();
-    table->Start();
-    Advance(30 - RoundSecond());  // the next round start; the thread plays it without being asked
-    std::string next = Next(*client, WsServerMessageCmd::ZoRozTableInfo)["period"].get<std::string>();
-    EXPECT_NE(next, first);
-    EXPECT_EQ(table->CurrentPeriod(), next);
-    table->Stop();
 }
 
 }  // namespace

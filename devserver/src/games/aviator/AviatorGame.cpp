@@ -3,26 +3,21 @@
 #include <algorithm>
 #include <chrono>
 
-#include "Holds.h"
-#include "Ledger.h"
-#include "Secrets.h"
+#include "accounts/Secrets.h"
 #include "core/protocol/WsCommands.h"
+#include "games/aviator/AviatorRoutes.h"
+#include "wallet/Holds.h"
+#include "wallet/Ledger.h"
 
 namespace devserver::aviator {
 
 namespace {
 
-constexpr const char* kGame = "aviator";
+constexpr Game kGame = Game::Aviator;
 // A stop longer than this (a suspended machine) abandons the round instead of replaying it.
 constexpr std::int64_t kMaxCatchUpTenths = 600;
 constexpr std::size_t kMaxSeedLength = 64;
 constexpr const char* kSeedAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-
-std::int64_t SystemMillis() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
 
 std::string TextOr(const Json& payload, const char* key) {
     auto it = payload.find(key);
@@ -40,39 +35,17 @@ bool IsSeed(const std::string& seed) {
 
 AviatorGame::AviatorGame(Services& services, MillisClock millis)
     : _mServices(services),
-      _mMillis(millis ? std::move(millis) : MillisClock(SystemMillis)),
+      _mMillis(millis ? std::move(millis) : MillisOf(services)),
       _mRandom(services.options.seed ? services.options.seed : std::random_device{}()),
       _mSeeded(services.options.seed != 0) {
     const char* names[] = {"Ravi", "Meera", "Arjun", "Kavya", "Dev", "Isha"};
     for (int i = 0; i < 6; ++i) _mSims.push_back({800001 + i, names[i], i + 2});
 }
 
-AviatorGame::~AviatorGame() {
-    Stop();
-}
+AviatorGame::~AviatorGame() = default;
 
-void AviatorGame::Start() {
-    std::lock_guard<std::mutex> guard(_mMutex);
-    if (_mThread.joinable()) return;
-    _mStopping = false;
-    _mThread = std::thread([this] {
-        std::unique_lock<std::mutex> lock(_mMutex);
-        while (!_mStopping) {
-            lock.unlock();
-            Tick(_mMillis());
-            lock.lock();
-            _mWake.wait_for(lock, std::chrono::milliseconds(20), [this] { return _mStopping; });
-        }
-    });
-}
-
-void AviatorGame::Stop() {
-    {
-        std::lock_guard<std::mutex> guard(_mMutex);
-        _mStopping = true;
-    }
-    _mWake.notify_all();
-    if (_mThread.joinable()) _mThread.join();
+void AviatorGame::AddRoutes(Router& router) {
+    AddAviatorRoutes(router);
 }
 
 AviatorGame::View AviatorGame::Current() {

@@ -3,7 +3,6 @@
 // ten times a second (AviatorRound holds the rules), six simulated players who bet and cash out,
 // the players' stakes held in the store from the bet to the settlement, the round's messages on
 // its socket. Its REST lists are AviatorRoutes'.
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -11,31 +10,30 @@
 #include <optional>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "Api.h"
-#include "GameHandler.h"
+#include "games/GameModule.h"
 #include "games/aviator/AviatorRound.h"
+#include "http/Api.h"
 
 namespace devserver::aviator {
 
-class AviatorGame : public GameHandler {
+class AviatorGame : public GameModule {
   public:
     static constexpr std::size_t kResultListLength = 60;
     static constexpr Minor kMinBet = 1 * kMinorPerUnit;
     static constexpr Minor kMaxBet = 10'000 * kMinorPerUnit;
 
     using MillisClock = std::function<std::int64_t()>;
-    // `millis`: Unix milliseconds; the system clock when empty.
+    // `millis`: Unix milliseconds; the game clock when empty.
     explicit AviatorGame(Services& services, MillisClock millis = nullptr);
     ~AviatorGame() override;
 
-    // The thread that moves the game along its clock; tests call Tick instead.
-    void Start();
-    void Stop();
     // Plays every tenth of a second from the last one played up to `nowMillis`.
     void Tick(std::int64_t nowMillis);
+    void Tick(GameTime now) override { Tick(now.millis); }
+    // The round lists (AviatorRoutes).
+    void AddRoutes(Router& router) override;
 
     void OnOpen(const std::shared_ptr<GameConnection>& connection) override;
     void OnMessage(const std::shared_ptr<GameConnection>& connection, int cmd, const Json& payload) override;
@@ -90,10 +88,6 @@ class AviatorGame : public GameHandler {
     std::vector<SimPlayer> _mSims;
     std::vector<PendingSimBet> _mSimBets;
     std::vector<std::int64_t> _mResults;  // newest first, in hundredths
-
-    std::thread _mThread;
-    std::condition_variable _mWake;
-    bool _mStopping = false;
 };
 
 }  // namespace devserver::aviator

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "Money.h"
 #include "games/aviator/CrashPoint.h"
+#include "wallet/Money.h"
 
 namespace devserver::aviator {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "Ledger.h"
 #include "games/aviator/CrashPoint.h"
+#include "wallet/Ledger.h"
 
 namespace devserver::aviator {
 

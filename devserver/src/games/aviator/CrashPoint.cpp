@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "Money.h"
+#include "wallet/Money.h"
 
 namespace devserver::aviator {
 

@@ -8,22 +8,22 @@ namespace {
 
 table::TableConfig Config() {
     using S = WsServerMessageCmd;
-    table::TableConfig config{"dodivuzez",
-                              {S::DodivuZezTableInfo, 0, 0, S::DodivuZezBetResult, S::DodivuZezPlayersBetInfo,
-                               S::DodivuZezLotteryResult, S::DodivuZezProfitLossResult,
-                               S::DodivuZezLotteryResultList, WsClientMessageCmd::DodivuZezBet, 0},
-                              {},
-                              {},
-                              2,
-                              13,
-                              14,
-                              15,
-                              28,
-                              false,
-                              {},
-                              "LCW",
-                              "LCL",
-                              {}};
+    // No seats: the areas are the brands, added below.
+    table::TableConfig config{.game = Game::DodivuZez,
+                              .codes = {.tableInfo = S::DodivuZezTableInfo,
+                                        .betResult = S::DodivuZezBetResult,
+                                        .playersBetInfo = S::DodivuZezPlayersBetInfo,
+                                        .lotteryResult = S::DodivuZezLotteryResult,
+                                        .profitLoss = S::DodivuZezProfitLossResult,
+                                        .resultList = S::DodivuZezLotteryResultList,
+                                        .bet = WsClientMessageCmd::DodivuZezBet},
+                              .firstBetSecond = 2,
+                              .lastBetSecond = 13,
+                              .resultSecond = 14,
+                              .settleSecond = 15,
+                              .resultListSecond = 28,
+                              .winType = "LCW",
+                              .loseType = "LCL"};
     for (const Brand& brand : kBrands) {
         config.areas.push_back(brand.key);
         config.totalKeys.push_back(brand.key);

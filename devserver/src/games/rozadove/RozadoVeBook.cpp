@@ -4,8 +4,7 @@
 #include <cmath>
 #include <ctime>
 
-#include "Ledger.h"
-#include "Operator.h"
+#include "wallet/Ledger.h"
 
 namespace devserver::rozadove {
 
@@ -375,8 +374,10 @@ void RozadoVeBook::AddRoutes(Router& router) {
     router.AddJson("GET", "/rozadove/matches", Access::Player, caughtUp(Matches));
     router.AddJson("POST", "/rozadove/add_user_bet_order", Access::Player, caughtUp(AddUserBetOrder));
     router.AddJson("GET", "/rozadove/user_bet_orders", Access::Player, caughtUp(UserBetOrders));
-    router.AddPage("POST", "/dev/rozadove/end", WithOperatorKey(OperatorEnd));
-    router.AddPage("POST", "/dev/rozadove/cancel", WithOperatorKey(OperatorCancel));
+}
+
+std::vector<OperatorForm> OperatorForms() {
+    return {{"end", OperatorEnd}, {"cancel", OperatorCancel}};
 }
 
 void RozadoVeBook::CatchUp(Database& db, std::int64_t now) {

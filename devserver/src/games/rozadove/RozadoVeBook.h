@@ -6,8 +6,9 @@
 #include <cstdint>
 #include <random>
 
-#include "Api.h"
+#include "games/GameModule.h"
 #include "games/rozadove/RozadoVeRules.h"
+#include "http/Api.h"
 
 namespace devserver::rozadove {
 
@@ -28,7 +29,7 @@ class RozadoVeBook {
     // Seeded by --seed, or at random like the other games.
     explicit RozadoVeBook(Services& services);
 
-    // The player's endpoints under /rozadove/ and the operator's forms under /dev/rozadove/.
+    // The player's endpoints under /rozadove/.
     void AddRoutes(Router& router);
     // Brings the book to `now`, before anything is answered: the fixtures of the kFixtureDays days
     // from `now` on, a simulated score drawn for every match that has kicked off, and every match
@@ -42,5 +43,8 @@ class RozadoVeBook {
     std::uint64_t _mSeed;
     std::mt19937_64 _mRandom;  // the simulated scores, one match after another in kick-off order
 };
+
+// The operator's forms, under /dev/rozadove/.
+std::vector<OperatorForm> OperatorForms();
 
 }  // namespace devserver::rozadove

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Money.h"
+#include "wallet/Money.h"
 
 namespace devserver::rozadove {
 

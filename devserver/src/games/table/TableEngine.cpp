@@ -4,8 +4,8 @@
 #include <chrono>
 #include <ctime>
 
-#include "Holds.h"
-#include "Ledger.h"
+#include "wallet/Holds.h"
+#include "wallet/Ledger.h"
 
 namespace devserver::table {
 
@@ -58,31 +58,7 @@ TableEngine::TableEngine(Services& services, TableConfig config)
     _mCapacity = _mConfig.capacity;
 }
 
-TableEngine::~TableEngine() {
-    Stop();
-}
-
-void TableEngine::Start() {
-    std::lock_guard<std::mutex> guard(_mMutex);
-    if (_mThread.joinable()) return;
-    _mStopping = false;
-    _mThread = std::thread([this] {
-        std::unique_lock<std::mutex> lock(_mMutex);
-        while (!_mStopping) {
-            CatchUp(_mServices.now());
-            _mWake.wait_for(lock, std::chrono::milliseconds(100), [this] { return _mStopping; });
-        }
-    });
-}
-
-void TableEngine::Stop() {
-    {
-        std::lock_guard<std::mutex> guard(_mMutex);
-        _mStopping = true;
-    }
-    _mWake.notify_all();
-    if (_mThread.joinable()) _mThread.join();
-}
+TableEngine::~TableEngine() = default;
 
 std::string TableEngine::CurrentPeriod() {
     std::lock_guard<std::mutex> guard(_mMutex);
@@ -305,6 +281,10 @@ void TableEngine::HandleBet(const std::shared_ptr<GameConnection>& connection, c
             _mConfig.areas.begin());
     if (!reply["oddNo"].is_string() || reply["oddNo"].get<std::string>().empty())
         return refuse("Missing serial number");
+    if (reply["oddNo"].get<std::string>().size() > kMaxSerialChars) {
+        reply["oddNo"] = "";  // not echoed: a serial is short
+        return refuse("Bad serial number");
+    }
     if (area >= _mConfig.areas.size()) return refuse("Unknown area");
     if (!price.is_number_integer() || !IsChipValue(price.get<std::int64_t>())) return refuse("Unknown chip");
     if (!reply["period"].is_string() || reply["period"].get<std::string>() != _mPeriod)

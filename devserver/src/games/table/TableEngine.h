@@ -6,39 +6,42 @@
 // a bet is accepted (Holds.h); the settlement writes one ledger row per player and round, so the
 // wallet's records agree with the table. A game configures the engine and supplies its draw and its
 // payouts.
-#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "Api.h"
-#include "GameHandler.h"
-#include "Money.h"
+#include "games/GameModule.h"
+#include "http/Api.h"
+#include "wallet/Money.h"
 
 namespace devserver::table {
 
+// The codes a table sends; 0 for a message the table does not have.
 struct TableCodes {
-    int tableInfo, seatChanged, sitDownResult, betResult, playersBetInfo, lotteryResult, profitLoss,
-        resultList;
-    int bet, sitDown;  // what clients send; 0 when the table has no such command
+    int tableInfo = 0, seatChanged = 0, sitDownResult = 0, betResult = 0, playersBetInfo = 0,
+        lotteryResult = 0, profitLoss = 0, resultList = 0;
+    int bet = 0, sitDown = 0;  // what clients send
 };
 
+// A game's table, written with designated initialisers (the members in this order).
 struct TableConfig {
-    const char* game;  // the holds' game key
-    TableCodes codes;
-    std::vector<std::string> areas;      // the keys bets carry, by area
-    std::vector<std::string> totalKeys;  // the keys of betTotal, by area
-    int firstBetSecond, lastBetSecond;   // the betting window, both included
-    int resultSecond, settleSecond, resultListSecond;
-    bool seats;
-    std::vector<Minor> capacity;  // what each area may take a round; empty: no limit
-    const char *winType, *loseType;
-    std::vector<int> simulatedAreaWeights;  // how simulated players spread their bets over the areas
+    Game game;  // whose stakes the table holds
+    TableCodes codes{};
+    std::vector<std::string> areas{};      // the keys bets carry, by area
+    std::vector<std::string> totalKeys{};  // the keys of betTotal, by area
+    // The seconds of the round: the betting window (both included), the result, the settlement and
+    // the result list.
+    int firstBetSecond = 0, lastBetSecond = 0;
+    int resultSecond = 0, settleSecond = 0, resultListSecond = 0;
+    bool seats = false;
+    std::vector<Minor> capacity{};  // what each area may take a round; empty: no limit
+    const char* winType = nullptr;
+    const char* loseType = nullptr;
+    std::vector<int> simulatedAreaWeights{};  // how simulated players spread their bets over the areas
 };
 
 // What a round pays one player for the stakes by area.
@@ -48,19 +51,19 @@ struct Outcome {
     bool refundA = false, refundB = false;
 };
 
-class TableEngine : public GameHandler {
+class TableEngine : public GameModule {
   public:
     static constexpr int kRoundSeconds = 30;
     static constexpr std::size_t kResultListLength = 60;
+    // The client's serials are 16 characters; a longer one is refused, not echoed.
+    static constexpr std::size_t kMaxSerialChars = 32;
 
     TableEngine(Services& services, TableConfig config);
     ~TableEngine() override;
 
-    // The thread that moves the table along the server's clock; tests call Tick instead.
-    void Start();
-    void Stop();
     // Plays every second from the last one played up to `nowSeconds`.
     void Tick(std::int64_t nowSeconds);
+    void Tick(GameTime now) override { Tick(now.Seconds()); }
 
     void OnOpen(const std::shared_ptr<GameConnection>& connection) override;
     void OnMessage(const std::shared_ptr<GameConnection>& connection, int cmd, const Json& payload) override;
@@ -144,10 +147,6 @@ class TableEngine : public GameHandler {
     bool _mHasResult = false;
     std::vector<std::string> _mResults;  // newest first
     int _mRoundCount = 0;
-
-    std::thread _mThread;
-    std::condition_variable _mWake;
-    bool _mStopping = false;
 };
 
 }  // namespace devserver::table

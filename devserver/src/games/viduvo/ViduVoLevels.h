@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Money.h"
+#include "wallet/Money.h"
 
 namespace devserver::viduvo {
 

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <chrono>
 
-#include "Ledger.h"
 #include "core/protocol/WsCommands.h"
+#include "wallet/Holds.h"
+#include "wallet/Ledger.h"
 
 namespace devserver::viduvo {
 
@@ -12,13 +13,6 @@ namespace {
 
 constexpr const char* kSimulatedNames[] = {"Asha", "Bruno", "Chen", "Dara", "Elif", "Farid", "Gita", "Hugo"};
 constexpr std::int64_t kFirstSimulatedId = 800001;
-constexpr auto kTickInterval = std::chrono::milliseconds(10);
-
-std::int64_t SteadyMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 std::vector<Colour> ColoursFor(int players) {
     if (players == 2) return {Colour::Red, Colour::Yellow};
@@ -48,51 +42,28 @@ Timing Timing::Faster(int speed) {
 ViduVoTables::ViduVoTables(Services& services, Timing timing, MsClock clock)
     : _mServices(services),
       _mTiming(timing),
-      _mClock(clock ? std::move(clock) : MsClock(SteadyMs)),
+      _mClock(clock ? std::move(clock) : MillisOf(services)),
       _mRandom(services.options.seed ? services.options.seed : std::random_device{}()) {}
 
-ViduVoTables::~ViduVoTables() {
-    Stop();
+ViduVoTables::~ViduVoTables() = default;
+
+void ViduVoTables::AddRoutes(Router& router) {
+    // The routes live no longer than the server that owns this module.
+    AddViduVoRoutes(router, std::shared_ptr<ViduVoTables>(std::shared_ptr<ViduVoTables>(), this));
 }
 
-void ViduVoTables::Start() {
-    RefundCutOffMatches();
-    std::lock_guard<std::mutex> guard(_mMutex);
-    if (_mThread.joinable()) return;
-    _mStopping = false;
-    _mThread = std::thread([this] {
-        std::unique_lock<std::mutex> lock(_mMutex);
-        while (!_mStopping) {
-            lock.unlock();
-            Tick(_mClock());
-            lock.lock();
-            _mWake.wait_for(lock, kTickInterval, [this] { return _mStopping; });
-        }
-    });
-}
-
-void ViduVoTables::Stop() {
-    {
-        std::lock_guard<std::mutex> guard(_mMutex);
-        _mStopping = true;
-    }
-    _mWake.notify_all();
-    if (_mThread.joinable()) _mThread.join();
+std::optional<std::pair<int, Json>> ViduVoTables::TokenRefusal(const std::string& reason) const {
+    return std::pair<int, Json>{WsServerMessageCmd::ViduVoConnectRefuse,
+                                Json{{"errorTag", "invalid_token"}, {"msg", reason}}};
 }
 
 void ViduVoTables::RefundCutOffMatches() {
     Database& db = _mServices.db;
     auto lock = db.Lock();
-    std::vector<std::pair<std::int64_t, Minor>> held;
-    auto row = db.Select("SELECT user_id, amount FROM viduvo_escrows");
-    while (row.Next()) held.emplace_back(row.Int(0), row.Int(1));
-    row.Done();
-    db.InTransaction([&] {
-        for (auto [userId, amount] : held) PostTransaction(db, userId, "LDGE", amount, _mServices.now());
-        db.Execute("DELETE FROM viduvo_escrows");
-    });
-    if (!held.empty())
-        _mServices.log("ViduVo refunded " + std::to_string(held.size()) +
+    std::int64_t refunded =
+        db.InTransaction([&] { return RefundAllEscrows(db, Game::ViduVo, "LDGE", _mServices.now()); });
+    if (refunded > 0)
+        _mServices.log("ViduVo refunded " + std::to_string(refunded) +
                        " stakes of matches cut off by a stop");
 }
 
@@ -208,7 +179,7 @@ void ViduVoTables::Settle(Table& table, Colour winner) {
         auto lock = db.Lock();
         db.InTransaction([&] {
             if (seat && !seat->simulated) PostTransaction(db, seat->userId, "LDGW", amount, _mServices.now());
-            db.Execute("DELETE FROM viduvo_escrows WHERE table_id = ?", table.id);
+            CloseEscrows(db, Game::ViduVo, std::to_string(table.id));
         });
     }
     table.wait = Wait::Over;
@@ -342,7 +313,7 @@ void ViduVoTables::LeaveBeforeStart(Table& table, std::int64_t userId) {
         if (seat.userId == userId) seat = Seat(seat.colour);
     SetSeated(userId, false);
     try {
-        ReleaseEscrow(userId, table.id, "LDGE", table.level.joinAmount);
+        ReleaseEscrow(userId, table.id, "LDGE");
     } catch (const std::exception& error) {
         _mServices.log(std::string("ViduVo refund failed: ") + error.what());
     }
@@ -447,21 +418,15 @@ void ViduVoTables::Escrow(std::int64_t userId, int tableId, Minor amount) {
     Database& db = _mServices.db;
     auto lock = db.Lock();
     db.InTransaction([&] {
-        std::int64_t now = _mServices.now();
-        PostTransaction(db, userId, "LDGJ", amount, now);
-        db.Execute(
-            "INSERT INTO viduvo_escrows(user_id, table_id, amount, create_timestamp) VALUES (?, ?, ?, ?)",
-            userId, tableId, amount, now);
+        PlaceEscrow(db, userId, Game::ViduVo, std::to_string(tableId), "LDGJ", amount, _mServices.now());
     });
 }
 
-void ViduVoTables::ReleaseEscrow(std::int64_t userId, int tableId, const char* type, Minor amount) {
+void ViduVoTables::ReleaseEscrow(std::int64_t userId, int tableId, const char* type) {
     Database& db = _mServices.db;
     auto lock = db.Lock();
-    db.InTransaction([&] {
-        if (db.Execute("DELETE FROM viduvo_escrows WHERE user_id = ? AND table_id = ?", userId, tableId) > 0)
-            PostTransaction(db, userId, type, amount, _mServices.now());
-    });
+    db.InTransaction(
+        [&] { RefundEscrow(db, userId, Game::ViduVo, std::to_string(tableId), type, _mServices.now()); });
 }
 
 // ---- REST ----

@@ -4,7 +4,6 @@
 // the match on the Ludo rules with the turn time-outs (a roll 5 seconds, a choice 10, then the
 // server plays for the player). The winner is paid the pot less the house's share. A player who
 // leaves before the match starts is refunded; one who leaves after stays seated and is played for.
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -14,13 +13,12 @@
 #include <optional>
 #include <random>
 #include <set>
-#include <thread>
 #include <vector>
 
-#include "Api.h"
-#include "GameHandler.h"
+#include "games/GameModule.h"
 #include "games/viduvo/LudoGame.h"
 #include "games/viduvo/ViduVoLevels.h"
+#include "http/Api.h"
 
 namespace devserver::viduvo {
 
@@ -37,20 +35,24 @@ struct Timing {
     static Timing Faster(int speed);
 };
 
-class ViduVoTables : public GameHandler {
+class ViduVoTables : public GameModule {
   public:
     using MsClock = std::function<std::int64_t()>;
 
+    // `clock`: milliseconds; the game clock when empty.
     ViduVoTables(Services& services, Timing timing = {}, MsClock clock = nullptr);
     ~ViduVoTables() override;
 
-    // Refunds the stakes of matches that were cut off by a stop of the server, then starts the
-    // thread that runs the time-outs. Tests call Tick instead of Start.
-    void Start();
-    void Stop();
+    // Refunds the stakes of matches that were cut off by a stop of the server.
+    void Start() override { RefundCutOffMatches(); }
+    // Runs the time-outs due by `nowMs`.
     void Tick(std::int64_t nowMs);
+    void Tick(GameTime now) override { Tick(now.millis); }
+    void AddRoutes(Router& router) override;
     // Refunds what earlier runs left escrowed ("LDGE"); Start calls it.
     void RefundCutOffMatches();
+    // A refused token is told in the game's own message before the close.
+    std::optional<std::pair<int, Json>> TokenRefusal(const std::string& reason) const override;
 
     void OnOpen(const std::shared_ptr<GameConnection>& connection) override;
     void OnMessage(const std::shared_ptr<GameConnection>& connection, int cmd, const Json& payload) override;
@@ -118,7 +120,7 @@ class ViduVoTables : public GameHandler {
     int NextDice();
     void SetSeated(std::int64_t userId, bool seated);
     void Escrow(std::int64_t userId, int tableId, Minor amount);
-    void ReleaseEscrow(std::int64_t userId, int tableId, const char* type, Minor amount);
+    void ReleaseEscrow(std::int64_t userId, int tableId, const char* type);
 
     Services& _mServices;
     Timing _mTiming;
@@ -134,10 +136,6 @@ class ViduVoTables : public GameHandler {
     // Read by the REST route, which holds the store's lock: a lock of its own, taken last.
     std::mutex _mSeatedMutex;
     std::set<std::int64_t> _mSeated;
-
-    std::thread _mThread;
-    std::condition_variable _mWake;
-    bool _mStopping = false;
 };
 
 // GET "/viduvo/level_configs?players_type_int=2|4".

@@ -9,22 +9,28 @@ namespace {
 table::TableConfig Config() {
     using S = WsServerMessageCmd;
     using C = WsClientMessageCmd;
-    return {"zaruzudo",
-            {S::ZaruzUdoTableInfo, S::ZaruzUdoSeatChanged, S::ZaruzUdoSitDownResult, S::ZaruzUdoBetResult,
-             S::ZaruzUdoPlayersBetInfo, S::ZaruzUdoLotteryResult, S::ZaruzUdoProfitLossResult,
-             S::ZaruzUdoLotteryResultList, C::ZaruzUdoBet, C::ZaruzUdoSitDown},
-            {"B", "R", "L"},
-            {"a", "b", "t"},
-            4,
-            18,
-            20,
-            22,
-            22,
-            true,
-            {},
-            "LHW",
-            "LHL",
-            {4, 4, 2}};
+    return {.game = Game::ZaruzUdo,
+            .codes = {.tableInfo = S::ZaruzUdoTableInfo,
+                      .seatChanged = S::ZaruzUdoSeatChanged,
+                      .sitDownResult = S::ZaruzUdoSitDownResult,
+                      .betResult = S::ZaruzUdoBetResult,
+                      .playersBetInfo = S::ZaruzUdoPlayersBetInfo,
+                      .lotteryResult = S::ZaruzUdoLotteryResult,
+                      .profitLoss = S::ZaruzUdoProfitLossResult,
+                      .resultList = S::ZaruzUdoLotteryResultList,
+                      .bet = C::ZaruzUdoBet,
+                      .sitDown = C::ZaruzUdoSitDown},
+            .areas = {"B", "R", "L"},
+            .totalKeys = {"a", "b", "t"},
+            .firstBetSecond = 4,
+            .lastBetSecond = 18,
+            .resultSecond = 20,
+            .settleSecond = 22,
+            .resultListSecond = 22,
+            .seats = true,
+            .winType = "LHW",
+            .loseType = "LHL",
+            .simulatedAreaWeights = {4, 4, 2}};
 }
 
 Json HandJson(const Hand& hand) {

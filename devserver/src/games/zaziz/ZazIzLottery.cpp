@@ -4,8 +4,8 @@
 #include <random>
 #include <vector>
 
-#include "Ledger.h"
 #include "games/zaziz/ZazIzRules.h"
+#include "wallet/Ledger.h"
 
 namespace devserver::zaziz {
 
@@ -37,9 +37,7 @@ std::string TrendCell(int number, int drawn) {
 ZazIzLottery::ZazIzLottery(Services& services)
     : _mServices(services), _mSeed(services.options.seed ? services.options.seed : std::random_device{}()) {}
 
-ZazIzLottery::~ZazIzLottery() {
-    Stop();
-}
+ZazIzLottery::~ZazIzLottery() = default;
 
 void ZazIzLottery::AddRoutes(Router& router) {
     {
@@ -55,27 +53,11 @@ void ZazIzLottery::AddRoutes(Router& router) {
     router.AddPage("GET", "/ZazIzTrend/", [this](Call& c) { return TrendPage(c); });
 }
 
-void ZazIzLottery::Start() {
-    _mTicker = std::thread([this] {
-        std::unique_lock<std::mutex> wait(_mTickerMutex);
-        while (!_mWake.wait_for(wait, std::chrono::seconds(1), [this] { return _mStopping; })) {
-            try {
-                auto lock = _mServices.db.Lock();
-                CatchUp(_mServices.now());
-            } catch (const std::exception& error) {
-                _mServices.log(std::string("zaziz: draw failed: ") + error.what());
-            }
-        }
-    });
-}
-
-void ZazIzLottery::Stop() {
-    {
-        std::lock_guard<std::mutex> guard(_mTickerMutex);
-        _mStopping = true;
-    }
-    _mWake.notify_all();
-    if (_mTicker.joinable()) _mTicker.join();
+void ZazIzLottery::Tick(GameTime now) {
+    if (now.Seconds() == _mTickedSecond) return;
+    _mTickedSecond = now.Seconds();
+    auto lock = _mServices.db.Lock();
+    CatchUp(now.Seconds());
 }
 
 void ZazIzLottery::ReadDrawnUpTo() {

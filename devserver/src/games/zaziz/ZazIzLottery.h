@@ -1,30 +1,27 @@
 #pragma once
 // The development server's ZazIz lottery over REST: the open period, the drawn history of each
 // category, the player's orders, bets, and the trend page the client opens in the browser. A
-// period is drawn and its orders settled once it has ended: by the ticker every second, and
-// before any ZazIz request is answered, so a reply never shows an ended period undrawn.
-#include <condition_variable>
+// period is drawn and its orders settled once it has ended: on the game clock's first tick of every
+// second, and before any ZazIz request is answered, so a reply never shows an ended period undrawn.
 #include <cstdint>
 #include <mutex>
 #include <string>
-#include <thread>
 
-#include "Api.h"
+#include "games/GameModule.h"
+#include "http/Api.h"
 
 namespace devserver::zaziz {
 
-class ZazIzLottery {
+class ZazIzLottery : public GameModule {
   public:
     // The draws of the last this many periods are kept ready on a fresh store and shown on the trend page.
     static constexpr std::int64_t kTrendLength = 50;
 
     explicit ZazIzLottery(Services& services);
-    ~ZazIzLottery();
+    ~ZazIzLottery() override;
 
-    void AddRoutes(Router& router);
-    // The ticker thread; tests rely on the requests' own catch-up instead.
-    void Start();
-    void Stop();
+    void AddRoutes(Router& router) override;
+    void Tick(GameTime now) override;
 
     // Draws every period that has ended by `now` and settles its orders; the store must be held.
     void CatchUp(std::int64_t now);
@@ -42,12 +39,8 @@ class ZazIzLottery {
 
     Services& _mServices;
     std::uint64_t _mSeed;
-    std::int64_t _mDrawnUpTo = 0;  // the last period end drawn in every category
-
-    std::mutex _mTickerMutex;
-    std::condition_variable _mWake;
-    bool _mStopping = false;
-    std::thread _mTicker;
+    std::int64_t _mDrawnUpTo = 0;     // the last period end drawn in every category
+    std::int64_t _mTickedSecond = 0;  // the clock's thread only
 };
 
 }  // namespace devserver::zaziz

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "Money.h"
+#include "wallet/Money.h"
 
 namespace devserver::zaziz {
 

@@ -9,22 +9,29 @@ namespace {
 table::TableConfig Config() {
     using S = WsServerMessageCmd;
     using C = WsClientMessageCmd;
-    return {"zoroz",
-            {S::ZoRozTableInfo, S::ZoRozSeatChanged, S::ZoRozSitDownResult, S::ZoRozBetResult,
-             S::ZoRozPlayersBetInfo, S::ZoRozLotteryResult, S::ZoRozProfitLossResult,
-             S::ZoRozLotteryResultList, C::ZoRozBet, C::ZoRozSitDown},
-            {"A", "B", "T"},
-            {"a", "b", "t"},
-            4,
-            18,
-            20,
-            22,
-            22,
-            true,
-            {200'000 * kMinorPerUnit, 200'000 * kMinorPerUnit, 50'000 * kMinorPerUnit},
-            "ABFW",
-            "ABFL",
-            {4, 4, 2}};  // the tie is rarer
+    return {.game = Game::ZoRoz,
+            .codes = {.tableInfo = S::ZoRozTableInfo,
+                      .seatChanged = S::ZoRozSeatChanged,
+                      .sitDownResult = S::ZoRozSitDownResult,
+                      .betResult = S::ZoRozBetResult,
+                      .playersBetInfo = S::ZoRozPlayersBetInfo,
+                      .lotteryResult = S::ZoRozLotteryResult,
+                      .profitLoss = S::ZoRozProfitLossResult,
+                      .resultList = S::ZoRozLotteryResultList,
+                      .bet = C::ZoRozBet,
+                      .sitDown = C::ZoRozSitDown},
+            .areas = {"A", "B", "T"},
+            .totalKeys = {"a", "b", "t"},
+            .firstBetSecond = 4,
+            .lastBetSecond = 18,
+            .resultSecond = 20,
+            .settleSecond = 22,
+            .resultListSecond = 22,
+            .seats = true,
+            .capacity = {200'000 * kMinorPerUnit, 200'000 * kMinorPerUnit, 50'000 * kMinorPerUnit},
+            .winType = "ABFW",
+            .loseType = "ABFL",
+            .simulatedAreaWeights = {4, 4, 2}};  // the tie is rarer
 }
 
 }  // namespace

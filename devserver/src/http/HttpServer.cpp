@@ -5,8 +5,8 @@
 #include <chrono>
 #include <cstdio>
 
-#include "Listeners.h"
-#include "LoopbackAcceptor.h"
+#include "http/Listeners.h"
+#include "http/LoopbackAcceptor.h"
 
 namespace devserver {
 

@@ -1,9 +1,9 @@
-#include "Wallet.h"
+#include "wallet/Wallet.h"
 
-#include "Accounts.h"
-#include "Ledger.h"
-#include "Promotion.h"
-#include "Secrets.h"
+#include "accounts/Accounts.h"
+#include "accounts/Secrets.h"
+#include "wallet/Ledger.h"
+#include "wallet/Promotion.h"
 
 namespace devserver {
 

@@ -1,8 +1,8 @@
-#include "Promotion.h"
+#include "wallet/Promotion.h"
 
 #include <cstdio>
 
-#include "Ledger.h"
+#include "wallet/Ledger.h"
 
 namespace devserver {
 

@@ -1,10 +1,10 @@
-#include "Schema.h"
+#include "store/Schema.h"
 
 #include <algorithm>
 #include <iterator>
 
-#include "Ledger.h"
-#include "Secrets.h"
+#include "accounts/Secrets.h"
+#include "wallet/Ledger.h"
 
 namespace devserver {
 
@@ -220,6 +220,14 @@ CREATE TABLE viduvo_escrows(
     table_id INTEGER NOT NULL,
     amount INTEGER NOT NULL CHECK(amount > 0),
     create_timestamp INTEGER NOT NULL);
+)sql",
+    // An escrow is a hold whose money has left the balance already (Holds.h); ViduVo's move over,
+    // their round being the table.
+    R"sql(
+ALTER TABLE holds ADD COLUMN escrow INTEGER NOT NULL DEFAULT 0;
+INSERT INTO holds(user_id, game, round, amount, create_timestamp, escrow)
+    SELECT user_id, 'viduvo', CAST(table_id AS TEXT), amount, create_timestamp, 1 FROM viduvo_escrows;
+DROP TABLE viduvo_escrows;
 )sql",
 };
 

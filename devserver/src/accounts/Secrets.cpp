@@ -1,4 +1,4 @@
-#include "Secrets.h"
+#include "accounts/Secrets.h"
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "Database.h"
-#include "Http.h"
 #include "Options.h"
+#include "http/Http.h"
+#include "store/Database.h"
 
 namespace devserver {
 
@@ -25,7 +25,15 @@ struct Services {
     Clock now;
     LogSink log;
     std::string origin;  // "http://127.0.0.1:<port>", known once the REST port is bound
+    Clock millis;        // Unix milliseconds of the game clock (GameClock.h); set by the server
 };
+
+// The lock order, everywhere: a game's own mutex, then the store's (Database::Lock), then a leaf
+// mutex a game keeps for what its REST routes read. Nothing takes an earlier lock while holding a
+// later one.
+
+// The game clock of services in milliseconds; the system's when the services have none.
+Clock MillisOf(const Services& services);
 
 // A refusal the player sees: the envelope's "code" and "msg".
 struct Refusal {

@@ -1,16 +1,16 @@
 #pragma once
-#include "Api.h"
+#include "http/Api.h"
 
 namespace devserver {
 
 // The operator's page at /dev/: pending deposits, withdrawals and commission transfers, with the
 // buttons that settle them, for whoever has given the operator key (kept in an HttpOnly,
-// SameSite=Strict cookie). Also the small support and download pages the client links to.
-// `gameSections` adds the games' own tables at the end of the page; the store is held.
-using OperatorSections = std::function<std::string(Database& db, std::int64_t now)>;
-void AddOperatorRoutes(Router& router, OperatorSections gameSections);
-// An operator page of another module, behind the same key: without the key's cookie a GET asks
-// for the key and a POST is refused.
+// SameSite=Strict cookie). Also the small support and download pages the client links to. The
+// games' parts of the page come from `sections` (the store is held when it runs).
+using OperatorSections = std::function<std::string(Services&)>;
+void AddOperatorRoutes(Router& router, OperatorSections sections);
+// A game's operator form, behind the same key: without the key's cookie a GET asks for the key and
+// a POST is refused.
 Router::PageHandler WithOperatorKey(Router::PageHandler handler);
 
 bool ApproveWithdrawal(Services& services, std::int64_t id);

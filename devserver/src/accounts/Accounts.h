@@ -1,5 +1,5 @@
 #pragma once
-#include "Api.h"
+#include "http/Api.h"
 
 namespace devserver {
 

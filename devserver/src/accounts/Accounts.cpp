@@ -1,10 +1,10 @@
-#include "Accounts.h"
+#include "accounts/Accounts.h"
 
 #include <ctime>
 
-#include "Ledger.h"
-#include "Secrets.h"
+#include "accounts/Secrets.h"
 #include "core/protocol/GameCatalog.h"
+#include "wallet/Ledger.h"
 
 namespace devserver {
 

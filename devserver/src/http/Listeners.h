@@ -1,11 +1,14 @@
 #pragma once
 // The two network front ends, kept apart from Beast so that only their own sources compile it.
+#include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
-#include "GameHandler.h"
-#include "Http.h"
+#include "games/GameHandler.h"
+#include "http/Http.h"
 
 namespace boost::asio {
 class io_context;
@@ -26,8 +29,18 @@ int StartHttpListener(boost::asio::io_context& io, int port, HttpHandler handler
 // The user of a token, 0 when none.
 using TokenCheck = std::function<std::int64_t(const std::string& token)>;
 
+// What one game's socket admits: a player holds at most this many sockets at once, and a frame
+// whose texts or keys are longer than kMaxFieldChars (a serial is 16) is dropped before the game
+// sees it.
+inline constexpr int kMaxSocketsPerPlayer = 4;
+inline constexpr std::size_t kMaxFieldChars = 64;
+
 // Accepts the game's WebSocket upgrades on 127.0.0.1:port; returns the port bound.
+// What the socket sends before it closes on a refused token (the reason given); empty: nothing.
+using TokenFarewell =
+    std::function<std::optional<std::pair<int, nlohmann::ordered_json>>(const std::string& reason)>;
+
 int StartGameListener(boost::asio::io_context& io, int port, Game game, std::shared_ptr<GameHandler> handler,
-                      TokenCheck check, LineLog log);
+                      TokenCheck check, TokenFarewell farewell, LineLog log);
 
 }  // namespace devserver

@@ -1,6 +1,6 @@
 #pragma once
-#include "Api.h"
-#include "Money.h"
+#include "http/Api.h"
+#include "wallet/Money.h"
 
 namespace devserver {
 

@@ -1,4 +1,4 @@
-#include "Money.h"
+#include "wallet/Money.h"
 
 #include <cstdio>
 

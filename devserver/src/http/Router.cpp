@@ -1,7 +1,8 @@
+#include <chrono>
 #include <span>
 
-#include "Api.h"
-#include "Secrets.h"
+#include "accounts/Secrets.h"
+#include "http/Api.h"
 
 namespace devserver {
 
@@ -141,6 +142,15 @@ std::int64_t Call::BodyInt(const char* key) {
             return std::stoll(text);
     }
     Refuse(std::string("Field must be a whole number: ") + key);
+}
+
+Clock MillisOf(const Services& services) {
+    if (services.millis) return services.millis;
+    return [] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    };
 }
 
 HttpResponse JsonResponse(int status, const Json& body) {

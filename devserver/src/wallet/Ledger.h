@@ -2,8 +2,8 @@
 // Every change of a balance goes through here, so the transaction list is the ledger itself.
 #include <string>
 
-#include "Api.h"
-#include "Money.h"
+#include "http/Api.h"
+#include "wallet/Money.h"
 
 namespace devserver {
 

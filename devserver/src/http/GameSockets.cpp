@@ -4,11 +4,12 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 #include <deque>
+#include <map>
+#include <mutex>
 
-#include "Listeners.h"
-#include "LoopbackAcceptor.h"
-#include "core/protocol/WsCommands.h"
 #include "core/protocol/WsEnvelope.h"
+#include "http/Listeners.h"
+#include "http/LoopbackAcceptor.h"
 
 namespace devserver {
 
@@ -33,13 +34,51 @@ constexpr const char* kBadToken = "Invalid token, please log in again";
 constexpr std::size_t kSendQueueLimit = 1024 * 1024;
 constexpr auto kCloseGrace = std::chrono::seconds(5);
 constexpr const char* kTooFarBehind = "Too many unread messages; please reconnect";
+constexpr const char* kTooManySockets = "Too many connections to this game; close one first";
+
+// The sockets each player holds open on one game.
+class PlayerSockets {
+  public:
+    bool Take(std::int64_t userId) {
+        std::lock_guard<std::mutex> guard(_mMutex);
+        int& open = _mOpen[userId];
+        if (open >= kMaxSocketsPerPlayer) return false;
+        ++open;
+        return true;
+    }
+    void Give(std::int64_t userId) {
+        std::lock_guard<std::mutex> guard(_mMutex);
+        if (--_mOpen[userId] <= 0) _mOpen.erase(userId);
+    }
+
+  private:
+    std::mutex _mMutex;
+    std::map<std::int64_t, int> _mOpen;
+};
 
 struct GameShared {
     Game game;
     std::shared_ptr<GameHandler> handler;
     TokenCheck check;
+    TokenFarewell farewell;
     LineLog log;
+    std::shared_ptr<PlayerSockets> sockets = std::make_shared<PlayerSockets>();
 };
+
+// The first field (a text or a key) longer than kMaxFieldChars, as "key", or empty.
+std::string LongField(const nlohmann::ordered_json& value, const std::string& key = "") {
+    if (value.is_string()) return value.get_ref<const std::string&>().size() > kMaxFieldChars ? key : "";
+    if (value.is_object()) {
+        for (const auto& [name, item] : value.items()) {
+            if (name.size() > kMaxFieldChars) return name.substr(0, 16) + "...";
+            if (std::string found = LongField(item, name); !found.empty()) return found;
+        }
+    }
+    if (value.is_array())
+        for (const auto& item : value)
+            if (std::string found = LongField(item, key); !found.empty()) return found;
+    return "";
+}
 
 class GameSession : public GameConnection, public std::enable_shared_from_this<GameSession> {
   public:
@@ -93,7 +132,7 @@ class GameSession : public GameConnection, public std::enable_shared_from_this<G
         response->body() = R"({"code":426,"msg":"This endpoint speaks WebSocket only"})";
         response->keep_alive(false);
         response->prepare_payload();
-        _mShared->log(std::string("WS ") + GameName(_mShared->game) + " plain request 426");
+        Log("plain request 426");
         http::async_write(
             _mWs.next_layer(), *response,
             [self = shared_from_this(), response](beast::error_code, std::size_t) {
@@ -104,19 +143,27 @@ class GameSession : public GameConnection, public std::enable_shared_from_this<G
 
     void OnAccept(beast::error_code ec) {
         if (ec) return;
-        const char* name = GameName(_mShared->game);
-        if (!_mUserId) {
-            _mShared->log(std::string("WS ") + name + " refused: bad token");
-            if (_mShared->game == Game::ViduVo)
-                Queue(protocol::BuildEnvelope(
-                    WsServerMessageCmd::ViduVoConnectRefuse,
-                    protocol::Json{{"errorTag", "invalid_token"}, {"msg", kBadToken}}));
-            return CloseAfterWrites(kBadToken);
-        }
-        _mShared->log(std::string("WS ") + name + " open for player " + std::to_string(_mUserId));
+        if (!_mUserId) return RefuseToken();
+        if (!_mShared->sockets->Take(_mUserId)) return RefuseExtraSocket();
+        _mHoldsSlot = true;
+        Log("open for player " + std::to_string(_mUserId));
         _mOpen = true;
         _mShared->handler->OnOpen(shared_from_this());
         Read();
+    }
+
+    void RefuseToken() {
+        Log("refused: bad token");
+        if (_mShared->farewell)
+            if (auto farewell = _mShared->farewell(kBadToken))
+                Queue(protocol::BuildEnvelope(farewell->first, farewell->second));
+        CloseAfterWrites(kBadToken);
+    }
+
+    void RefuseExtraSocket() {
+        Log("refused player " + std::to_string(_mUserId) + ": " + std::to_string(kMaxSocketsPerPlayer) +
+            " sockets open");
+        CloseAfterWrites(kTooManySockets);
     }
 
     void Read() {
@@ -126,23 +173,38 @@ class GameSession : public GameConnection, public std::enable_shared_from_this<G
 
     void OnRead(beast::error_code ec, std::size_t) {
         if (ec) return Closed();
-        std::string text = beast::buffers_to_string(_mBuffer.data());
-        try {
-            if (auto envelope = protocol::ParseEnvelope(text))
-                _mShared->handler->OnMessage(shared_from_this(), envelope->cmd, envelope->payload);
-        } catch (const protocol::EnvelopeError& error) {
-            _mShared->log(std::string("WS ") + GameName(_mShared->game) +
-                          " dropped a frame: " + error.what());
-        }
+        OnFrame(beast::buffers_to_string(_mBuffer.data()));
         Read();
+    }
+
+    // A frame that cannot be read, or with a field past its bound, is dropped whole with one line.
+    void OnFrame(const std::string& text) {
+        try {
+            auto envelope = protocol::ParseEnvelope(text);
+            if (!envelope) return;
+            if (std::string field = LongField(envelope->payload); !field.empty())
+                return Log("dropped a frame: field " + field + " is longer than " +
+                           std::to_string(kMaxFieldChars) + " characters");
+            _mShared->handler->OnMessage(shared_from_this(), envelope->cmd, envelope->payload);
+        } catch (const protocol::EnvelopeError& error) {
+            Log(std::string("dropped a frame: ") + error.what());
+        }
     }
 
     void Closed() {
         _mCloseDeadline.cancel();
+        if (_mHoldsSlot) {
+            _mHoldsSlot = false;
+            _mShared->sockets->Give(_mUserId);
+        }
         if (!_mOpen) return;
         _mOpen = false;
         _mClosing = true;
         _mShared->handler->OnClose(shared_from_this());
+    }
+
+    void Log(const std::string& what) {
+        _mShared->log(std::string("WS ") + GameName(_mShared->game) + " " + what);
     }
 
     void Queue(std::string text) {
@@ -155,9 +217,8 @@ class GameSession : public GameConnection, public std::enable_shared_from_this<G
 
     void FellBehind() {
         _mFellBehind = true;
-        _mShared->log(std::string("WS ") + GameName(_mShared->game) + " closed player " +
-                      std::to_string(_mUserId) + ": send queue over " +
-                      std::to_string(kSendQueueLimit / 1024) + " KiB");
+        Log("closed player " + std::to_string(_mUserId) + ": send queue over " +
+            std::to_string(kSendQueueLimit / 1024) + " KiB");
         // Only the frame being written stays.
         if (_mOutbox.size() > 1) _mOutbox.erase(_mOutbox.begin() + 1, _mOutbox.end());
         _mQueuedBytes = _mOutbox.empty() ? 0 : _mOutbox.front().size();
@@ -204,6 +265,7 @@ class GameSession : public GameConnection, public std::enable_shared_from_this<G
     asio::steady_timer _mCloseDeadline{_mWs.get_executor()};
     std::string _mCloseReason;
     bool _mOpen = false;
+    bool _mHoldsSlot = false;  // counted in the player's sockets
     bool _mClosing = false;
     bool _mFellBehind = false;
 };
@@ -211,9 +273,9 @@ class GameSession : public GameConnection, public std::enable_shared_from_this<G
 }  // namespace
 
 int StartGameListener(asio::io_context& io, int port, Game game, std::shared_ptr<GameHandler> handler,
-                      TokenCheck check, LineLog log) {
+                      TokenCheck check, TokenFarewell farewell, LineLog log) {
     auto shared = std::make_shared<const GameShared>(
-        GameShared{game, std::move(handler), std::move(check), std::move(log)});
+        GameShared{game, std::move(handler), std::move(check), std::move(farewell), std::move(log)});
     return StartLoopbackAcceptor<GameSession>(io, port, std::move(shared));
 }
 

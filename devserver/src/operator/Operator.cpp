@@ -1,10 +1,10 @@
-#include "Operator.h"
+#include "operator/Operator.h"
 
 #include <charconv>
 
-#include "Ledger.h"
-#include "Secrets.h"
-#include "Wallet.h"
+#include "accounts/Secrets.h"
+#include "wallet/Ledger.h"
+#include "wallet/Wallet.h"
 
 namespace devserver {
 
@@ -28,7 +28,7 @@ std::string Cell(const std::string& text) {
     return "<td>" + HtmlEscape(text) + "</td>";
 }
 
-HttpResponse OperatorPage(Call& call, const OperatorSections& gameSections) {
+HttpResponse OperatorPage(Call& call, const OperatorSections& sections) {
     Database& db = call.db;
     std::string html =
         "<h1>Operator</h1><h2>Deposits waiting for payment</h2><table><tr><th>Id</th><th>Player</th>"
@@ -78,7 +78,7 @@ HttpResponse OperatorPage(Call& call, const OperatorSections& gameSections) {
     }
     transfer.Done();
     html += "</table>";
-    if (gameSections) html += gameSections(db, call.Now());
+    if (sections) html += sections(call.services);
     return HtmlResponse(200, "Operator", html);
 }
 
@@ -211,10 +211,10 @@ Router::PageHandler WithOperatorKey(Router::PageHandler handler) {
     return WithKey(std::move(handler));
 }
 
-void AddOperatorRoutes(Router& router, OperatorSections gameSections) {
+void AddOperatorRoutes(Router& router, OperatorSections sections) {
     router.AddPage("POST", "/dev/login", OperatorLogin);
-    router.AddPage("GET", "/dev/", WithKey([gameSections = std::move(gameSections)](Call& call) {
-                       return OperatorPage(call, gameSections);
+    router.AddPage("GET", "/dev/", WithKey([sections = std::move(sections)](Call& call) {
+                       return OperatorPage(call, sections);
                    }));
     router.AddPage("POST", "/dev/recharges/pay", WithKey(Action(PayRecharge)));
     router.AddPage("POST", "/dev/recharges/cancel", WithKey(Action(CancelRecharge)));

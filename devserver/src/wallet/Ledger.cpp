@@ -1,4 +1,4 @@
-#include "Ledger.h"
+#include "wallet/Ledger.h"
 
 #include <charconv>
 
@@ -18,7 +18,7 @@ Minor PostTransaction(Database& db, std::int64_t userId, const std::string& type
     Minor change = sign * amount;
     // A debit may not reach money that games hold for unsettled stakes; a credit is never refused.
     if (db.Execute("UPDATE users SET balance = balance + ? WHERE id = ? AND balance + ? - "
-                   "(SELECT COALESCE(SUM(amount), 0) FROM holds WHERE user_id = ?) >= 0",
+                   "(SELECT COALESCE(SUM(amount), 0) FROM holds WHERE user_id = ? AND escrow = 0) >= 0",
                    change, userId, change, sign < 0 ? userId : std::int64_t(0)) == 0)
         Refuse("Insufficient balance");
     Minor after = BalanceOf(db, userId);
