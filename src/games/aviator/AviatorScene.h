@@ -10,15 +10,16 @@
 #include "core/MessageDict.h"
 #include "games/aviator/AviatorMessages.h"
 #include "games/aviator/AviatorPhase.h"
-#include "games/tables/TableHeader.h"
 #include "ui/Binder.h"
 #include "ui/Controls.h"
 #include "ui/Vec.h"
 #include "widgets/PagedTable.h"
+#include "widgets/PlayerHeader.h"
+#include "widgets/Screen.h"
 
 namespace aviator {
 
-class AviatorScene : public core::LiveScreenOf<AviatorScene> {
+class AviatorScene : public core::LiveScreenOf<AviatorScene, widgets::Screen<core::LiveScreen>> {
   public:
     static constexpr char kSceneKey[] = "aviator";
 
@@ -26,12 +27,12 @@ class AviatorScene : public core::LiveScreenOf<AviatorScene> {
     void Start() override;
 
     // Server messages.
-    void HandleGroupInfo(const MessageDict& data);
-    void HandleCoefficientChanged(const MessageDict& data);
-    void HandleLatestResults(const MessageDict& data);
-    void HandlePlayerStatusChanged(const MessageDict& data);
-    void HandleBetResult(const MessageDict& data);
-    void HandleCashOutResult(const MessageDict& data);
+    void HandleGroupInfo(const GroupInfo& info);
+    void HandleCoefficientChanged(const Coefficient& c);
+    void HandleLatestResults(const std::optional<std::vector<double>>& results);
+    void HandlePlayerStatusChanged(const std::optional<std::vector<PlayerStatus>>& players);
+    void HandleBetResult(const BetResult& result);
+    void HandleCashOutResult(const CashOutResult& result);
 
     // Controls.
     void StartBetButtonClick();
@@ -47,7 +48,6 @@ class AviatorScene : public core::LiveScreenOf<AviatorScene> {
     void BackButtonClick();
 
     // Per frame, ahead of the action queue: the betting countdown.
-    void TickRoundClock();
 
     // Timed calls and operations other parts name.
     void ReloadUserBalance();
@@ -55,7 +55,6 @@ class AviatorScene : public core::LiveScreenOf<AviatorScene> {
     void DisablePlaneFlewAwayAnimator();
     void CloseCashOutSuccessDialog();
     void LoadMyBetsUserRecordList(int pageNo);
-    void LoadHome();
 
     int GameState() const { return _mGameState; }
     int BetCountdown() const { return _mBetCountdown.Value(); }
@@ -63,9 +62,8 @@ class AviatorScene : public core::LiveScreenOf<AviatorScene> {
     const std::string& CurrentPeriod() const { return _mCurrentPeriod; }
     const std::optional<std::string>& CoefficientTag() const { return _mCoefficientTag; }
 
-    ui::Ref<ui::Element> canvas;
-    std::string toastPrefab, loadingPrefab;
-    tables::TableHeader header;
+    std::string loadingPrefab;
+    widgets::PlayerHeader header;
     ui::Ref<ui::Button> backButton, ruleButton, ruleDialogCloseButton;
     ui::Ref<ui::Element> rulePanel;
     ui::Ref<ui::Text> multiXText, multiXFinalText, flewAwayText;
@@ -109,7 +107,7 @@ class AviatorScene : public core::LiveScreenOf<AviatorScene> {
     ui::Ref<ui::AudioSource> myselfBetAudio, cashOutAudio;
 
   protected:
-    void BeforeActions() override { TickRoundClock(); }
+    void OnNewSecond(int64_t unixSeconds) override;
 
   private:
     void WireControls();
@@ -119,7 +117,6 @@ class AviatorScene : public core::LiveScreenOf<AviatorScene> {
     void ResetRound(int status);
     void OpenBetting(int status);
     void ShowFlight(int status);
-    void ShowToast(const std::string& text);
 
     std::string _mCurrentPeriod;
     std::string _mServerSeed;

@@ -1,4 +1,4 @@
-#include "games/tables/TableHeader.h"
+#include "widgets/PlayerHeader.h"
 
 #include "core/LangSupport.h"
 #include "core/MessageDictHelpers.h"
@@ -6,18 +6,17 @@
 #include "core/NetRest.h"
 #include "core/SettingsKeys.h"
 #include "core/Utils.h"
-#include "games/tables/TableMessages.h"
 #include "ui/Engine.h"
 
-namespace tables {
+namespace widgets {
 
-void TableHeader::Bind(ui::Binder& b) {
+void PlayerHeader::Bind(ui::Binder& b) {
     b.Field("avatarImage", avatarImage);
     b.Field("nicknameText", nicknameText);
     b.Field("balanceText", balanceText);
 }
 
-std::string TableHeader::ShowUserInfoFromCache(ui::Engine& engine) {
+std::string PlayerHeader::ShowUserInfoFromCache(ui::Engine& engine) {
     ui::SettingsStore& settings = engine.settings();
     nicknameText->text = settings.GetString(Keys::UserNickName);
     avatarImage->sprite = "avatar" + settings.GetString(Keys::UserImgUrl);
@@ -25,7 +24,7 @@ std::string TableHeader::ShowUserInfoFromCache(ui::Engine& engine) {
     return settings.GetString(Keys::UserId);
 }
 
-void TableHeader::ReloadUserInfo(ui::Behaviour& owner, std::function<void()> shown) {
+void PlayerHeader::ReloadUserInfo(ui::Behaviour& owner, std::function<void()> shown) {
     Net::Get("/user/profile", true)
         .Then(&owner,
               [shown = std::move(shown)](const Net::HttpResponse& response) {
@@ -40,17 +39,17 @@ void TableHeader::ReloadUserInfo(ui::Behaviour& owner, std::function<void()> sho
         .Catch(&owner, [](const Net::RestError& error) { Net::commonCach(error); });
 }
 
-void TableHeader::ReloadUserBalance(ui::Behaviour& owner) {
+void PlayerHeader::ReloadUserBalance(ui::Behaviour& owner) {
     Net::Get("/user/get_balance", true)
         .Then(&owner,
               [this, &owner](const Net::HttpResponse& response) {
                   MessageDict reply = Net::DecryptRespBodyIfNeeded(response.body);
                   if (md::Int(reply, "code") != 200) return;
-                  std::string balance = ScalarText(reply, "balance");
+                  std::string balance = md::ScalarText(reply, "balance");
                   owner.engine().settings().SetString(Keys::UserBalance, balance);
                   balanceText->text = LangSupport::formatDecimal(balance);
               })
         .Catch(&owner, [](const Net::RestError& error) { Net::commonCach(error); });
 }
 
-}  // namespace tables
+}  // namespace widgets
