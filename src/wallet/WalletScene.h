@@ -11,10 +11,11 @@
 #include "ui/Binder.h"
 #include "ui/Controls.h"
 #include "widgets/PagedTable.h"
+#include "widgets/Screen.h"
 
 namespace wallet {
 
-class WalletScene : public ui::Behaviour {
+class WalletScene : public widgets::Screen<> {
   public:
     static constexpr int TabRecharge = 0;
     static constexpr int TabWithdraw = 1;
@@ -36,7 +37,6 @@ class WalletScene : public ui::Behaviour {
     void NextButtonClick();
     void PrevButtonClick();
     void BackAction();
-    void LoadHome();
     // The withdrawal dialog's report that the server accepted a withdrawal.
     void WithdrawSubmitted();
 
@@ -47,10 +47,8 @@ class WalletScene : public ui::Behaviour {
     // What the player reads for a withdrawal's review and payout states.
     static std::string WithdrawStatusText(const std::string& status, const std::string& payoutStatus);
 
-    ui::Ref<ui::Element> canvas;
     std::string tapClip;
     ui::Ref<ui::AudioSource> bgmAudio;
-    std::string toastPrefab;
     std::string loadingPrefab;
     std::string contentCellPrefab;
     std::string rechargeDialogPrefab;
@@ -73,7 +71,6 @@ class WalletScene : public ui::Behaviour {
 
   private:
     void ShowBalance(const std::string& balance);
-    void ShowToast(const std::string& message);
     void FillRechargeRow(ui::Element& row, const MessageDict& record);
     void FillWithdrawRow(ui::Element& row, const MessageDict& record);
     void FillTransactionRow(ui::Element& row, const MessageDict& record);

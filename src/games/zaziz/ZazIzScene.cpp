@@ -340,10 +340,6 @@ void ZazIzScene::BackAction() {
     widgets::GoHomeAfterTap(*this, tapClip, [this] { LoadHome(); });
 }
 
-void ZazIzScene::LoadHome() {
-    engine().LoadScene("Scenes/Home");
-}
-
 void ZazIzScene::RechargeButtonClick() {
     wallet::OpenRechargeDialog(*canvas, _mRechargeDialog, rechargeDialogPrefab);
 }
@@ -358,10 +354,6 @@ void ZazIzScene::GameRuleAction() {
     dialogBg->SetActive(true);
     gameRuleDialog->element().SetActive(true);
     gameRuleDialog->Show();
-}
-
-void ZazIzScene::ShowToast(const std::string& message) {
-    core::Toast::ShowIn(*canvas, toastPrefab, message);
 }
 
 }  // namespace zaziz
