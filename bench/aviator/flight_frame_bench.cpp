@@ -4,35 +4,13 @@
 
 #include <memory>
 
-#include "core/CoreBehaviours.h"
 #include "core/MessageDict.h"
-#include "core/NetConfig.h"
-#include "core/NetRest.h"
-#include "core/Runtime.h"
-#include "core/SettingsKeys.h"
 #include "core/protocol/WsCommands.h"
-#include "games/aviator/AviatorBehaviours.h"
-#include "kit/FakeHttp.h"
-#include "kit/FakeWebSocket.h"
-#include "platform/headless/Headless.h"
-#include "ui/Engine.h"
+#include "kit/BenchScreen.h"
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60;
 constexpr int kPlayers = 200;
-
-class NullLog : public ui::DebugLog {
-  public:
-    void Write(const std::string&) override {}
-};
-
-ui::BehaviourRegistry Registry() {
-    ui::BehaviourRegistry registry;
-    RegisterCoreBehaviours(registry);
-    RegisterAviatorBehaviours(registry);
-    return registry;
-}
 
 MessageDict Players(int cashedOut) {
     MessageDict players = MessageDict::array();
@@ -51,34 +29,15 @@ MessageDict Players(int cashedOut) {
 }
 
 // The screen a few seconds into a flight, with 200 players listed.
-struct Flight {
+struct Flight : benchkit::BenchScreen {
     Flight() {
-        core::InstallEngine(&engine);
-        Net::InstallHttpTransport(http);
-        Net::SetLanguage("English");
-        settings.SetString(Keys::UserToken, "tok");
         clock.SetUnixMillis(1'800'000'000'100);
         engine.LoadScene("Scenes/Aviator");
         Frame();
         sockets.Last()->Open();
         Push(WsServerMessageCmd::AviatorGroupInfo, {{"period", 18000000000LL}, {"status", 31}});
         Push(WsServerMessageCmd::AviatorPlayerStatusChanged, Players(0));
-        for (int i = 0; i < 60; ++i) Frame();
-    }
-    ~Flight() {
-        Net::InstallHttpTransport(nullptr);
-        core::InstallEngine(nullptr);
-    }
-    void Frame() {
-        clock.AdvanceNanos(16'666'667);
-        engine.RunFrame(kFrame);
-    }
-    void Queue(int cmd, const MessageDict& data) {
-        sockets.Last()->Push(MessageDict{{"cmd", cmd}, {"data", data.dump()}}.dump());
-    }
-    void Push(int cmd, const MessageDict& data) {
-        Queue(cmd, data);
-        Frame();
+        Frames(60);
     }
     size_t Rows() {
         size_t n = 0;
@@ -86,16 +45,6 @@ struct Flight {
             n += !row->IsDestroying();
         return n;
     }
-
-    platform::MemorySettingsStore settings;
-    platform::ManualClock clock;
-    platform::RecordingAudio audio;
-    platform::RecordingPlatform platform{"1.0.0"};
-    NullLog log;
-    ui::BehaviourRegistry registry = Registry();
-    ui::Engine engine{{&settings, &clock, &audio, &platform, &log}, ASSET_DIR, registry};
-    std::shared_ptr<testkit::FakeHttp> http = std::make_shared<testkit::FakeHttp>();
-    testkit::FakeWebSocketFactory sockets;
 };
 
 // Six frames, a tenth of a second: the first drains a coefficient push, as the server sends them.

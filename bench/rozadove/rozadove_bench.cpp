@@ -6,43 +6,19 @@
 
 #include <memory>
 
-#include "account/AccountBehaviours.h"
-#include "core/CoreBehaviours.h"
 #include "core/MessageDict.h"
 #include "core/NetConfig.h"
-#include "core/NetRest.h"
-#include "core/Runtime.h"
 #include "core/SettingsKeys.h"
-#include "games/rozadove/RozadoVeBehaviours.h"
 #include "games/rozadove/RozadoVeScene.h"
-#include "kit/FakeHttp.h"
+#include "kit/BenchScreen.h"
 #include "platform/headless/Driver.h"
-#include "platform/headless/Headless.h"
 #include "platform/sdl/Renderer.h"
 #include "platform/sdl/Screenshot.h"
 #include "ui/Engine.h"
-#include "wallet/WalletBehaviours.h"
-#include "widgets/WidgetBehaviours.h"
 
 namespace {
 
 constexpr int kMatches = 70;  // four leagues, two or three matches each, for a week
-constexpr double kFrame = 1.0 / 60;
-
-class NullLog : public ui::DebugLog {
-  public:
-    void Write(const std::string&) override {}
-};
-
-ui::BehaviourRegistry Registry() {
-    ui::BehaviourRegistry registry;
-    RegisterCoreBehaviours(registry);
-    RegisterWidgetBehaviours(registry);
-    RegisterAccountBehaviours(registry);
-    RegisterWalletBehaviours(registry);
-    RegisterRozadoVeBehaviours(registry);
-    return registry;
-}
 
 std::string WeekOfMatches() {
     MessageDict list = MessageDict::array();
@@ -66,12 +42,8 @@ std::string WeekOfMatches() {
 }
 
 // The screen with its filters answered and the week's matches shown.
-struct Screen {
+struct Screen : benchkit::BenchScreen {
     Screen() {
-        core::InstallEngine(&engine);
-        Net::InstallHttpTransport(http);
-        Net::SetLanguage("English");
-        settings.SetString(Keys::UserToken, "tok");
         settings.SetString(Keys::UserBalance, "1000");
         engine.LoadScene("Scenes/RozadoVe");
         Frame();
@@ -83,27 +55,11 @@ struct Screen {
         http->Answer("/rozadove/matches", 200, week);
         Frame();
     }
-    ~Screen() {
-        Net::InstallHttpTransport(nullptr);
-        core::InstallEngine(nullptr);
-    }
-    void Frame() {
-        clock.AdvanceNanos(16'666'667);
-        engine.RunFrame(kFrame);
-    }
     rozadove::RozadoVeScene& Scene() { return *engine.SceneRoot()->Get<rozadove::RozadoVeScene>(); }
     size_t Cells() { return engine.SceneRoot()->Find("fullScoreContent")->children().size(); }
 
     std::string week = WeekOfMatches();
-    platform::MemorySettingsStore settings;
-    platform::ManualClock clock;
-    platform::RecordingAudio audio;
-    platform::RecordingPlatform platform{"1.0.0"};
-    NullLog log;
-    ui::BehaviourRegistry registry = Registry();
-    ui::Engine engine{{&settings, &clock, &audio, &platform, &log}, ASSET_DIR, registry};
     platform::Driver driver{engine};
-    std::shared_ptr<testkit::FakeHttp> http = std::make_shared<testkit::FakeHttp>();
 };
 
 // A date change asked for the week again; this is the frame in which it arrives.

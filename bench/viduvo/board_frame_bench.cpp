@@ -5,47 +5,19 @@
 #include <deque>
 #include <memory>
 
-#include "account/AccountBehaviours.h"
-#include "core/CoreBehaviours.h"
 #include "core/MessageDict.h"
-#include "core/NetRest.h"
-#include "core/Runtime.h"
 #include "core/SettingsKeys.h"
 #include "core/protocol/WsCommands.h"
-#include "games/viduvo/ViduVoBehaviours.h"
 #include "games/viduvo/ViduVoGameScene.h"
-#include "kit/FakeHttp.h"
-#include "kit/FakeWebSocket.h"
-#include "platform/headless/Headless.h"
+#include "kit/BenchScreen.h"
 #include "ui/Engine.h"
-#include "wallet/WalletBehaviours.h"
-#include "widgets/WidgetBehaviours.h"
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60;
 constexpr const char* kColours[] = {"red", "green", "yellow", "blue"};
 
-class NullLog : public ui::DebugLog {
-  public:
-    void Write(const std::string&) override {}
-};
-
-ui::BehaviourRegistry Registry() {
-    ui::BehaviourRegistry registry;
-    RegisterCoreBehaviours(registry);
-    RegisterWidgetBehaviours(registry);
-    RegisterAccountBehaviours(registry);
-    RegisterWalletBehaviours(registry);
-    RegisterViduVoBehaviours(registry);
-    return registry;
-}
-
-struct Match {
+struct Match : benchkit::BenchScreen {
     Match() {
-        core::InstallEngine(&engine);
-        Net::InstallHttpTransport(http);
-        settings.SetString(Keys::UserToken, "tok");
         settings.SetString(Keys::UserId, "7");
         settings.SetString(Keys::ViduVoJoinLevelPlayersType, "FP");
         clock.SetUnixMillis(1'800'000'000'500);
@@ -62,18 +34,6 @@ struct Match {
         }
         Push(WsServerMessageCmd::ViduVoGameWillStart, {{"table", table}});
         scene = viduvo::ViduVoGameScene::Instance();
-    }
-    ~Match() {
-        Net::InstallHttpTransport(nullptr);
-        core::InstallEngine(nullptr);
-    }
-    void Frame() {
-        clock.AdvanceNanos(16'666'667);
-        engine.RunFrame(kFrame);
-    }
-    void Push(int cmd, const MessageDict& data) {
-        sockets.Last()->Push(MessageDict{{"cmd", cmd}, {"data", data.dump()}}.dump());
-        Frame();
     }
     // Every piece walks the whole path, every seat counts down a turn and rolls its dice.
     void EveryoneBusy() {
@@ -95,15 +55,6 @@ struct Match {
         return n;
     }
 
-    platform::MemorySettingsStore settings;
-    platform::ManualClock clock;
-    platform::RecordingAudio audio;
-    platform::RecordingPlatform platform{"1.0.0"};
-    NullLog log;
-    ui::BehaviourRegistry registry = Registry();
-    ui::Engine engine{{&settings, &clock, &audio, &platform, &log}, ASSET_DIR, registry};
-    std::shared_ptr<testkit::FakeHttp> http = std::make_shared<testkit::FakeHttp>();
-    testkit::FakeWebSocketFactory sockets;
     viduvo::ViduVoGameScene* scene = nullptr;
 };
 

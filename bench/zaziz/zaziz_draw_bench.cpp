@@ -4,40 +4,16 @@
 
 #include <memory>
 
-#include "account/AccountBehaviours.h"
-#include "core/CoreBehaviours.h"
 #include "core/MessageDict.h"
 #include "core/NetConfig.h"
-#include "core/NetRest.h"
-#include "core/Runtime.h"
 #include "core/SettingsKeys.h"
-#include "games/zaziz/ZazIzBehaviours.h"
 #include "games/zaziz/ZazIzScene.h"
-#include "kit/FakeHttp.h"
-#include "platform/headless/Headless.h"
+#include "kit/BenchScreen.h"
 #include "ui/Engine.h"
-#include "wallet/WalletBehaviours.h"
-#include "widgets/WidgetBehaviours.h"
 
 namespace {
 
 constexpr int64_t kPeriodStart = 1'800'000'000;  // a period start
-constexpr double kFrame = 1.0 / 60;
-
-class NullLog : public ui::DebugLog {
-  public:
-    void Write(const std::string&) override {}
-};
-
-ui::BehaviourRegistry Registry() {
-    ui::BehaviourRegistry registry;
-    RegisterCoreBehaviours(registry);
-    RegisterAccountBehaviours(registry);
-    RegisterWalletBehaviours(registry);
-    RegisterWidgetBehaviours(registry);
-    RegisterZazIzBehaviours(registry);
-    return registry;
-}
 
 std::string HistoryPage(int newest) {
     MessageDict queryset = MessageDict::array();
@@ -54,12 +30,8 @@ std::string HistoryPage(int newest) {
 }
 
 // The screen a second before the period ends, with a full page of history.
-struct Screen {
+struct Screen : benchkit::BenchScreen {
     Screen() {
-        core::InstallEngine(&engine);
-        Net::InstallHttpTransport(http);
-        Net::SetLanguage("English");
-        settings.SetString(Keys::UserToken, "tok");
         clock.SetUnixMillis((kPeriodStart - 1) * 1000 + 100);
         engine.LoadScene("Scenes/ZazIz");
         Frame();
@@ -72,25 +44,8 @@ struct Screen {
                      R"({"code":200,"balance":1000,"next_period":"20270115161"})");
         Frame();
     }
-    ~Screen() {
-        engine.LoadScene("Scenes/Placeholder");
-        Net::InstallHttpTransport(nullptr);
-        core::InstallEngine(nullptr);
-    }
-    void Frame() {
-        clock.AdvanceNanos(16'666'667);
-        engine.RunFrame(kFrame);
-    }
+    ~Screen() { engine.LoadScene("Scenes/Placeholder"); }
     zaziz::ZazIzScene* scene() const { return engine.SceneRoot()->Get<zaziz::ZazIzScene>(); }
-
-    platform::MemorySettingsStore settings;
-    platform::ManualClock clock;
-    platform::RecordingAudio audio;
-    platform::RecordingPlatform platform{"1.0.0"};
-    NullLog log;
-    ui::BehaviourRegistry registry = Registry();
-    ui::Engine engine{{&settings, &clock, &audio, &platform, &log}, ASSET_DIR, registry};
-    std::shared_ptr<testkit::FakeHttp> http = std::make_shared<testkit::FakeHttp>();
 };
 
 // The frame that receives the history of the period that ended: ten rows go, ten are made, and

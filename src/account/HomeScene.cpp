@@ -130,7 +130,7 @@ void HomeScene::Bind(ui::Binder& b) {
 }
 
 void HomeScene::Start() {
-    engine().localization().Apply(element(), Net::_currentLanguage);
+    ApplyTexts();
     WireControls();
 
     ui::SettingsStore& settings = engine().settings();
@@ -593,10 +593,6 @@ void HomeScene::OnDestroy() {
 
 void HomeScene::Tap() {
     Utils::PlayEffectSound(tapClip, {0, 0, 0});
-}
-
-void HomeScene::ShowToast(const std::string& message) {
-    core::Toast::ShowIn(*canvas, toastPrefab, message);
 }
 
 void HomeScene::DestroyLoadingDialog() {

@@ -10,10 +10,11 @@
 #include "ui/Behaviour.h"
 #include "ui/Binder.h"
 #include "ui/Controls.h"
+#include "widgets/Screen.h"
 
 namespace account {
 
-class HomeScene : public ui::Behaviour {
+class HomeScene : public widgets::Screen<> {
   public:
     void Bind(ui::Binder& b) override;
     void Start() override;
@@ -87,10 +88,8 @@ class HomeScene : public ui::Behaviour {
     void ConfirmDialogSubmitButtonClick();
     void ConfirmDialogCloseButtonClick();
 
-    ui::Ref<ui::Element> canvas;
     std::string tapClip;
     ui::Ref<ui::AudioSource> bgmAudio;
-    std::string toastPrefab;
     std::string loadingPrefab;
     std::string rechargeDialogPrefab;
     std::string withdrawDialogPrefab;
@@ -156,7 +155,6 @@ class HomeScene : public ui::Behaviour {
     void WireControls();
     void Tap();
     void Navigate(const std::string& loaderName, const std::string& scene);
-    void ShowToast(const std::string& message);
     void DestroyLoadingDialog();
     void ShowGameEntriesFromStore();
     void ShowConfirmDialog(bool closeApp, const std::string& title, const std::string& content);

@@ -65,7 +65,7 @@ void LoginScene::Awake() {
 }
 
 void LoginScene::Start() {
-    engine().localization().Apply(element(), Net::_currentLanguage);
+    ApplyTexts();
 
     _mPanelLoginHome = panelLogin->localPosition;
     _mPanelRegisterHome = panelRegister->localPosition;
@@ -83,8 +83,7 @@ void LoginScene::Start() {
         settings.SetFloat(Keys::SfxVolume, 0.5);
         settings.SetString(Keys::Setup, "completed");
     }
-    bgmAudio->volume = static_cast<float>(settings.GetFloat(Keys::BgmVolume));
-    bgmAudio->Play();
+    PlayMusic(*bgmAudio);
 
     GetVersion();
 }
@@ -185,10 +184,6 @@ void LoginScene::ContactUsButtonClick() {
     std::string url = settings.GetString(Keys::ContactLiveChatUrl);
     if (url.empty()) url = settings.GetString(Keys::ContactWhatsappUrl);
     engine().platform().OpenUrl(url);
-}
-
-void LoginScene::LoadHome() {
-    engine().LoadScene("Scenes/Home");
 }
 
 // ---- panels ----
@@ -383,10 +378,6 @@ void LoginScene::OnDestroy() {
 
 void LoginScene::Tap() {
     Utils::PlayEffectSound(tapClip, {0, 0, 0});
-}
-
-void LoginScene::ShowToast(const std::string& message) {
-    core::Toast::ShowIn(*canvas, toastPrefab, message);
 }
 
 void LoginScene::ShowLoadingDialog() {

@@ -9,10 +9,11 @@
 #include "ui/Behaviour.h"
 #include "ui/Binder.h"
 #include "ui/Controls.h"
+#include "widgets/Screen.h"
 
 namespace account {
 
-class LoginScene : public ui::Behaviour {
+class LoginScene : public widgets::Screen<> {
   public:
     void Bind(ui::Binder& b) override;
     void Awake() override;
@@ -27,7 +28,6 @@ class LoginScene : public ui::Behaviour {
     void UpdateSubmitButtonClick();
     void UpdateCloseButtonClick();
     void ContactUsButtonClick();
-    void LoadHome();
 
     // Panels.
     void MobileLoginAction();
@@ -43,13 +43,11 @@ class LoginScene : public ui::Behaviour {
     void LoginAction();
     void SubmitAction();
 
-    ui::Ref<ui::Element> canvas;
     ui::Ref<ui::AudioSource> bgmAudio;
     std::string tapClip;
     ui::Ref<ui::Button> playAsMobileButton;
     ui::Ref<ui::Button> contactUsButton;
     std::string loadingDialogPrefab;
-    std::string toastPrefab;
     ui::Ref<ui::Element> updatePanel;
     ui::Ref<ui::Text> updateTitleText;
     ui::Ref<ui::Text> updateRemarkText;
@@ -83,7 +81,6 @@ class LoginScene : public ui::Behaviour {
   private:
     void WireButtons();
     void Tap();
-    void ShowToast(const std::string& message);
     void ShowLoadingDialog();
     void SetOtpButtons(bool usable, const std::string& caption);
     void ShowPanel(ui::Element& panel, const ui::Vec3& home);

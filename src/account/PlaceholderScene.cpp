@@ -16,7 +16,7 @@ void PlaceholderScene::Bind(ui::Binder& b) {
 }
 
 void PlaceholderScene::Start() {
-    engine().localization().Apply(element(), Net::_currentLanguage);
+    ApplyTexts();
     backButton->onClick.AddListener([this] { BackButtonClick(); });
 }
 
@@ -24,10 +24,6 @@ void PlaceholderScene::BackButtonClick() {
     if (IsInvoking("LoadHome")) return;
     Utils::PlayEffectSound(tapClip, {0, 0, 0});
     Invoke("LoadHome", widgets::kNavigationDelaySeconds, [this] { LoadHome(); });
-}
-
-void PlaceholderScene::LoadHome() {
-    engine().LoadScene("Scenes/Home");
 }
 
 void PlaceholderScene::Update() {

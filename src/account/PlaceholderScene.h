@@ -6,17 +6,17 @@
 #include "ui/Behaviour.h"
 #include "ui/Binder.h"
 #include "ui/Controls.h"
+#include "widgets/Screen.h"
 
 namespace account {
 
-class PlaceholderScene : public ui::Behaviour {
+class PlaceholderScene : public widgets::Screen<> {
   public:
     void Bind(ui::Binder& b) override;
     void Start() override;
     void Update() override;
 
     void BackButtonClick();
-    void LoadHome();
 
     ui::Ref<ui::Button> backButton;
     std::string tapClip;

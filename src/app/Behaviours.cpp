@@ -2,11 +2,7 @@
 
 #include "account/AccountBehaviours.h"
 #include "core/CoreBehaviours.h"
-#include "games/aviator/AviatorBehaviours.h"
-#include "games/rozadove/RozadoVeBehaviours.h"
-#include "games/tables/TableBehaviours.h"
-#include "games/viduvo/ViduVoBehaviours.h"
-#include "games/zaziz/ZazIzBehaviours.h"
+#include "games/GameRegistration.h"
 #include "promotion/PromotionBehaviours.h"
 #include "ui/Registry.h"
 #include "wallet/WalletBehaviours.h"
@@ -20,11 +16,7 @@ void RegisterClientBehaviours(ui::BehaviourRegistry& registry) {
     RegisterAccountBehaviours(registry);
     RegisterWalletBehaviours(registry);
     RegisterPromotionBehaviours(registry);
-    RegisterTableBehaviours(registry);
-    RegisterZazIzBehaviours(registry);
-    RegisterAviatorBehaviours(registry);
-    RegisterRozadoVeBehaviours(registry);
-    RegisterViduVoBehaviours(registry);
+    games::RegisterGameBehaviours(registry);
 }
 
 }  // namespace app

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 
+#include "core/Utils.h"
 #include "ui/Engine.h"
 
 namespace core {
@@ -57,26 +58,78 @@ std::uint64_t LiveScreen::LiveGeneration(const std::string& sceneKey) {
     return it == gLiveScreens.end() ? 0 : it->second.generation;
 }
 
-bool LiveScreen::AddActionTo(const std::string& sceneKey, std::uint64_t generation, ActionInfo info,
-                             const WebSocketClient* socket) {
+bool LiveScreen::AddActionTo(const std::string& sceneKey, std::uint64_t generation, ActionInfo info) {
     std::lock_guard lock(gLiveMutex);
     auto it = gLiveScreens.find(sceneKey);
     if (it == gLiveScreens.end() || it->second.generation != generation) return false;
-    if (socket && it->second.screen->_mSocket != socket) return false;
     it->second.screen->AddAction(std::move(info));
     return true;
+}
+
+bool LiveScreen::DeliverSocketEvent(const WebSocketClient* socket, SocketEvent event) {
+    std::lock_guard lock(gLiveMutex);
+    for (const auto& [key, live] : gLiveScreens) {
+        LiveScreen* screen = live.screen;
+        if (!socket || screen->_mSocket.get() != socket) continue;
+        if (event == SocketEvent::Opened) {
+            if (screen->_mOnOpen) screen->AddAction({screen->_mOnOpen, MessageDict::object()});
+        } else if (!screen->_mClosingAsked) {
+            // Looked up again on the UI thread: the screen may be left before the frame runs it.
+            std::string sceneKey = key;
+            std::uint64_t generation = live.generation;
+            screen->AddAction({[sceneKey, generation](const MessageDict&) {
+                                   LiveScreen* lost = LiveInstance(sceneKey);
+                                   if (lost && LiveGeneration(sceneKey) == generation)
+                                       lost->OnConnectionLost();
+                               },
+                               MessageDict::object()});
+        }
+        return true;
+    }
+    return false;
 }
 
 bool LiveScreen::IsLiveSocket(const WebSocketClient* socket) {
     std::lock_guard lock(gLiveMutex);
     for (const auto& [key, live] : gLiveScreens)
-        if (live.screen->_mSocket == socket) return true;
+        if (socket && live.screen->_mSocket.get() == socket) return true;
     return false;
 }
 
-void LiveScreen::AdoptSocket(const WebSocketClient* socket) {
+void LiveScreen::SetOpenHandler(Net::WsAction action) {
     std::lock_guard lock(gLiveMutex);
-    _mSocket = socket;
+    _mOnOpen = std::move(action);
+}
+
+void LiveScreen::SetCloseHandler(Net::WsAction action) {
+    std::lock_guard lock(gLiveMutex);
+    _mOnClose = std::move(action);
+}
+
+void LiveScreen::OnConnectionLost() {
+    Net::WsAction action;
+    {
+        std::lock_guard lock(gLiveMutex);
+        action = _mOnClose;
+    }
+    if (action) action(MessageDict::object());
+}
+
+void LiveScreen::AdoptSocket(std::shared_ptr<WebSocketClient> socket) {
+    std::lock_guard lock(gLiveMutex);
+    _mSocket = std::move(socket);
+    _mClosingAsked = false;
+}
+
+void LiveScreen::CloseScreenSocket() {
+    std::shared_ptr<WebSocketClient> socket;
+    {
+        std::lock_guard lock(gLiveMutex);
+        if (!_mSocket || _mClosingAsked) return;
+        _mClosingAsked = true;
+        socket = _mSocket;
+    }
+    Net::CloseWebSocket(socket);
 }
 
 LiveScreen* LiveScreen::LiveInstance(const std::string& sceneKey) {
@@ -103,11 +156,27 @@ void LiveScreen::Awake() {
     LiveAwake();
 }
 
+void LiveScreen::CatchUpSecond() {
+    std::int64_t now = Utils::CurrentTimestampSeconds();
+    if (now == _mLastSecond) return;
+    _mLastSecond = now;
+    OnNewSecond(now);
+}
+
 void LiveScreen::Update() {
+    CatchUpSecond();
     BeforeActions();
     while (auto info = actionInfos.TryDequeue())
         engine().Guarded("WebSocket action", [&] { info->action(info->data); });
     LiveUpdate();
+}
+
+void LiveScreen::OnDestroy() {
+    CloseScreenSocket();
+}
+
+void LiveScreen::LogLine(const std::string& line) {
+    engine().Log(line);
 }
 
 std::shared_ptr<WebSocketClient> LiveScreen::CreateScreenWebSocket(const std::string& endpoint) {

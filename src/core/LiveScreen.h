@@ -1,7 +1,7 @@
 #pragma once
-// The base of the five live-game screens: one live instance per screen class, a socket per
-// class, and the action queue the router fills from the network thread and the screen drains
-// on the UI thread every frame, in arrival order.
+// The base of the live-game screens: one live instance per screen class, the screen's own socket
+// with its open and close events, and the action queue the router fills from the network thread
+// and the screen drains on the UI thread every frame, in arrival order.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -9,10 +9,14 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "core/MessageDict.h"
+#include "core/MessageDictHelpers.h"
+#include "core/NetConfig.h"
 #include "core/NetWebSocket.h"
+#include "core/protocol/GameCatalog.h"
 #include "ui/Behaviour.h"
 
 namespace core {
@@ -36,6 +40,8 @@ class ActionQueue {
 
 class LiveScreen : public ui::Behaviour {
   public:
+    enum class SocketEvent { Opened, Closed };
+
     ~LiveScreen() override;
 
     const std::string& SceneKey() const { return _mSceneKey; }
@@ -46,42 +52,78 @@ class LiveScreen : public ui::Behaviour {
     // over; 0 while none is live. A binding keeps the number it was made under. Any thread.
     static std::uint64_t LiveGeneration(const std::string& sceneKey);
     // The router's way in: AddAction on the live screen of `sceneKey`, if it is still the one the
-    // binding was made under and, for a socket's own event, if `socket` is the screen's socket.
-    // Otherwise false and the pair is dropped: a handler bound by a screen that has been left must
-    // never run, not even on its successor, and a late event of a socket a screen has let go of
-    // (the previous screen's, closing) never reaches the next screen's handler. Any thread.
-    static bool AddActionTo(const std::string& sceneKey, std::uint64_t generation, ActionInfo info,
-                            const WebSocketClient* socket = nullptr);
+    // binding was made under. Otherwise false and the pair is dropped: a handler bound by a screen
+    // that has been left must never run, not even on its successor. Any thread.
+    static bool AddActionTo(const std::string& sceneKey, std::uint64_t generation, ActionInfo info);
+    // A socket's own event, from the socket's events (network thread): queued on the live screen
+    // whose socket `socket` is, and on no other. A close the screen asked for is not heard; any
+    // other close reaches the screen's OnConnectionLost. False when no live screen owns `socket`
+    // (a left screen's socket, closing late). Any thread.
+    static bool DeliverSocketEvent(const WebSocketClient* socket, SocketEvent event);
     // True when `socket` is the socket of a live screen. Any thread.
     static bool IsLiveSocket(const WebSocketClient* socket);
     // The live screen of a key, or null. UI thread.
     static LiveScreen* LiveInstance(const std::string& sceneKey);
 
+    // The handlers of the screen's own socket events, queued with an empty payload; none clears
+    // one. The close handler runs for a close the screen did not ask for. Any thread.
+    void SetOpenHandler(Net::WsAction action);
+    void SetCloseHandler(Net::WsAction action);
+
     // A screen that wakes while another of its class is live disables itself and goes no
     // further; otherwise it becomes the live instance and LiveAwake runs.
     void Awake() final;
-    // BeforeActions, every queued handler, then LiveUpdate.
+    // OnNewSecond when the device clock's second has changed, BeforeActions, every queued
+    // handler, then LiveUpdate.
     void Update() final;
+    // Leaving the screen, whichever way (back, a 401 to the login screen, another scene), closes
+    // its socket.
+    void OnDestroy() final;
 
   protected:
     explicit LiveScreen(std::string sceneKey);
     virtual void LiveAwake() {}
-    // Runs each frame before the queued handlers, so that what they read (a round clock's second)
-    // is this frame's whatever the order of behaviours in the scene.
+    // Once a device-clock (Unix) second, the first frame that sees it, before the queued handlers:
+    // what they read (a round clock's second) is this frame's whatever the order of behaviours.
+    virtual void OnNewSecond(std::int64_t unixSeconds) { (void)unixSeconds; }
+    // Runs OnNewSecond now when this second has not been seen yet (a screen that wants its first
+    // second in its Start frame). UI thread.
+    void CatchUpSecond();
+    // Runs each frame before the queued handlers.
     virtual void BeforeActions() {}
     virtual void LiveUpdate() {}
+    // The socket closed without the screen asking (the server went, the network dropped). The
+    // default runs the close handler bound with OnClose, if any. UI thread.
+    virtual void OnConnectionLost();
+
     // Makes `socket` the screen's own: only its open and close events reach the screen. UI thread.
-    void AdoptSocket(const WebSocketClient* socket);
+    void AdoptSocket(std::shared_ptr<WebSocketClient> socket);
+    // Starts an orderly close of the screen's socket that the screen will not hear as a lost
+    // connection. UI thread.
+    void CloseScreenSocket();
     // A socket for `endpoint` carrying the stored session token, from the installed factory.
     std::shared_ptr<WebSocketClient> CreateScreenWebSocket(const std::string& endpoint);
+
+    // The message `read` takes apart, or none after one log line naming `command` and the field.
+    template <class Read>
+    auto ReadOrDrop(std::string_view command, Read&& read) -> std::optional<decltype(read())> {
+        return md::ReadOrDrop([this](const std::string& line) { LogLine(line); }, command,
+                              std::forward<Read>(read));
+    }
 
     ActionQueue actionInfos;
 
   private:
     bool ClaimLiveInstance();
+    void LogLine(const std::string& line);
 
     std::string _mSceneKey;
-    const WebSocketClient* _mSocket = nullptr;  // under the live screens' lock
+    // Under the live screens' lock: the socket, whether its close was asked for, its handlers.
+    std::shared_ptr<WebSocketClient> _mSocket;
+    bool _mClosingAsked = false;
+    Net::WsAction _mOnOpen;
+    Net::WsAction _mOnClose;
+    std::int64_t _mLastSecond = -1;
 };
 
 // A screen class T declares `static constexpr char kSceneKey[]` (its catalogue row's key) and
@@ -89,7 +131,8 @@ class LiveScreen : public ui::Behaviour {
 // OpenWebSocket, so that the first frames find their bindings:
 //
 //     On<&ZoRozScene::HandleTableInfo>(WsServerMessageCmd::ZoRozTableInfo);
-//     OpenWebSocket(Net::MWebSocketPath);
+//     On<&AviatorScene::HandleBetResult, ReadBetResult>(WsServerMessageCmd::AviatorBetResult);
+//     OpenWebSocket();
 //
 // Every handler runs on the UI thread on the live instance; a screen that has been left gets
 // none of them. Screens of one family put their shared base between (`Base` derives from
@@ -104,7 +147,14 @@ class LiveScreenOf : public Base {
     using EventHandler = void (T::*)();
 
     template <class... Args>
-    explicit LiveScreenOf(Args&&... args) : Base(T::kSceneKey, std::forward<Args>(args)...) {}
+    explicit LiveScreenOf(Args&&... args) : Base(T::kSceneKey, std::forward<Args>(args)...) {
+        static_assert(protocol::GameByKey(T::kSceneKey) != nullptr, "kSceneKey names no row of kGames");
+        static_assert(protocol::GameByKey(T::kSceneKey)->HasSocket(),
+                      "kSceneKey names a game without a socket");
+    }
+
+    // The screen's game: the catalogue row of its key.
+    static constexpr const protocol::GameEntry& Game() { return *protocol::GameByKey(T::kSceneKey); }
 
     // Binds a server command code to a handler of the live instance (a member of T or of its base
     // taking a MessageDict).
@@ -112,27 +162,41 @@ class LiveScreenOf : public Base {
     void On(int cmd) {
         Net::WebSocketBind(cmd, T::kSceneKey, &Forward<Handler>);
     }
+    // Binds a code to a handler taking what `Reader` (a function of the MessageDict throwing
+    // md::FieldError) makes of the message; a message it cannot read is dropped whole, before the
+    // handler runs, with one log line naming `name` (the command's name) and the field.
+    template <auto Handler, auto Reader>
+    void On(int cmd, std::string_view name) {
+        Net::WebSocketBind(cmd, T::kSceneKey, [name](const MessageDict& data) {
+            T* screen = Instance();
+            if (!screen) return;
+            auto value = screen->ReadOrDrop(name, [&] { return Reader(data); });
+            if (value) (screen->*Handler)(*value);
+        });
+    }
     // The screen's socket has opened (the handler runs at the next frame).
     template <EventHandler Handler>
     void OnOpen() {
-        std::uint64_t generation = LiveScreen::LiveGeneration(T::kSceneKey);
-        Net::WebSocketBindOnOpen([generation] {
-            LiveScreen::AddActionTo(T::kSceneKey, generation,
-                                    {&ForwardEvent<Handler>, MessageDict::object()});
-        });
+        this->SetOpenHandler(&ForwardEvent<Handler>);
     }
-    // The screen's socket has closed, whoever closed it.
+    // The screen's socket has closed without the screen asking: what OnConnectionLost runs unless
+    // the screen overrides it.
     template <EventHandler Handler>
     void OnClose() {
-        Net::WebSocketBindOnClose(T::kSceneKey, &ForwardEvent<Handler>);
+        this->SetCloseHandler(&ForwardEvent<Handler>);
     }
 
-    // The start-up of the screen's socket.
-    void OpenWebSocket(const std::string& endpoint) {
+    // Opens the screen's socket to its game's endpoint (Net::WebSocketPath of its row), after an
+    // asked-for close of the one it had: also how a screen connects again.
+    void OpenWebSocket() {
+        const std::string& endpoint = Net::WebSocketPath(Game().id);
+        this->CloseScreenSocket();
         _mWebSocket = this->CreateScreenWebSocket(endpoint);
-        this->AdoptSocket(_mWebSocket.get());
+        this->AdoptSocket(_mWebSocket);
         Net::ConnectWebSocket(_mWebSocket, endpoint);
     }
+    // Closes the screen's socket; the screen does not hear it as a lost connection.
+    void CloseWebSocket() { this->CloseScreenSocket(); }
 
   private:
     // A binding outlives the screen that made it, and a frame queued just before a new screen

@@ -143,4 +143,15 @@ std::string TextOr(const MessageDict& dict, std::string_view key, const std::str
     return Text(dict, key);
 }
 
+std::string ScalarText(const MessageDict& dict, std::string_view key) {
+    const MessageDict& value = Field(dict, key);
+    if (value.is_null() || value.is_object() || value.is_array())
+        throw FieldError("field \"" + std::string(key) + "\" is not a text or a number");
+    return AsText(value);
+}
+
+const MessageDict& ObjectField(const MessageDict& dict, std::string_view key) {
+    return Object(dict, key);
+}
+
 }  // namespace md

@@ -27,25 +27,16 @@ struct Binding {
     WsAction action;
 };
 std::map<int, Binding> _mBindInfoDict;
-std::function<void()> _mWsOnOpenAction;
-WsAction _mWsOnCloseAction;
-std::string _mWsOnCloseSceneKey;
-std::uint64_t _mWsOnCloseGeneration = 0;
 
 void WsLog(const std::string& line) {
     if (core::HasEngine()) core::GetEngine().Log(line);
 }
 
-// `origin` is the socket the event came from: the open and close slots serve the live screen's
-// own socket only.
+// `origin` is the socket the event came from: its open and close reach only the live screen whose
+// own socket it is, through that screen's handlers.
 void WebSocketOnOpen(const core::WebSocketClient* origin, const std::string& text) {
     WsLog("OnOpen says: " + text);
-    std::function<void()> action;
-    {
-        std::lock_guard lock(_mBindMutex);
-        action = _mWsOnOpenAction;
-    }
-    if (action && core::LiveScreen::IsLiveSocket(origin)) action();
+    core::LiveScreen::DeliverSocketEvent(origin, core::LiveScreen::SocketEvent::Opened);
 }
 
 void WebSocketOnError(const std::string& message) {
@@ -54,18 +45,7 @@ void WebSocketOnError(const std::string& message) {
 
 void WebSocketOnClose(const core::WebSocketClient* origin, const std::string& reason) {
     WsLog("OnClose says: " + reason);
-    core::ActionInfo info;
-    std::string sceneKey;
-    std::uint64_t generation;
-    {
-        std::lock_guard lock(_mBindMutex);
-        if (!_mWsOnCloseAction) return;
-        info.action = _mWsOnCloseAction;
-        sceneKey = _mWsOnCloseSceneKey;
-        generation = _mWsOnCloseGeneration;
-    }
-    info.data = MessageDict::object();
-    core::LiveScreen::AddActionTo(sceneKey, generation, std::move(info), origin);
+    core::LiveScreen::DeliverSocketEvent(origin, core::LiveScreen::SocketEvent::Closed);
 }
 
 // Steps 1 to 3 of receiving. The frame is deciphered here and read by the envelope codec rather
@@ -101,17 +81,14 @@ void WebSocketBind(int clientMsgType, const std::string& sceneKey, WsAction acti
     _mBindInfoDict[clientMsgType] = {sceneKey, generation, std::move(action)};
 }
 
-void WebSocketBindOnOpen(std::function<void()> action) {
-    std::lock_guard lock(_mBindMutex);
-    _mWsOnOpenAction = std::move(action);
+void WebSocketBindOnOpen(const std::string& sceneKey, WsAction action) {
+    if (core::LiveScreen* screen = core::LiveScreen::LiveInstance(sceneKey))
+        screen->SetOpenHandler(std::move(action));
 }
 
 void WebSocketBindOnClose(const std::string& sceneKey, WsAction action) {
-    std::uint64_t generation = core::LiveScreen::LiveGeneration(sceneKey);
-    std::lock_guard lock(_mBindMutex);
-    _mWsOnCloseSceneKey = sceneKey;
-    _mWsOnCloseGeneration = generation;
-    _mWsOnCloseAction = std::move(action);
+    if (core::LiveScreen* screen = core::LiveScreen::LiveInstance(sceneKey))
+        screen->SetCloseHandler(std::move(action));
 }
 
 bool WebSocketSend(const WebSocket& socket, int clientMsgType, const MessageDict& messageDict) {

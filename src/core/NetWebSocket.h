@@ -33,12 +33,11 @@ void ConnectWebSocket(const WebSocket& socket, const std::string& wsPath);
 // Binds a server code (the parameter keeps its historical name) to a screen key and handler,
 // replacing any earlier binding of that code. Bindings are never removed.
 void WebSocketBind(int clientMsgType, const std::string& sceneKey, WsAction action);
-// Runs on the network thread when a live screen's own socket opens (a socket whose screen has
-// been left opens unheard).
-void WebSocketBindOnOpen(std::function<void()> action);
-// The handler queued, with an empty payload, on the screen of `sceneKey` when that screen's own
-// socket closes; the close of any other socket (a left screen's, closing late) is not delivered.
-// An empty key and no handler clear it.
+// The handler queued, with an empty payload, on the live screen of `sceneKey` when that screen's own
+// socket opens, or closes without the screen asking; the events of any other socket (a left
+// screen's, closing late) are not delivered. Each screen keeps its own; no handler clears it, and
+// a key with no live screen binds nothing. UI thread.
+void WebSocketBindOnOpen(const std::string& sceneKey, WsAction action);
 void WebSocketBindOnClose(const std::string& sceneKey, WsAction action);
 
 // Sends one envelope; false only when there is no socket. True means the send was started.

@@ -305,10 +305,6 @@ void BonusScene::BackAction() {
     widgets::GoHomeAfterTap(*this, tapClip, [this] { LoadHome(); });
 }
 
-void BonusScene::LoadHome() {
-    engine().LoadScene("Scenes/Home");
-}
-
 // ---- helpers ----
 
 std::string BonusScene::CategoryLabel(const std::string& category) {
@@ -338,10 +334,6 @@ void BonusScene::SetTopEdgeOffset(ui::Element& target, float offset) {
     float bottom = target.localPosition.y - target.size.y / 2;
     target.localPosition.y = (bottom + offset) / 2;
     target.size.y = offset - bottom;
-}
-
-void BonusScene::ShowToast(const std::string& message) {
-    core::Toast::ShowIn(*canvas, toastPrefab, message);
 }
 
 }  // namespace promotion

@@ -11,10 +11,11 @@
 #include "ui/Binder.h"
 #include "ui/Controls.h"
 #include "widgets/PagedTable.h"
+#include "widgets/Screen.h"
 
 namespace promotion {
 
-class BonusScene : public ui::Behaviour {
+class BonusScene : public widgets::Screen<> {
   public:
     static constexpr int TabPromotion = 0;
     static constexpr int TabBonus = 1;
@@ -42,15 +43,12 @@ class BonusScene : public ui::Behaviour {
     void CloseBonusDetailButtonClick();
     void CopyInviteCodeButtonClick();
     void BackAction();
-    void LoadHome();
 
     // The game a commission came from, as the player knows it.
     static std::string CategoryLabel(const std::string& category);
 
-    ui::Ref<ui::Element> canvas;
     std::string tapClip;
     ui::Ref<ui::AudioSource> bgmAudio;
-    std::string toastPrefab;
     std::string loadingPrefab;
     std::string contentCellPrefab;
     std::string bonusDetailCellPrefab;
@@ -86,7 +84,6 @@ class BonusScene : public ui::Behaviour {
     std::vector<std::array<std::string, 3>> headers;
 
   private:
-    void ShowToast(const std::string& message);
     void ShowLevelInfo(ui::Text& label, const std::string& count, const std::string& contribution);
     void SetTopEdgeOffset(ui::Element& element, float offset);
 

@@ -234,12 +234,4 @@ void WalletScene::BackAction() {
     widgets::GoHomeAfterTap(*this, tapClip, [this] { LoadHome(); });
 }
 
-void WalletScene::LoadHome() {
-    engine().LoadScene("Scenes/Home");
-}
-
-void WalletScene::ShowToast(const std::string& message) {
-    core::Toast::ShowIn(*canvas, toastPrefab, message);
-}
-
 }  // namespace wallet

@@ -11,10 +11,11 @@
 #include "ui/Binder.h"
 #include "ui/Controls.h"
 #include "widgets/PagedTable.h"
+#include "widgets/Screen.h"
 
 namespace wallet {
 
-class WalletScene : public ui::Behaviour {
+class WalletScene : public widgets::Screen<> {
   public:
     static constexpr int TabRecharge = 0;
     static constexpr int TabWithdraw = 1;
@@ -40,7 +41,6 @@ class WalletScene : public ui::Behaviour {
     void NextButtonClick();
     void PrevButtonClick();
     void BackAction();
-    void LoadHome();
     // The withdrawal dialog's report that the server accepted a withdrawal.
     void WithdrawSubmitted();
 
@@ -51,10 +51,8 @@ class WalletScene : public ui::Behaviour {
     // What the player reads for a withdrawal's review and payout states.
     static std::string WithdrawStatusText(const std::string& status, const std::string& payoutStatus);
 
-    ui::Ref<ui::Element> canvas;
     std::string tapClip;
     ui::Ref<ui::AudioSource> bgmAudio;
-    std::string toastPrefab;
     std::string loadingPrefab;
     std::string contentCellPrefab;
     std::string rechargeDialogPrefab;
@@ -77,7 +75,6 @@ class WalletScene : public ui::Behaviour {
 
   private:
     void ShowBalance(const std::string& balance);
-    void ShowToast(const std::string& message);
     void FillRechargeRow(ui::Element& row, const MessageDict& record);
     void FillWithdrawRow(ui::Element& row, const MessageDict& record);
     void FillTransactionRow(ui::Element& row, const MessageDict& record);

@@ -3,10 +3,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "AccountTest.h"
 #include "account/HomeScene.h"
 #include "core/SettingsKeys.h"
+#include "core/protocol/GameCatalog.h"
 #include "wallet/RechargeDialog.h"
 #include "wallet/WithdrawDialog.h"
 
@@ -240,9 +244,11 @@ class HomeNavigationTest : public HomeSceneTest {
         fs::create_directory_symlink(assets / "Prefabs", root / "Prefabs");
         fs::create_directory_symlink(assets / "i18n", root / "i18n");
         fs::create_symlink(assets / "Scenes" / "Home.json", root / "Scenes" / "Home.json");
-        for (const char* scene : {"ZazIz", "ZORoz", "RozadoVe", "ViduVo", "ZaruzUdo", "DodivuZez", "Aviator",
-                                  "Bonus", "Wallet"}) {
-            std::ofstream(root / "Scenes" / (std::string(scene) + ".json"))
+        std::vector<std::string> scenes{"Bonus", "Wallet"};
+        for (const protocol::GameEntry& row : protocol::kGames)
+            scenes.emplace_back(row.scene.substr(std::string_view("Scenes/").size()));
+        for (const std::string& scene : scenes) {
+            std::ofstream(root / "Scenes" / (scene + ".json"))
                 << R"({"name": "canvas", "behaviours": [{"class": "PlaceholderScene", "refs": {"tapClip": "tap"}}],)"
                 << R"( "children": [{"name": "titleText", "type": "Text", "text": ")" << scene << R"("},)"
                 << R"( {"name": "backButton", "type": "Button", "size": [180, 64], "text": "Back"}]})";
@@ -252,15 +258,13 @@ class HomeNavigationTest : public HomeSceneTest {
 };
 
 TEST_F(HomeNavigationTest, EveryEntryPlaysTheTapAndLoadsItsSceneShortlyAfter) {
-    const std::vector<std::pair<std::string, std::string>> entries{
-        {"zazIzButton", "Scenes/ZazIz"},       {"zoRozButton", "Scenes/ZORoz"},
-        {"rozadoVeButton", "Scenes/RozadoVe"}, {"viduVoButton", "Scenes/ViduVo"},
-        {"zaruzUdoButton", "Scenes/ZaruzUdo"}, {"dodivuZezButton", "Scenes/DodivuZez"},
-        {"aviatorButton", "Scenes/Aviator"},   {"bonusButton", "Scenes/Bonus"},
-        {"walletButton", "Scenes/Wallet"}};
-    for (const char* key : {Keys::AppViduVoEnable, Keys::AppZaruzUdoFeature, Keys::AppDodivuZezFeature,
-                            Keys::AppAviatorFeature})
-        screen.settings.SetInt(key, 1);
+    // Every game of the catalogue, switched on, and the lobby's other two entries.
+    std::vector<std::pair<std::string, std::string>> entries{{"bonusButton", "Scenes/Bonus"},
+                                                             {"walletButton", "Scenes/Wallet"}};
+    for (const protocol::GameEntry& row : protocol::kGames) {
+        entries.emplace_back(row.lobbyButton, row.scene);
+        if (row.HasFlag()) screen.settings.SetInt(std::string(row.flagKey), 1);
+    }
     for (auto& [button, scene] : entries) {
         SCOPED_TRACE(button);
         OpenSettled();

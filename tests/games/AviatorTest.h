@@ -20,6 +20,7 @@
 #include "games/aviator/AviatorScene.h"
 #include "kit/FakeHttp.h"
 #include "kit/FakeWebSocket.h"
+#include "kit/LiveScreenFixture.h"
 #include "kit/LiveSocket.h"
 #include "kit/ScreenTest.h"
 #include "ui/Registry.h"
@@ -38,13 +39,9 @@ inline ui::BehaviourRegistry AviatorRegistry() {
     return registry;
 }
 
-class AviatorTest : public ::testing::Test {
+class AviatorTest : public testkit::LiveScreenFixture {
   protected:
-    AviatorTest() {
-        core::InstallEngine(&screen.engine);
-        Net::InstallHttpTransport(http);
-        screen.driver.toastReader = [](ui::Element& root) { return core::Toast::LiveTexts(root); };
-        Net::SetLanguage("English");
+    AviatorTest() : LiveScreenFixture(AviatorRegistry()) {
         auto& s = screen.settings;
         s.SetString(Keys::UserToken, "tok");
         s.SetString(Keys::UserNickName, "Asha");
@@ -52,11 +49,6 @@ class AviatorTest : public ::testing::Test {
         s.SetString(Keys::UserBalance, "1000.5");
         s.SetFloat(Keys::BgmVolume, 0.7);
         s.SetFloat(Keys::SfxVolume, 0.5);
-    }
-    ~AviatorTest() override {
-        Net::InstallHttpTransport(nullptr);
-        core::InstallEngine(nullptr);
-        Net::SetLanguage("English");
     }
 
     void Open() {
@@ -69,7 +61,6 @@ class AviatorTest : public ::testing::Test {
     aviator::AviatorScene* scene() const { return aviator::AviatorScene::Instance(); }
 
     // Pushes one server message and lets the screen drain it.
-    void Push(int cmd, const MessageDict& data) { live.Push(cmd, data); }
     void GroupInfo(int status, const std::string& period = kPeriod) {
         Push(WsServerMessageCmd::AviatorGroupInfo, {{"period", period}, {"status", status}});
     }
@@ -97,11 +88,6 @@ class AviatorTest : public ::testing::Test {
         size_t n = 0;
         for (auto& url : http->Urls()) n += url.find(part) != std::string::npos;
         return n;
-    }
-    bool Toasted(const std::string& text) const {
-        for (auto& t : screen.driver.Toasts())
-            if (t == text) return true;
-        return false;
     }
     bool Interactable(const std::string& name) const {
         auto info = screen.driver.Get(name);
@@ -132,13 +118,6 @@ class AviatorTest : public ::testing::Test {
             if (!child->IsDestroying()) rows.push_back(child.get());
         return rows;
     }
-
-    ui::BehaviourRegistry registry = AviatorRegistry();
-    std::shared_ptr<testkit::FakeHttp> http = std::make_shared<testkit::FakeHttp>();
-    testkit::FakeWebSocketFactory sockets;
-    testkit::Screen screen{registry};
-    testkit::LiveSocket live{screen, sockets};
-    std::shared_ptr<testkit::FakeWebSocket> socket;
 };
 
 }  // namespace aviatortest

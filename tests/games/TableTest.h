@@ -25,6 +25,7 @@
 #include "games/tables/ZoRozScene.h"
 #include "kit/FakeHttp.h"
 #include "kit/FakeWebSocket.h"
+#include "kit/LiveScreenFixture.h"
 #include "kit/LiveSocket.h"
 #include "kit/ScreenTest.h"
 
@@ -63,13 +64,9 @@ inline ui::BehaviourRegistry TableRegistry() {
     return registry;
 }
 
-class TableTest : public ::testing::Test {
+class TableTest : public testkit::LiveScreenFixture {
   protected:
-    TableTest() {
-        core::InstallEngine(&screen.engine);
-        Net::InstallHttpTransport(http);
-        screen.driver.toastReader = [](ui::Element& root) { return core::Toast::LiveTexts(root); };
-        Net::SetLanguage("English");
+    TableTest() : LiveScreenFixture(TableRegistry()) {
         auto& s = screen.settings;
         s.SetString(Keys::UserToken, "tok");
         s.SetString(Keys::UserId, "7");
@@ -78,11 +75,6 @@ class TableTest : public ::testing::Test {
         s.SetString(Keys::UserBalance, "1000.5");
         s.SetFloat(Keys::BgmVolume, 0.7);
         s.SetFloat(Keys::SfxVolume, 0.5);
-    }
-    ~TableTest() override {
-        Net::InstallHttpTransport(nullptr);
-        core::InstallEngine(nullptr);
-        Net::SetLanguage("English");
     }
 
     // Opens a table's scene at a round second (a tenth into it) and runs its first frame.
@@ -106,7 +98,6 @@ class TableTest : public ::testing::Test {
     }
 
     // Pushes one server message and lets the screen drain it.
-    void Push(int cmd, const MessageDict& data) { live.Push(cmd, data); }
     std::string Period() { return "20261223" + std::to_string(Now() / 30); }
     // Sent frames of a command, parsed.
     std::vector<MessageDict> SentOf(int cmd) const { return live.SentOf(cmd); }
@@ -117,11 +108,6 @@ class TableTest : public ::testing::Test {
     }
     std::vector<tables::AbChip*> ChipsIn(const std::string& container) const {
         return tables::TableChips::ChipsIn(screen.Must(container));
-    }
-    bool Toasted(const std::string& text) const {
-        for (auto& t : screen.driver.Toasts())
-            if (t == text) return true;
-        return false;
     }
     std::vector<std::string> LogLinesWith(const std::string& part) const {
         std::vector<std::string> out;
@@ -143,13 +129,7 @@ class TableTest : public ::testing::Test {
         return out;
     }
 
-    ui::BehaviourRegistry registry = TableRegistry();
-    std::shared_ptr<testkit::FakeHttp> http = std::make_shared<testkit::FakeHttp>();
-    testkit::FakeWebSocketFactory sockets;
-    testkit::Screen screen{registry};
     std::shared_ptr<ScriptedRandom> random = std::make_shared<ScriptedRandom>();
-    testkit::LiveSocket live{screen, sockets};
-    std::shared_ptr<testkit::FakeWebSocket> socket;
 };
 
 class ZoRozTest : public TableTest {

@@ -22,6 +22,7 @@
 #include "games/viduvo/ViduVoGameScene.h"
 #include "kit/FakeHttp.h"
 #include "kit/FakeWebSocket.h"
+#include "kit/LiveScreenFixture.h"
 #include "kit/LiveSocket.h"
 #include "kit/ScreenTest.h"
 #include "wallet/WalletBehaviours.h"
@@ -57,13 +58,9 @@ inline MessageDict Table(const std::string& status, const std::vector<std::strin
     return table;
 }
 
-class ViduVoTest : public ::testing::Test {
+class ViduVoTest : public testkit::LiveScreenFixture {
   protected:
-    ViduVoTest() {
-        core::InstallEngine(&screen.engine);
-        Net::InstallHttpTransport(http);
-        screen.driver.toastReader = [](ui::Element& root) { return core::Toast::LiveTexts(root); };
-        Net::SetLanguage("English");
+    ViduVoTest() : LiveScreenFixture(ViduVoRegistry()) {
         auto& s = screen.settings;
         s.SetString(Keys::UserToken, "tok");
         s.SetString(Keys::UserId, "7");  // red in Table()
@@ -79,8 +76,6 @@ class ViduVoTest : public ::testing::Test {
     ~ViduVoTest() override {
         screen.engine.LoadScene("Scenes/Placeholder");
         screen.Frame();
-        Net::InstallHttpTransport(nullptr);
-        core::InstallEngine(nullptr);
     }
 
     // The match screen with its socket open and the connection confirmed.
@@ -99,7 +94,6 @@ class ViduVoTest : public ::testing::Test {
     }
     viduvo::ViduVoGameScene* scene() const { return viduvo::ViduVoGameScene::Instance(); }
 
-    void Push(int cmd, const MessageDict& data) { live.Push(cmd, data); }
     MessageDict Action(const std::string& colour, int roll, const MessageDict& table,
                        const MessageDict& actions, bool needsChoose = false) {
         MessageDict action = {{"rollColor", colour},
@@ -117,11 +111,6 @@ class ViduVoTest : public ::testing::Test {
                 out.push_back(MessageDict::parse(envelope["data"].get<std::string>()));
         }
         return out;
-    }
-    bool Toasted(const std::string& text) const {
-        for (auto& t : screen.driver.Toasts())
-            if (t == text) return true;
-        return false;
     }
     size_t Plays(const std::string& clip) const {
         size_t n = 0;
@@ -142,13 +131,6 @@ class ViduVoTest : public ::testing::Test {
     ui::Vec3 PieceTarget(const std::string& colour, int piece) const {
         return scene()->Piece(colour, piece)->Target();
     }
-
-    ui::BehaviourRegistry registry = ViduVoRegistry();
-    std::shared_ptr<testkit::FakeHttp> http = std::make_shared<testkit::FakeHttp>();
-    testkit::FakeWebSocketFactory sockets;
-    testkit::Screen screen{registry};
-    testkit::LiveSocket live{screen, sockets};
-    std::shared_ptr<testkit::FakeWebSocket> socket;
 };
 
 }  // namespace viduvotest

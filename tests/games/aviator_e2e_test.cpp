@@ -9,31 +9,21 @@
 #include <memory>
 #include <thread>
 
-#include "Server.h"
-#include "TestClient.h"
 #include "account/AccountBehaviours.h"
 #include "core/CoreBehaviours.h"
 #include "core/MessageDictHelpers.h"
 #include "core/NetConfig.h"
-#include "core/NetRest.h"
-#include "core/Runtime.h"
 #include "core/SettingsKeys.h"
-#include "core/Toast.h"
-#include "core/WebSocketClient.h"
+#include "games/InProcessEndToEnd.h"
 #include "games/aviator/AviatorBehaviours.h"
 #include "games/aviator/AviatorGame.h"
 #include "games/aviator/AviatorScene.h"
-#include "kit/ScreenTest.h"
-#include "platform/net/HttpClient.h"
-#include "platform/net/NetworkThread.h"
-#include "platform/net/WebSocketAdapter.h"
 #include "wallet/WalletBehaviours.h"
 #include "widgets/WidgetBehaviours.h"
 
 namespace {
 
 constexpr int64_t kStartMillis = 1'800'000'000'000;
-constexpr const char* kCode = "123456";
 
 ui::BehaviourRegistry Registry() {
     ui::BehaviourRegistry registry;
@@ -45,69 +35,19 @@ ui::BehaviourRegistry Registry() {
     return registry;
 }
 
-devserver::Options ServerOptions() {
-    devserver::Options options;
-    options.dbPath = ":memory:";
-    options.otp = kCode;
-    options.httpPort = 0;
-    options.wsPort = 0;
-    options.threads = 2;
-    options.hashIterations = 1000;
-    options.seed = 5;
-    return options;
-}
-
-class AviatorEndToEnd : public ::testing::Test {
+class AviatorEndToEnd : public e2etest::InProcessEndToEnd {
   protected:
-    AviatorEndToEnd() {
+    AviatorEndToEnd() : InProcessEndToEnd(Registry(), 5, kStartMillis) {
         game = std::make_shared<devserver::aviator::AviatorGame>(server.services(),
                                                                  [this] { return millis.load(); });
         server.SetGameHandler(devserver::Game::Aviator, game);
-        server.Start();
-        rest = std::make_unique<devserver::test::HttpClient>(server.HttpPort());
-
-        core::InstallEngine(&screen.engine);
-        screen.driver.toastReader = [](ui::Element& root) { return core::Toast::LiveTexts(root); };
-        Net::SetLanguage("English");
-        _mSavedBase = Net::MBasePath;
-        _mSavedSocket = Net::MAviatorWebSocketPath;
-        Net::MBasePath = "http://127.0.0.1:" + std::to_string(server.HttpPort());
-        Net::MAviatorWebSocketPath =
-            "ws://127.0.0.1:" + std::to_string(server.GamePort(devserver::Game::Aviator));
-        Net::InstallHttpTransport(http);
-        core::InstallWebSocketFactory(platform::WebSocketFactory(network));
-        screen.clock.SetUnixMillis(kStartMillis);
-    }
-    ~AviatorEndToEnd() override {
-        // The screen's socket goes before the network thread and the server.
-        screen.engine.LoadScene("Scenes/Placeholder");
-        core::InstallWebSocketFactory(nullptr);
-        Net::InstallHttpTransport(nullptr);
-        Net::MBasePath = _mSavedBase;
-        Net::MAviatorWebSocketPath = _mSavedSocket;
-        core::InstallEngine(nullptr);
+        StartServer();
     }
 
-    // The demonstration player's session, through the new-device step, stored as a login would.
+    // The demonstration player's session, with Aviator shown in the lobby.
     void LogIn() {
-        devserver::test::Json body{{"mobile_number", "+919876543210"},
-                                   {"password", "demo1234"},
-                                   {"is_app_login", "yes"},
-                                   {"verify_code", ""},
-                                   {"device_id", ""}};
-        auto first = rest->Post("/user/login", body);
-        body["verify_code"] = kCode;
-        body["device_id"] = first.json.value("device_id", "");
-        auto second = rest->Post("/user/login", body);
-        ASSERT_EQ(second.Code(), 200) << second.body;
-        auto& info = second.json["user_info"];
-        auto& s = screen.settings;
-        s.SetString(Keys::UserToken, info["token"].get<std::string>());
-        s.SetString(Keys::UserId, md::AsText(info["id"]));
-        s.SetString(Keys::UserNickName, md::AsText(info["nick_name"]));
-        s.SetString(Keys::UserImgUrl, md::AsText(info["avatar_index"]));
-        s.SetString(Keys::UserBalance, md::AsText(info["balance"]));
-        s.SetInt(Keys::AppAviatorFeature, 1);
+        ASSERT_NO_FATAL_FAILURE(InProcessEndToEnd::LogIn());
+        screen.settings.SetInt(Keys::AppAviatorFeature, 1);
     }
     // Runs frames, with the game's clock on the device clock, until `done` holds.
     bool RunUntil(const std::function<bool()>& done, double seconds = 60) {
@@ -144,18 +84,7 @@ class AviatorEndToEnd : public ::testing::Test {
         return "toasts: " + testing::PrintToString(screen.driver.Toasts()) + "\n" + log;
     }
 
-    std::atomic<int64_t> millis{kStartMillis};
-    devserver::Server server{
-        {ServerOptions(), [this] { return millis.load() / 1000; }, [](const std::string&) {}}};
     std::shared_ptr<devserver::aviator::AviatorGame> game;
-    std::unique_ptr<devserver::test::HttpClient> rest;
-    ui::BehaviourRegistry registry = Registry();
-    testkit::Screen screen{registry};
-    platform::NetworkThread network;
-    std::shared_ptr<platform::HttpClient> http = std::make_shared<platform::HttpClient>(network);
-
-  private:
-    std::string _mSavedBase, _mSavedSocket;
 };
 
 TEST_F(AviatorEndToEnd, BetCashOutInFlightAndFindTheWinInTheWallet) {

@@ -16,7 +16,7 @@ TEST(TableBalanceText, TheBalanceLessTheStakesKeepsTheServersWayOfWritingAmounts
                    Case{"878.43", 0, "878.43"}, Case{"12.345", 100, "12.345"}, Case{"abc", 100, "abc"},
                    Case{"", 100, ""}, Case{"1e3", 100, "1e3"}, Case{"5.", 100, "5."},
                    Case{"99999999999999999999", 100, "99999999999999999999"}})
-        EXPECT_EQ(tables::BalanceLessStakes(c.balance, c.stakes), c.shown) << c.balance << " - " << c.stakes;
+        EXPECT_EQ(widgets::BalanceLessStakes(c.balance, c.stakes), c.shown) << c.balance << " - " << c.stakes;
 }
 
 struct Table {

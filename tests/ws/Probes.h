@@ -1,11 +1,13 @@
 #pragma once
 // Live screens for the router's tests: they bind codes and open their socket as a game screen
 // does, and record every handler call.
+#include <cstdint>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "core/LiveScreen.h"
+#include "core/MessageDictHelpers.h"
 #include "core/NetConfig.h"
 #include "core/NetWebSocket.h"
 #include "ui/Registry.h"
@@ -24,6 +26,7 @@ class Probe : public core::LiveScreenOf<T> {
     std::vector<Received> received;
     int liveAwakes = 0;
     bool started = false;
+    void CloseOwnSocket() { this->CloseWebSocket(); }
 
   protected:
     void LiveAwake() override { ++liveAwakes; }
@@ -41,7 +44,7 @@ class ZoRozProbe : public Probe<ZoRozProbe> {
         started = true;
         BindCode(WsServerMessageCmd::ZoRozTableInfo);
         BindCode(WsServerMessageCmd::ZoRozBetResult);
-        OpenWebSocket(Net::MWebSocketPath);
+        OpenWebSocket();
     }
 };
 
@@ -51,7 +54,7 @@ class ViduVoProbe : public Probe<ViduVoProbe> {
     void Start() override {
         started = true;
         BindCode(WsServerMessageCmd::ViduVoWebSocketConnected);
-        OpenWebSocket(Net::MViduVoWebSocketPath);
+        OpenWebSocket();
     }
 };
 
@@ -60,19 +63,30 @@ class ViduVoProbe : public Probe<ViduVoProbe> {
 class TypedProbe : public core::LiveScreenOf<TypedProbe> {
   public:
     static constexpr char kSceneKey[] = "aviator";
+    struct Coefficient {
+        int64_t value;
+    };
+    static Coefficient ReadCoefficient(const MessageDict& data) { return {md::Int(data, "c")}; }
+
     std::vector<std::string> events;
+    std::vector<int64_t> coefficients;
+    std::vector<int64_t> seconds;
     void Start() override {
         On<&TypedProbe::HandleGroupInfo>(WsServerMessageCmd::AviatorGroupInfo);
+        On<&TypedProbe::HandleCoefficient, ReadCoefficient>(WsServerMessageCmd::AviatorCoefficientChanged,
+                                                            "AviatorCoefficientChanged");
         OnOpen<&TypedProbe::Opened>();
         OnClose<&TypedProbe::Closed>();
-        OpenWebSocket(Net::MAviatorWebSocketPath);
+        OpenWebSocket();
     }
     void HandleGroupInfo(const MessageDict& data) { events.push_back("group " + data.dump()); }
+    void HandleCoefficient(const Coefficient& c) { coefficients.push_back(c.value); }
     void Opened() { events.push_back("open"); }
     void Closed() { events.push_back("close"); }
 
   protected:
     void BeforeActions() override { events.push_back("before"); }
+    void OnNewSecond(int64_t unixSeconds) override { seconds.push_back(unixSeconds); }
 };
 
 inline ui::BehaviourRegistry ProbeRegistry() {

@@ -2,6 +2,7 @@
 // engine. Bindings are process-wide and never removed, so each test binds what it relies on.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,11 +32,7 @@ class WsRouter : public testing::Test {
         core::InstallEngine(&screen.engine);
         screen.settings.SetString("user.token", "tok+en/1 ü");
     }
-    ~WsRouter() override {
-        Net::WebSocketBindOnClose("", nullptr);
-        Net::WebSocketBindOnOpen(nullptr);
-        core::InstallEngine(nullptr);
-    }
+    ~WsRouter() override { core::InstallEngine(nullptr); }
 
     // Loads the probe's scene and runs the frame in which it starts and opens its socket.
     template <class P>
@@ -74,8 +71,10 @@ TEST_F(WsRouter, ScreenSocketCarriesTheEncodedTokenAndTheLogNeverShowsIt) {
     EXPECT_TRUE(Net::IsWebSocketNull(ZoRozProbe::_mWebSocket)) << "not open yet";
 
     bool openActionRan = false;
-    Net::WebSocketBindOnOpen([&] { openActionRan = true; });
+    Net::WebSocketBindOnOpen("zoroz", [&](const MessageDict&) { openActionRan = true; });
     socket->Open("101 Switching Protocols");
+    EXPECT_FALSE(openActionRan) << "queued, not run on the socket's thread";
+    screen.Frame();
     EXPECT_TRUE(openActionRan);
     EXPECT_FALSE(Net::IsWebSocketNull(ZoRozProbe::_mWebSocket));
     socket->ServerClose("1000 bye");
@@ -307,38 +306,42 @@ TEST_F(WsRouter, NewcomerDisablesItselfWhileAnotherInstanceIsLive) {
     EXPECT_TRUE(newcomer->received.empty());
 }
 
-TEST_F(WsRouter, CloseQueuesTheCloseHandlerOnlyForTheBoundScreensOwnSocket) {
+TEST_F(WsRouter, CloseQueuesTheCloseHandlerOnlyForALostConnectionOfTheBoundScreensOwnSocket) {
     std::vector<MessageDict> closes;
     auto onClose = [&](const MessageDict& data) { closes.push_back(data); };
 
+    enum class Closing { ServerOwn, ServerForeign, AskedByScreen };
     struct Case {
         const char* what;
         std::string sceneKey;
         bool bind;
-        bool screensOwnSocket;
+        Closing closing;
         size_t expectedCalls;
     };
     const Case cases[] = {
-        {"bound to the live screen", "viduvo", true, true, 1},
-        {"cleared before the close", "", false, true, 0},
-        {"bound to a screen that is not live", "aviator", true, true, 0},
-        {"bound to an unknown key", "lobby", true, true, 0},
-        {"a socket the live screen does not own, closing late", "viduvo", true, false, 0},
+        {"bound to the live screen", "viduvo", true, Closing::ServerOwn, 1},
+        {"cleared before the close", "viduvo", false, Closing::ServerOwn, 0},
+        {"bound to a screen that is not live", "aviator", true, Closing::ServerOwn, 0},
+        {"bound to an unknown key", "lobby", true, Closing::ServerOwn, 0},
+        {"a socket the live screen does not own, closing late", "viduvo", true, Closing::ServerForeign, 0},
+        {"a close the screen asked for", "viduvo", true, Closing::AskedByScreen, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         closes.clear();
-        ASSERT_NE(Enter<ViduVoProbe>("Scenes/ViduVoProbe"), nullptr);
+        ViduVoProbe* probe = Enter<ViduVoProbe>("Scenes/ViduVoProbe");
+        ASSERT_NE(probe, nullptr);
         std::shared_ptr<FakeWebSocket> socket = sockets.Last();
-        if (!c.screensOwnSocket) {
+        if (c.closing == Closing::ServerForeign) {
             socket = std::make_shared<FakeWebSocket>(Net::MViduVoWebSocketPath);
             Net::ConnectWebSocket(socket, Net::MViduVoWebSocketPath);
         }
         socket->Open();
-        if (c.bind)
-            Net::WebSocketBindOnClose(c.sceneKey, onClose);
-        else
-            Net::WebSocketBindOnClose("", nullptr);
+        Net::WebSocketBindOnClose(c.sceneKey, c.bind ? Net::WsAction(onClose) : Net::WsAction());
+        if (c.closing == Closing::AskedByScreen) {
+            probe->CloseOwnSocket();
+            EXPECT_TRUE(socket->CloseCalled());
+        }
         NewLog();
         socket->ServerClose("1006 lost");
         EXPECT_EQ(NewLog(), (std::vector<std::string>{"OnClose says: 1006 lost"}));
@@ -348,6 +351,33 @@ TEST_F(WsRouter, CloseQueuesTheCloseHandlerOnlyForTheBoundScreensOwnSocket) {
         if (!closes.empty()) {
             EXPECT_EQ(closes[0], MessageDict::object());
         }
+    }
+}
+
+TEST_F(WsRouter, LeavingTheScreenClosesItsSocketAndALateCloseReachesNoScreen) {
+    struct Case {
+        const char* what;
+        std::function<void(testkit::Screen&)> leave;
+    };
+    const Case cases[] = {
+        {"another scene loaded (the lobby, or the login screen after a 401)",
+         [](testkit::Screen& s) { s.Load("Scenes/Lobby"); }},
+        {"the screen destroyed while its scene stays",
+         [](testkit::Screen& s) { s.engine.Destroy(ZoRozProbe::Instance()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(Enter<ZoRozProbe>("Scenes/ZoRozProbe"), nullptr);
+        auto socket = OpenedSocket();
+        ASSERT_FALSE(socket->CloseCalled());
+        c.leave(screen);
+        screen.Frame();
+        EXPECT_EQ(ZoRozProbe::Instance(), nullptr);
+        EXPECT_TRUE(socket->CloseCalled());
+        EXPECT_FALSE(
+            core::LiveScreen::DeliverSocketEvent(socket.get(), core::LiveScreen::SocketEvent::Closed));
+        socket->ServerClose("1000");
+        screen.Frame();
     }
 }
 
@@ -382,6 +412,46 @@ TEST_F(WsRouter, TypedHandlersRunOnTheLiveInstanceAfterTheStepBeforeTheQueue) {
     sockets.Last()->ServerClose("1000 bye");
     screen.Frame();
     EXPECT_EQ(again->events, (std::vector<std::string>{"before", "before", "open", "close"}));
+}
+
+TEST_F(WsRouter, AReaderDropsAnUnreadableMessageWholeWithOneLineBeforeTheHandler) {
+    screen.Load("Scenes/TypedProbe");
+    screen.Frame();
+    TypedProbe* probe = TypedProbe::Instance();
+    ASSERT_NE(probe, nullptr);
+    auto socket = OpenedSocket();
+    const int cmd = WsServerMessageCmd::AviatorCoefficientChanged;
+    socket->Push(Frame(cmd, R"({"c":3})"));
+    socket->Push(Frame(cmd, R"({"c":"three"})"));
+    socket->Push(Frame(cmd, R"({})"));
+    socket->Push(Frame(cmd, R"({"c":"4"})"));
+    NewLog();
+    screen.Frame();
+    EXPECT_EQ(probe->coefficients, (std::vector<int64_t>{3, 4}));
+    auto log = NewLog();
+    ASSERT_EQ(log.size(), 2u);
+    for (const auto& line : log) {
+        EXPECT_TRUE(line.starts_with("AviatorCoefficientChanged dropped: ")) << line;
+        EXPECT_NE(line.find("\"c\""), std::string::npos) << "names the field: " << line;
+    }
+}
+
+TEST_F(WsRouter, TheNewSecondHookRunsOnceADeviceSecondBeforeTheQueue) {
+    screen.clock.SetUnixMillis(1'000'000);
+    screen.Load("Scenes/TypedProbe");
+    screen.Frame();
+    TypedProbe* probe = TypedProbe::Instance();
+    ASSERT_NE(probe, nullptr);
+    EXPECT_EQ(probe->seconds, (std::vector<int64_t>{1'000}));
+    screen.Advance(0.5);
+    EXPECT_EQ(probe->seconds, (std::vector<int64_t>{1'000})) << "the same second, many frames";
+    screen.Advance(2.6);
+    EXPECT_EQ(probe->seconds, (std::vector<int64_t>{1'000, 1'001, 1'002, 1'003}));
+    // A clock that jumps (the device was asleep) gives one call for the second it lands on.
+    screen.clock.SetUnixMillis(5'000'000);
+    screen.Frame();
+    EXPECT_EQ(probe->seconds.back(), 5'000);
+    EXPECT_EQ(probe->seconds.size(), 5u);
 }
 
 TEST_F(WsRouter, ErrorsAreOnlyLogged) {

@@ -24,10 +24,7 @@ std::string SequencedFrame(int n) {
 class WsRouterThreaded : public testing::Test {
   protected:
     WsRouterThreaded() { core::InstallEngine(&screen.engine); }
-    ~WsRouterThreaded() override {
-        Net::WebSocketBindOnClose("", nullptr);
-        core::InstallEngine(nullptr);
-    }
+    ~WsRouterThreaded() override { core::InstallEngine(nullptr); }
 
     ui::BehaviourRegistry registry = wstest::ProbeRegistry();
     testkit::Screen screen{registry, WS_TEST_ASSET_DIR};
@@ -53,7 +50,8 @@ TEST_F(WsRouterThreaded, FramesFromAnotherThreadArriveAllOnceInOrder) {
     for (int frame = 0; !pushed || probe->received.size() < kFrames; ++frame) {
         if (frame % 10 == 0) {
             Net::WebSocketBind(WsServerMessageCmd::ZoRozSeatChanged, "zoroz", [](const MessageDict&) {});
-            Net::WebSocketBindOnClose(frame % 20 ? "viduvo" : "", nullptr);
+            Net::WebSocketBindOnClose(
+                "zoroz", frame % 20 ? Net::WsAction() : [](const MessageDict&) {});
         }
         screen.Frame();
         if (pushed && frame > 10'000'000) break;  // never: a guard against a lost frame hanging the test

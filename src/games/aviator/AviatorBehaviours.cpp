@@ -1,5 +1,6 @@
 #include "games/aviator/AviatorBehaviours.h"
 
+#include "games/GameRegistration.h"
 #include "games/aviator/AviatorItems.h"
 #include "games/aviator/AviatorScene.h"
 #include "ui/Registry.h"
@@ -10,3 +11,13 @@ void RegisterAviatorBehaviours(ui::BehaviourRegistry& registry) {
     registry.Register<aviator::AviatorMyBetsItem>("AviatorMyBetsItem");
     registry.Register<aviator::AviatorScene>("AviatorScene");
 }
+
+namespace games::aviator {
+
+using protocol::GameId;
+
+extern const GameModule kModule;
+const GameModule kModule{
+    "aviator", {GameId::Aviator}, &RegisterAviatorBehaviours, {{GameId::Aviator, "Scenes/Aviator"}}};
+
+}  // namespace games::aviator

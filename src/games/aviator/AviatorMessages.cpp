@@ -5,13 +5,12 @@
 #include "core/MessageDictHelpers.h"
 #include "core/Utils.h"
 #include "games/aviator/AviatorPhase.h"
-#include "games/tables/TableMessages.h"
 
 namespace aviator {
 
 namespace {
 
-using tables::ScalarText;
+using md::ScalarText;
 
 std::optional<std::string> OptionalText(const MessageDict& data, const char* key) {
     if (!md::Has(data, key) || data[key].is_null()) return std::nullopt;
@@ -71,7 +70,7 @@ std::optional<std::vector<PlayerStatus>> ReadPlayers(const MessageDict& data) {
     std::vector<PlayerStatus> players;
     std::size_t i = 0;
     for (const MessageDict& player : data["players"]) {
-        players.push_back(tables::Within("players[" + std::to_string(i++) + "]", [&] {
+        players.push_back(md::Within("players[" + std::to_string(i++) + "]", [&] {
             PlayerStatus p;
             p.nickName = ScalarText(player, "nickName");
             p.avatarIndex = std::to_string(md::Int(player, "avatarIndex"));

@@ -1,7 +1,7 @@
 #pragma once
 // What the Aviator screen reads from the server's messages and replies. Every reader takes the
 // whole message apart before the screen changes anything and throws md::FieldError naming the
-// field, so that a message that cannot be read is dropped whole (tables::ReadOrDrop).
+// field, so that a message that cannot be read is dropped whole (LiveScreen::ReadOrDrop).
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -10,7 +10,6 @@
 #include "core/Toast.h"
 #include "core/Utils.h"
 #include "games/aviator/AviatorItems.h"
-#include "games/tables/TableMessages.h"
 #include "ui/Engine.h"
 #include "widgets/Navigation.h"
 
@@ -135,7 +134,7 @@ void AviatorScene::Bind(ui::Binder& b) {
 // ---- start-up ----
 
 void AviatorScene::Start() {
-    engine().localization().Apply(element(), Net::_currentLanguage);
+    ApplyTexts();
     betAmountInput->SetTextWithoutNotify(Net::_currentLanguage == "Portuguese" ? "5" : "50");
 
     rulePanel->SetActive(false);
@@ -173,14 +172,11 @@ void AviatorScene::Start() {
     ShowUserInfoFromCache();
     header.ReloadUserInfo(*this, [this] { ShowUserInfoFromCache(); });
     BindMessages();
-    OpenWebSocket(Net::MAviatorWebSocketPath);
+    OpenWebSocket();
 
-    bgmAudio->volume = static_cast<float>(settings.GetFloat(Keys::BgmVolume));
-    bgmAudio->Play();
-    float sfx = static_cast<float>(settings.GetFloat(Keys::SfxVolume));
-    for (auto* audio :
-         {myselfBetAudio.get(), cashOutAudio.get(), planeTakeOffAudio.get(), planeFlewAwayAudio.get()})
-        audio->volume = sfx;
+    PlayMusic(*bgmAudio);
+    SetEffectsVolume(
+        {myselfBetAudio.get(), cashOutAudio.get(), planeTakeOffAudio.get(), planeFlewAwayAudio.get()});
     _mStarted = true;
 }
 
@@ -203,12 +199,16 @@ void AviatorScene::WireControls() {
 
 void AviatorScene::BindMessages() {
     using Cmd = WsServerMessageCmd;
-    On<&AviatorScene::HandleGroupInfo>(Cmd::AviatorGroupInfo);
-    On<&AviatorScene::HandleCoefficientChanged>(Cmd::AviatorCoefficientChanged);
-    On<&AviatorScene::HandleLatestResults>(Cmd::AviatorLatest60ResultList);
-    On<&AviatorScene::HandlePlayerStatusChanged>(Cmd::AviatorPlayerStatusChanged);
-    On<&AviatorScene::HandleBetResult>(Cmd::AviatorBetResult);
-    On<&AviatorScene::HandleCashOutResult>(Cmd::AviatorCashOutResult);
+    On<&AviatorScene::HandleGroupInfo, ReadGroupInfo>(Cmd::AviatorGroupInfo, "AviatorGroupInfo");
+    On<&AviatorScene::HandleCoefficientChanged, ReadCoefficient>(Cmd::AviatorCoefficientChanged,
+                                                                 "AviatorCoefficientChanged");
+    On<&AviatorScene::HandleLatestResults, ReadResults>(Cmd::AviatorLatest60ResultList,
+                                                        "AviatorLatest60ResultList");
+    On<&AviatorScene::HandlePlayerStatusChanged, ReadPlayers>(Cmd::AviatorPlayerStatusChanged,
+                                                              "AviatorPlayerStatusChanged");
+    On<&AviatorScene::HandleBetResult, ReadBetResult>(Cmd::AviatorBetResult, "AviatorBetResult");
+    On<&AviatorScene::HandleCashOutResult, ReadCashOutResult>(Cmd::AviatorCashOutResult,
+                                                              "AviatorCashOutResult");
 }
 
 void AviatorScene::ShowUserInfoFromCache() {
@@ -230,29 +230,27 @@ void AviatorScene::ShowSeedType() {
 
 // ---- the round ----
 
-void AviatorScene::HandleGroupInfo(const MessageDict& data) {
-    auto info = tables::ReadOrDrop(engine(), "AviatorGroupInfo", [&] { return ReadGroupInfo(data); });
-    if (!info) return;
-    if (!info->period) {
+void AviatorScene::HandleGroupInfo(const GroupInfo& info) {
+    if (!info.period) {
         ShowToast(LangSupport::GetText("Aviator is maintenance, please try again later"));
         return;
     }
-    _mCurrentPeriod = *info->period;
-    if (info->serverSeed) {
-        _mServerSeed = *info->serverSeed;
+    _mCurrentPeriod = *info.period;
+    if (info.serverSeed) {
+        _mServerSeed = *info.serverSeed;
         serverSeedInput->SetTextWithoutNotify(_mServerSeed);
     }
-    _mGameState = info->status;
-    switch (PhaseOf(info->status)) {
+    _mGameState = info.status;
+    switch (PhaseOf(info.status)) {
         case RoundPhase::Reset:
-            ResetRound(info->status);
+            ResetRound(info.status);
             break;
         case RoundPhase::Betting:
-            OpenBetting(info->status);
+            OpenBetting(info.status);
             break;
         case RoundPhase::TakeOff:
         case RoundPhase::Flight:
-            ShowFlight(info->status);
+            ShowFlight(info.status);
             break;
         case RoundPhase::BeforeTakeOff:
         case RoundPhase::Other:
@@ -305,11 +303,9 @@ void AviatorScene::ShowFlight(int status) {
     planeTakeOffAudio->Play();
 }
 
-void AviatorScene::TickRoundClock() {
-    if (!_mStarted || !IsActiveAndEnabled()) return;
-    int now = Utils::CurrentTimestampSeconds();
-    if (now == _mCountDownSec) return;
-    _mCountDownSec = now;
+void AviatorScene::OnNewSecond(int64_t now) {
+    if (!_mStarted) return;
+    _mCountDownSec = static_cast<int>(now);
     BetCountdown::Tick tick = _mBetCountdown.Second();
     Show(waitingCountDownText, tick.show);
     if (!tick.show) return;
@@ -317,14 +313,12 @@ void AviatorScene::TickRoundClock() {
     startBetButton->interactable = tick.betInteractable;
 }
 
-void AviatorScene::HandleCoefficientChanged(const MessageDict& data) {
-    auto c = tables::ReadOrDrop(engine(), "AviatorCoefficientChanged", [&] { return ReadCoefficient(data); });
-    if (!c) return;
-    if (c->tag) _mCoefficientTag = c->tag;
-    if (c->flyEnd) {
+void AviatorScene::HandleCoefficientChanged(const Coefficient& c) {
+    if (c.tag) _mCoefficientTag = c.tag;
+    if (c.flyEnd) {
         getCashNowButton->interactable = false;
         StopAndHide(planeTakeOffAnimator.get());
-        multiXFinalText->text = MultiplierText(c->text);
+        multiXFinalText->text = MultiplierText(c.text);
         Show(multiXFinalText, true);
         Show(multiXText, false);
         Show(flewAwayText, true);
@@ -336,7 +330,7 @@ void AviatorScene::HandleCoefficientChanged(const MessageDict& data) {
         planeFlewAwayAudio->Play();
         return;
     }
-    multiXText->text = MultiplierText(c->text);
+    multiXText->text = MultiplierText(c.text);
     Show(multiXText, true);
     Show(multiXFinalText, false);
     if (!AnimatorRunning(planeBackgroundAnimator.get())) SetAnimator(planeBackgroundAnimator.get(), true);
@@ -353,16 +347,13 @@ void AviatorScene::DisablePlaneFlewAwayAnimator() {
     StopAndHide(planeFlewAwayAnimator.get());
 }
 
-void AviatorScene::HandleLatestResults(const MessageDict& data) {
-    auto results =
-        tables::ReadOrDrop(engine(), "AviatorLatest60ResultList", [&] { return ReadResults(data); });
-    if (!results) return;
+void AviatorScene::HandleLatestResults(const std::optional<std::vector<double>>& results) {
     float width = coefficientContainer->LocalSize().x;
     engine().Log("coefficientContainer width: " + Utils::NumberText(width));
     std::size_t n = StripCapacity(width);
     widgets::PagedTable::ClearRows(*coefficientContainer);
-    if (!*results) return;
-    const std::vector<double>& values = **results;
+    if (!results) return;
+    const std::vector<double>& values = *results;
     for (std::size_t i = 0; i < n && i < values.size(); ++i) {
         ui::Element* item = engine().Instantiate(imgCoeffPrefab, coefficientContainer.get());
         item->anchorMin = item->anchorMax = {0, 0.5f};
@@ -423,21 +414,19 @@ void AviatorScene::StartBetButtonClick() {
     payload["period"] = _mCurrentPeriod;
     payload["betPrice"] = betAmountInput->text();
     payload["seed"] = seed;
-    _mSentStake = tables::HundredthsOf(LangSupport::formatToStandardDecimal(betAmountInput->text()));
+    _mSentStake = widgets::HundredthsOf(LangSupport::formatToStandardDecimal(betAmountInput->text()));
     Net::WebSocketSend(_mWebSocket, WsClientMessageCmd::AviatorBet, payload);
 }
 
-void AviatorScene::HandleBetResult(const MessageDict& data) {
-    auto result = tables::ReadOrDrop(engine(), "AviatorBetResult", [&] { return ReadBetResult(data); });
-    if (!result) return;
-    if (result->status) {
+void AviatorScene::HandleBetResult(const BetResult& result) {
+    if (result.status) {
         _mHasBet = true;
         startBetButton->element().SetActive(false);
         if (_mSentStake) header.StakeAccepted(engine(), *_mSentStake);
         _mSentStake.reset();
         return;
     }
-    ShowToast(LangSupport::GetText("Your bet failed, ") + result->msg.value_or(""));
+    ShowToast(LangSupport::GetText("Your bet failed, ") + result.msg.value_or(""));
     startBetButton->interactable = true;
 }
 
@@ -448,27 +437,24 @@ void AviatorScene::GetCashNowButtonClick() {
     Net::WebSocketSend(_mWebSocket, WsClientMessageCmd::AviatorCashOut, payload);
 }
 
-void AviatorScene::HandleCashOutResult(const MessageDict& data) {
-    auto result =
-        tables::ReadOrDrop(engine(), "AviatorCashOutResult", [&] { return ReadCashOutResult(data); });
-    if (!result) return;
+void AviatorScene::HandleCashOutResult(const CashOutResult& result) {
     // Only an accepted bet can be cashed out: a stray result must not pop the success dialog.
     if (!_mHasBet) {
         engine().Log("AviatorCashOutResult dropped: no accepted bet in this round");
         return;
     }
-    if (!result->status) {
-        ShowToast(LangSupport::GetText("Your cash out failed, ") + result->msg.value_or(""));
+    if (!result.status) {
+        ShowToast(LangSupport::GetText("Your cash out failed, ") + result.msg.value_or(""));
         getCashNowButton->interactable = true;
         return;
     }
-    if (!result->cashSuccess) return;
+    if (!result.cashSuccess) return;
     // The cash-out settles the stake on the server at once.
     header.RoundSettled(engine());
     ReloadUserBalance();
     getCashNowButton->element().SetActive(false);
-    cashOutSuccessCoefficientText->text = MultiplierText(result->cashCoefficient);
-    cashOutSuccessAmountText->text = LangSupport::formatDecimal(result->cashAmount);
+    cashOutSuccessCoefficientText->text = MultiplierText(result.cashCoefficient);
+    cashOutSuccessAmountText->text = LangSupport::formatDecimal(result.cashAmount);
     ShowAndStart(cashOutSuccessDialog.get());
     Invoke("CloseCashOutSuccessDialog", kCashOutDialogSeconds, [this] { CloseCashOutSuccessDialog(); });
     cashOutAudio->Play();
@@ -498,16 +484,13 @@ void AviatorScene::ChangeFixedSeedButtonClick() {
 
 // ---- the lists ----
 
-void AviatorScene::HandlePlayerStatusChanged(const MessageDict& data) {
-    auto players =
-        tables::ReadOrDrop(engine(), "AviatorPlayerStatusChanged", [&] { return ReadPlayers(data); });
-    if (!players) return;
+void AviatorScene::HandlePlayerStatusChanged(const std::optional<std::vector<PlayerStatus>>& players) {
     widgets::PagedTable::ClearRows(*playerStatusTableContainer);
-    if (!*players) {
+    if (!players) {
         totalBetsText->text = "";
         return;
     }
-    const std::vector<PlayerStatus>& list = **players;
+    const std::vector<PlayerStatus>& list = *players;
     totalBetsText->text = std::to_string(list.size());
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
         ui::Element* row = widgets::PagedTable::AddRow(*playerStatusTableContainer, playerStatusCellPrefab);
@@ -553,17 +536,9 @@ void AviatorScene::NextButtonClick() {
 // ---- leaving ----
 
 void AviatorScene::BackButtonClick() {
-    Net::CloseWebSocket(_mWebSocket);
+    CloseWebSocket();
     Utils::PlayEffectSound(tapClip, {});
     Invoke("LoadHome", widgets::kNavigationDelaySeconds, [this] { LoadHome(); });
-}
-
-void AviatorScene::LoadHome() {
-    engine().LoadScene("Scenes/Home");
-}
-
-void AviatorScene::ShowToast(const std::string& text) {
-    core::Toast::ShowIn(*canvas, toastPrefab, text);
 }
 
 }  // namespace aviator

@@ -10,15 +10,16 @@
 #include "core/MessageDict.h"
 #include "games/aviator/AviatorMessages.h"
 #include "games/aviator/AviatorPhase.h"
-#include "games/tables/TableHeader.h"
 #include "ui/Binder.h"
 #include "ui/Controls.h"
 #include "ui/Vec.h"
 #include "widgets/PagedTable.h"
+#include "widgets/PlayerHeader.h"
+#include "widgets/Screen.h"
 
 namespace aviator {
 
-class AviatorScene : public core::LiveScreenOf<AviatorScene> {
+class AviatorScene : public core::LiveScreenOf<AviatorScene, widgets::Screen<core::LiveScreen>> {
   public:
     static constexpr char kSceneKey[] = "aviator";
 
@@ -30,12 +31,12 @@ class AviatorScene : public core::LiveScreenOf<AviatorScene> {
     }
 
     // Server messages.
-    void HandleGroupInfo(const MessageDict& data);
-    void HandleCoefficientChanged(const MessageDict& data);
-    void HandleLatestResults(const MessageDict& data);
-    void HandlePlayerStatusChanged(const MessageDict& data);
-    void HandleBetResult(const MessageDict& data);
-    void HandleCashOutResult(const MessageDict& data);
+    void HandleGroupInfo(const GroupInfo& info);
+    void HandleCoefficientChanged(const Coefficient& c);
+    void HandleLatestResults(const std::optional<std::vector<double>>& results);
+    void HandlePlayerStatusChanged(const std::optional<std::vector<PlayerStatus>>& players);
+    void HandleBetResult(const BetResult& result);
+    void HandleCashOutResult(const CashOutResult& result);
 
     // Controls.
     void StartBetButtonClick();
@@ -51,7 +52,6 @@ class AviatorScene : public core::LiveScreenOf<AviatorScene> {
     void BackButtonClick();
 
     // Per frame, ahead of the action queue: the betting countdown.
-    void TickRoundClock();
 
     // Timed calls and operations other parts name.
     void ReloadUserBalance();
@@ -59,7 +59,6 @@ class AviatorScene : public core::LiveScreenOf<AviatorScene> {
     void DisablePlaneFlewAwayAnimator();
     void CloseCashOutSuccessDialog();
     void LoadMyBetsUserRecordList(int pageNo);
-    void LoadHome();
 
     int GameState() const { return _mGameState; }
     int BetCountdown() const { return _mBetCountdown.Value(); }
@@ -67,9 +66,8 @@ class AviatorScene : public core::LiveScreenOf<AviatorScene> {
     const std::string& CurrentPeriod() const { return _mCurrentPeriod; }
     const std::optional<std::string>& CoefficientTag() const { return _mCoefficientTag; }
 
-    ui::Ref<ui::Element> canvas;
-    std::string toastPrefab, loadingPrefab;
-    tables::TableHeader header;
+    std::string loadingPrefab;
+    widgets::PlayerHeader header;
     ui::Ref<ui::Button> backButton, ruleButton, ruleDialogCloseButton;
     ui::Ref<ui::Element> rulePanel;
     ui::Ref<ui::Text> multiXText, multiXFinalText, flewAwayText;
@@ -113,7 +111,7 @@ class AviatorScene : public core::LiveScreenOf<AviatorScene> {
     ui::Ref<ui::AudioSource> myselfBetAudio, cashOutAudio;
 
   protected:
-    void BeforeActions() override { TickRoundClock(); }
+    void OnNewSecond(int64_t unixSeconds) override;
 
   private:
     void WireControls();
@@ -123,7 +121,6 @@ class AviatorScene : public core::LiveScreenOf<AviatorScene> {
     void ResetRound(int status);
     void OpenBetting(int status);
     void ShowFlight(int status);
-    void ShowToast(const std::string& text);
 
     std::string _mCurrentPeriod;
     std::string _mServerSeed;

@@ -1,5 +1,6 @@
 #include "games/rozadove/RozadoVeBehaviours.h"
 
+#include "games/GameRegistration.h"
 #include "games/rozadove/RozadoVeMyOrdersDialog.h"
 #include "games/rozadove/RozadoVeOrderCell.h"
 #include "games/rozadove/RozadoVeOrderDetailDialog.h"
@@ -16,3 +17,12 @@ void RegisterRozadoVeBehaviours(ui::BehaviourRegistry& registry) {
     registry.Register<rozadove::RozadoVeOrderCell>("RozadoVeOrderCell");
     registry.Register<rozadove::RozadoVeOrderDetailDialog>("RozadoVeOrderDetailDialog");
 }
+
+namespace games::rozadove {
+
+using protocol::GameId;
+
+extern const GameModule kModule;
+const GameModule kModule{"rozadove", {GameId::RozadoVe}, &RegisterRozadoVeBehaviours, {}};
+
+}  // namespace games::rozadove

@@ -263,12 +263,4 @@ void RozadoVeScene::BackButtonClick() {
     widgets::GoHomeAfterTap(*this, tapClip, [this] { LoadHome(); });
 }
 
-void RozadoVeScene::LoadHome() {
-    engine().LoadScene("Scenes/Home");
-}
-
-void RozadoVeScene::ShowToast(const std::string& message) {
-    core::Toast::ShowIn(*canvas, toastPrefab, message);
-}
-
 }  // namespace rozadove

@@ -9,13 +9,14 @@
 #include "ui/Behaviour.h"
 #include "ui/Binder.h"
 #include "ui/Controls.h"
+#include "widgets/Screen.h"
 
 namespace rozadove {
 
 class RozadoVeMyOrdersDialog;
 class RozadoVeSelectDialog;
 
-class RozadoVeScene : public ui::Behaviour {
+class RozadoVeScene : public widgets::Screen<> {
   public:
     void Bind(ui::Binder& b) override;
     void OnEnable() override;
@@ -39,14 +40,12 @@ class RozadoVeScene : public ui::Behaviour {
     void SelectSubmitCompleted(const std::string& code);
     void DeactiveAllDialog();
     void ReloadUserBalance();
-    void ShowToast(const std::string& message);
 
     void MyOrdersButtonClick();
     void RuleButtonClick();
     void RuleDialogCloseButtonClick();
     void RechargeButtonClick();
     void BackButtonClick();
-    void LoadHome();
 
     const std::vector<MessageDict>& MatchInfos() const { return _mMatchInfos; }
 
@@ -55,7 +54,6 @@ class RozadoVeScene : public ui::Behaviour {
     ui::Ref<ui::Text> balanceText;
     ui::Ref<ui::Button> rechargeButton;
     std::string rechargeDialogPrefab;
-    ui::Ref<ui::Element> canvas;
     ui::Ref<ui::Button> myOrdersButton;
     ui::Ref<RozadoVeMyOrdersDialog> myOrdersDialog;
     ui::Ref<ui::Button> ruleButton;
@@ -70,7 +68,6 @@ class RozadoVeScene : public ui::Behaviour {
     ui::Ref<ui::Element> halfScoreContent;
     std::string scoreOptionCellPrefab;
     std::string loadingPrefab;
-    std::string toastPrefab;
     ui::Ref<ui::AudioSource> bgmAudio;
 
   private:

@@ -95,11 +95,11 @@ void DodivuZezScene::Start() {
     ShowTableTotals({"0", "0", "0", "0", "0", "0", "0", "0"});
     ReloadUserInfo();
     BindMessages();
-    OpenWebSocket(Net::MDodivuZezWebSocketPath);
+    OpenWebSocket();
     StartAudio({carRunningAudio.get(), carStopAudio.get()});
 
     _mStarted = true;
-    TickRoundClock();
+    CatchUpSecond();
 }
 
 void DodivuZezScene::BindMessages() {
@@ -115,7 +115,7 @@ void DodivuZezScene::BindMessages() {
 // ---- server messages ----
 
 void DodivuZezScene::HandleTableInfo(const MessageDict& data) {
-    auto period = ReadOrDrop(engine(), "DodivuZezTableInfo", [&] { return ScalarText(data, "period"); });
+    auto period = ReadOrDrop("DodivuZezTableInfo", [&] { return ScalarText(data, "period"); });
     if (period) _mCurrentPeriod = *period;
 }
 
@@ -125,7 +125,7 @@ void DodivuZezScene::HandlePlayersBetInfo(const MessageDict& data) {
         int64_t sum = 0;
         std::array<std::string, 8> totals;
     };
-    auto info = ReadOrDrop(engine(), "DodivuZezPlayersBetInfo", [&] {
+    auto info = ReadOrDrop("DodivuZezPlayersBetInfo", [&] {
         PlayersBets p;
         const MessageDict& betTotal = ObjectField(data, "betTotal");
         Within("betTotal", [&] {
@@ -148,7 +148,7 @@ void DodivuZezScene::HandleLotteryResult(const MessageDict& data) {
     struct LotteryResult {
         std::string period, result;
     };
-    auto lottery = ReadOrDrop(engine(), "DodivuZezLotteryResult", [&] {
+    auto lottery = ReadOrDrop("DodivuZezLotteryResult", [&] {
         return LotteryResult{ReadResultPeriod(data), ScalarText(data, "result")};
     });
     if (!lottery) return;
@@ -169,13 +169,12 @@ void DodivuZezScene::HandleLotteryResult(const MessageDict& data) {
 }
 
 void DodivuZezScene::HandleProfitLossResult(const MessageDict& data) {
-    auto result =
-        ReadOrDrop(engine(), "DodivuZezProfitLossResult", [&] { return ReadProfitLoss(data, false); });
+    auto result = ReadOrDrop("DodivuZezProfitLossResult", [&] { return ReadProfitLoss(data, false); });
     if (result && _mCurrentPeriod && result->period == *_mCurrentPeriod) _mLotteryResultData = *result;
 }
 
 void DodivuZezScene::HandleLotteryResultList(const MessageDict& data) {
-    auto results = ReadOrDrop(engine(), "DodivuZezLotteryResultList", [&] { return ReadResultList(data); });
+    auto results = ReadOrDrop("DodivuZezLotteryResultList", [&] { return ReadResultList(data); });
     if (!results) return;
     for (auto& child : historyOpenCarGroup->children()) engine().Destroy(child.get());
     size_t n = std::min(kBadgeCount, results->size());

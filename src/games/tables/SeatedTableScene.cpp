@@ -76,20 +76,19 @@ void SeatedTableScene::StartSeats() {
 // ---- server messages ----
 
 void SeatedTableScene::HandleSeatChanged(const MessageDict& data) {
-    auto desk = ReadOrDrop(engine(), CommandName("SeatChanged").c_str(), [&] { return ReadDesk(data); });
+    auto desk = ReadOrDrop(CommandName("SeatChanged").c_str(), [&] { return ReadDesk(data); });
     if (!desk) return;
     for (auto& [index, seat] : *desk) seats.HandleSeat(index, seat);
 }
 
 void SeatedTableScene::HandleSitDownResult(const MessageDict& data) {
-    auto result =
-        ReadOrDrop(engine(), CommandName("SitDownResult").c_str(), [&] { return ReadSitDownResult(data); });
+    auto result = ReadOrDrop(CommandName("SitDownResult").c_str(), [&] { return ReadSitDownResult(data); });
     if (result && !result->success) ShowToast(result->msg);
 }
 
 void SeatedTableScene::HandleProfitLossMessage(const MessageDict& data) {
     std::string name = CommandName("ProfitLossResult");
-    auto result = ReadOrDrop(engine(), name.c_str(), [&] {
+    auto result = ReadOrDrop(name.c_str(), [&] {
         ProfitLoss read = ReadProfitLoss(data, true);
         ReadProfitLossExtras(data);
         return read;

@@ -1,5 +1,6 @@
 #include "games/tables/TableBehaviours.h"
 
+#include "games/GameRegistration.h"
 #include "games/tables/AbChip.h"
 #include "games/tables/DodivuZezBrand.h"
 #include "games/tables/DodivuZezScene.h"
@@ -20,3 +21,17 @@ void RegisterTableBehaviours(ui::BehaviourRegistry& registry) {
     registry.Register<tables::DodivuZezBrand>("DodivuZezBrand");
     registry.Register<tables::DodivuZezScene>("DodivuZezScene");
 }
+
+namespace games::tables {
+
+using protocol::GameId;
+
+extern const GameModule kModule;
+const GameModule kModule{"tables",
+                         {GameId::ZoRoz, GameId::ZaruzUdo, GameId::DodivuZez},
+                         &RegisterTableBehaviours,
+                         {{GameId::ZoRoz, "Scenes/ZORoz"},
+                          {GameId::ZaruzUdo, "Scenes/ZaruzUdo"},
+                          {GameId::DodivuZez, "Scenes/DodivuZez"}}};
+
+}  // namespace games::tables

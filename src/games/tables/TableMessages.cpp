@@ -2,17 +2,6 @@
 
 namespace tables {
 
-std::string ScalarText(const MessageDict& dict, std::string_view key) {
-    const MessageDict& value = md::Field(dict, key);
-    if (value.is_null() || value.is_object() || value.is_array())
-        throw md::FieldError("field \"" + std::string(key) + "\" is not a text or a number");
-    return md::AsText(value);
-}
-
-const MessageDict& ObjectField(const MessageDict& dict, std::string_view key) {
-    return md::Object(dict, key);
-}
-
 std::string ReadResultPeriod(const MessageDict& data) {
     const MessageDict& info = ObjectField(data, "periodInfo");
     return Within("periodInfo", [&] { return ScalarText(info, "todayTimes"); });

@@ -13,23 +13,16 @@
 
 #include "core/MessageDict.h"
 #include "core/MessageDictHelpers.h"
-#include "ui/Engine.h"
 
 namespace tables {
 
 // The fixed order of every per-seat loop.
 inline constexpr std::array<const char*, 6> kSeatKeys{"l1", "l2", "l3", "r1", "r2", "r3"};
 
-// A text, a number or a boolean as text; null, objects and arrays are the wrong kind.
-std::string ScalarText(const MessageDict& dict, std::string_view key);
-const MessageDict& ObjectField(const MessageDict& dict, std::string_view key);
-// Runs `read` and puts `path` before the name of a field it finds wrong.
-template <class Read>
-auto Within(const std::string& path, Read&& read) -> decltype(read());
-
-// The message `read` takes apart, or none after one log line naming the command and the field.
-template <class Read>
-auto ReadOrDrop(ui::Engine& engine, const char* command, Read&& read) -> std::optional<decltype(read())>;
+// The readers' pieces live in core (md::), where every game's readers find them.
+using md::ObjectField;
+using md::ScalarText;
+using md::Within;
 
 // periodInfo.todayTimes: the round a result belongs to.
 std::string ReadResultPeriod(const MessageDict& data);
@@ -95,25 +88,6 @@ CardData ReadCard(const MessageDict& data, std::string_view key);
 std::vector<std::string> ReadResultList(const MessageDict& data);
 
 // ---- templates ----
-
-template <class Read>
-auto Within(const std::string& path, Read&& read) -> decltype(read()) {
-    try {
-        return read();
-    } catch (const md::FieldError& error) {
-        throw md::FieldError(path + ": " + error.what());
-    }
-}
-
-template <class Read>
-auto ReadOrDrop(ui::Engine& engine, const char* command, Read&& read) -> std::optional<decltype(read())> {
-    try {
-        return read();
-    } catch (const md::FieldError& error) {
-        engine.Log(std::string(command) + " dropped: " + error.what());
-        return std::nullopt;
-    }
-}
 
 template <size_t N>
 std::array<std::string, N> ReadKeyedTexts(const MessageDict& data, std::string_view key,

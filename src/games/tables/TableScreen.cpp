@@ -13,7 +13,7 @@
 namespace tables {
 
 TableScreen::TableScreen(std::string sceneKey, TableCommands commands, RoundClock clock)
-    : core::LiveScreen(std::move(sceneKey)), _mRoundClock(clock), _mCommands(commands) {}
+    : Screen(std::move(sceneKey)), _mRoundClock(clock), _mCommands(commands) {}
 
 void TableScreen::Bind(ui::Binder& b) {
     b.Field("canvas", canvas);
@@ -34,7 +34,7 @@ void TableScreen::Bind(ui::Binder& b) {
 }
 
 void TableScreen::StartBets(std::vector<std::pair<BetArea, bool>> areas, ui::Element& chipButtons) {
-    engine().localization().Apply(element(), Net::_currentLanguage);
+    ApplyTexts();
     _mChips.Setup(*this, chipPrefab, nullptr, myselfBetAudio);
     _mBets.Setup(*this, _mChips, ChipSet::ForLanguage(Net::_currentLanguage), myselfBetAudio,
                  playersBetAudio);
@@ -44,13 +44,10 @@ void TableScreen::StartBets(std::vector<std::pair<BetArea, bool>> areas, ui::Ele
 }
 
 void TableScreen::StartAudio(std::vector<ui::AudioSource*> moreEffects) {
-    ui::SettingsStore& settings = engine().settings();
-    bgmAudio->volume = static_cast<float>(settings.GetFloat(Keys::BgmVolume));
-    bgmAudio->Play();
-    float sfx = static_cast<float>(settings.GetFloat(Keys::SfxVolume));
+    PlayMusic(*bgmAudio);
     moreEffects.insert(moreEffects.begin(), {playersBetAudio.get(), myselfBetAudio.get(),
                                              gameStartAudio.get(), gameOverAudio.get()});
-    for (auto* audio : moreEffects) audio->volume = sfx;
+    SetEffectsVolume(moreEffects);
 }
 
 void TableScreen::ShowUserInfoFromCache() {
@@ -64,10 +61,6 @@ void TableScreen::ReloadUserInfo() {
 
 void TableScreen::ReloadUserBalance() {
     header.ReloadUserBalance(*this);
-}
-
-void TableScreen::ShowToast(const std::string& text) {
-    core::Toast::ShowIn(*canvas, toastPrefab, text);
 }
 
 void TableScreen::SetAnimator(ui::Element& element, bool on) {
@@ -85,13 +78,9 @@ void TableScreen::ShowPanel(ui::Element& panel, bool show) {
 }
 
 void TableScreen::BackButtonClick() {
-    Net::CloseWebSocket(TableSocket());
+    CloseScreenSocket();
     Utils::PlayEffectSound(tapClip, {});
     Invoke("LoadHome", widgets::kNavigationDelaySeconds, [this] { LoadHome(); });
-}
-
-void TableScreen::LoadHome() {
-    engine().LoadScene("Scenes/Home");
 }
 
 void TableScreen::PlaceBet(const std::string& areaKey) {
@@ -102,7 +91,7 @@ void TableScreen::PlaceBet(const std::string& areaKey) {
 
 void TableScreen::HandleBetResultMessage(const MessageDict& data) {
     std::string name = CommandName("BetResult");
-    auto result = ReadOrDrop(engine(), name.c_str(), [&] { return ReadBetResult(data); });
+    auto result = ReadOrDrop(name.c_str(), [&] { return ReadBetResult(data); });
     if (!result) return;
     if (auto toast = _mBets.HandleBetResult(*result, _mCurrentPeriod))
         ShowToast(*toast);
@@ -116,9 +105,9 @@ void TableScreen::SetGameIdle() {
     _mRoundClock.SetIdle();
 }
 
-void TableScreen::TickRoundClock() {
-    if (!_mStarted || !IsActiveAndEnabled()) return;
-    RoundClock::Tick tick = _mRoundClock.Advance(Utils::CurrentTimestampSeconds());
+void TableScreen::OnNewSecond(int64_t unixSeconds) {
+    if (!_mStarted) return;
+    RoundClock::Tick tick = _mRoundClock.Advance(unixSeconds);
     if (!tick.newSecond) return;
     if (tick.roundStart) {
         header.RoundSettled(engine());

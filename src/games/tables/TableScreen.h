@@ -16,10 +16,11 @@
 #include "games/tables/TableMessages.h"
 #include "ui/Binder.h"
 #include "ui/Controls.h"
+#include "widgets/Screen.h"
 
 namespace tables {
 
-class TableScreen : public core::LiveScreen {
+class TableScreen : public widgets::Screen<core::LiveScreen> {
   public:
     void Bind(ui::Binder& b) override;
     // Money may have moved while the app was in the background (a round settled, a deposit).
@@ -28,13 +29,9 @@ class TableScreen : public core::LiveScreen {
     }
 
     void BackButtonClick();
-    void LoadHome();
     void ShowUserInfoFromCache();
     // A tap on a bet area (or a brand's bet button): one chip, one bet command.
     void PlaceBet(const std::string& areaKey);
-
-    // Per frame, ahead of the action queue (and once at start-up).
-    void TickRoundClock();
 
     // The draws of chip landing points and winners' shares (tests script them).
     void SetRandom(std::shared_ptr<TableRandom> random) { _mChips.SetRandom(std::move(random)); }
@@ -42,8 +39,6 @@ class TableScreen : public core::LiveScreen {
     const std::optional<std::string>& CurrentPeriod() const { return _mCurrentPeriod; }
     TableBets& bets() { return _mBets; }
 
-    ui::Ref<ui::Element> canvas;
-    std::string toastPrefab;
     TableHeader header;
     ui::Ref<ui::Button> backButton;
     ui::Ref<ui::Button> ruleButton;
@@ -63,7 +58,8 @@ class TableScreen : public core::LiveScreen {
     };
     TableScreen(std::string sceneKey, TableCommands commands, RoundClock clock);
 
-    void BeforeActions() override { TickRoundClock(); }
+    // The round clock's second, ahead of the action queue (and once at start-up).
+    void OnNewSecond(int64_t unixSeconds) override;
     virtual std::shared_ptr<core::WebSocketClient>& TableSocket() = 0;
     // A new second of the round clock, after the shared steps (the round start's balance reload
     // and clearing, and the phase) have run.
@@ -76,7 +72,6 @@ class TableScreen : public core::LiveScreen {
     void ReloadUserBalance();
     // Background music and the effects' volume, with the table's own effects.
     void StartAudio(std::vector<ui::AudioSource*> moreEffects = {});
-    void ShowToast(const std::string& text);
     static void ShowPanel(ui::Element& panel, bool show);
     static void SetAnimator(ui::Element& element, bool on);
     // The name a command's log line carries: "ZoRoz" + "BetResult".

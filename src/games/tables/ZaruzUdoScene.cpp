@@ -59,14 +59,14 @@ void ZaruzUdoScene::Start() {
     trendPanel->SetActive(false);
     ReloadSixCards();
     BindMessages();
-    OpenWebSocket(Net::MZaruzUdoWebSocketPath);
+    OpenWebSocket();
     StartSeats();
     vsImage->SetActive(true);
     betTimeGroup->SetActive(false);
     StartAudio();
 
     _mStarted = true;
-    TickRoundClock();
+    CatchUpSecond();
 }
 
 void ZaruzUdoScene::BindMessages() {
@@ -98,7 +98,7 @@ void ZaruzUdoScene::HandleTableInfo(const MessageDict& data) {
         std::string period;
         std::vector<std::pair<size_t, SeatInfo>> desk;
     };
-    auto info = ReadOrDrop(engine(), "ZaruzUdoTableInfo", [&] {
+    auto info = ReadOrDrop("ZaruzUdoTableInfo", [&] {
         return TableInfo{ScalarText(data, "period"), ReadDesk(data)};
     });
     if (!info) return;
@@ -111,7 +111,7 @@ void ZaruzUdoScene::HandlePlayersBetInfo(const MessageDict& data) {
         std::vector<PlayerBet> bets;
         std::array<std::string, 3> betTotal;
     };
-    auto info = ReadOrDrop(engine(), "ZaruzUdoPlayersBetInfo", [&] {
+    auto info = ReadOrDrop("ZaruzUdoPlayersBetInfo", [&] {
         return PlayersBets{ReadPlayerBets(data),
                            ReadKeyedTexts(data, "betTotal", std::array<const char*, 3>{"a", "b", "t"})};
     });
@@ -127,7 +127,7 @@ void ZaruzUdoScene::HandleLotteryResult(const MessageDict& data) {
         bool blackWin = false, lucky = false;
         std::optional<std::array<CardData, 3>> left, right;
     };
-    auto lottery = ReadOrDrop(engine(), "ZaruzUdoLotteryResult", [&] {
+    auto lottery = ReadOrDrop("ZaruzUdoLotteryResult", [&] {
         LotteryResult r;
         r.period = ReadResultPeriod(data);
         const MessageDict& open = ObjectField(data, "openResult");
@@ -164,7 +164,7 @@ void ZaruzUdoScene::HandleLotteryResult(const MessageDict& data) {
 }
 
 void ZaruzUdoScene::HandleLotteryResultList(const MessageDict& data) {
-    auto results = ReadOrDrop(engine(), "ZaruzUdoLotteryResultList", [&] { return ReadResultList(data); });
+    auto results = ReadOrDrop("ZaruzUdoLotteryResultList", [&] { return ReadResultList(data); });
     if (!results) return;
     DrawResultStrip(*results, kZaruzUdoStripLength, [this](const std::string& entry) {
         return entry == "B" ? smallA : entry == "R" ? smallB : std::string();

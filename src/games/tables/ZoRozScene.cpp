@@ -50,14 +50,14 @@ void ZoRozScene::Start() {
     trendPanel->element().SetActive(false);
     ReloadTwoCards();
     BindMessages();
-    OpenWebSocket(Net::MWebSocketPath);
+    OpenWebSocket();
     StartSeats();
     joinBankerButton->onClick.AddListener([] {});
     StartAudio();
 
     _mStarted = true;
     // The clock's first second is this frame's: a screen opened mid-window opens betting now.
-    TickRoundClock();
+    CatchUpSecond();
 }
 
 void ZoRozScene::BindMessages() {
@@ -89,7 +89,7 @@ void ZoRozScene::HandleTableInfo(const MessageDict& data) {
         std::array<std::string, 3> canBet;
         std::vector<std::pair<size_t, SeatInfo>> desk;
     };
-    auto info = ReadOrDrop(engine(), "ZoRozTableInfo", [&] {
+    auto info = ReadOrDrop("ZoRozTableInfo", [&] {
         TableInfo t;
         t.period = ScalarText(data, "period");
         const MessageDict& banker = ObjectField(data, "banker");
@@ -119,7 +119,7 @@ void ZoRozScene::HandlePlayersBetInfo(const MessageDict& data) {
         std::vector<PlayerBet> bets;
         std::array<std::string, 3> canBet, betTotal;
     };
-    auto info = ReadOrDrop(engine(), "ZoRozPlayersBetInfo", [&] {
+    auto info = ReadOrDrop("ZoRozPlayersBetInfo", [&] {
         constexpr std::array<const char*, 3> keys{"a", "b", "t"};
         return PlayersBets{ReadPlayerBets(data), ReadKeyedTexts(data, "canBet", keys),
                            ReadKeyedTexts(data, "betTotal", keys)};
@@ -138,7 +138,7 @@ void ZoRozScene::HandleLotteryResult(const MessageDict& data) {
         std::string period, result;
         CardData left, right;
     };
-    auto lottery = ReadOrDrop(engine(), "ZoRozLotteryResult", [&] {
+    auto lottery = ReadOrDrop("ZoRozLotteryResult", [&] {
         return LotteryResult{ReadResultPeriod(data), ScalarText(data, "result"), ReadCard(data, "c1"),
                              ReadCard(data, "c2")};
     });
@@ -160,7 +160,7 @@ void ZoRozScene::PlayRightCardOpen() {
 }
 
 void ZoRozScene::HandleLotteryResultList(const MessageDict& data) {
-    auto results = ReadOrDrop(engine(), "ZoRozLotteryResultList", [&] { return ReadResultList(data); });
+    auto results = ReadOrDrop("ZoRozLotteryResultList", [&] { return ReadResultList(data); });
     if (!results) return;
     DrawResultStrip(*results, kZoRozStripLength, [this](const std::string& entry) {
         return entry == "A" ? smallA : entry == "B" ? smallB : smallT;

@@ -7,7 +7,6 @@
 #include "core/Toast.h"
 #include "core/Utils.h"
 #include "core/protocol/GameCatalog.h"
-#include "games/tables/TableMessages.h"
 #include "games/viduvo/ViduVoChoosePieceButton.h"
 #include "ui/Engine.h"
 #include "widgets/Navigation.h"
@@ -71,7 +70,7 @@ void ViduVoGameScene::Bind(ui::Binder& b) {
 // ---- start-up ----
 
 void ViduVoGameScene::Start() {
-    engine().localization().Apply(element(), Net::_currentLanguage);
+    ApplyTexts();
 
     _mBoard.InitPathPositions(*path);
     const std::pair<const char*, ui::Element*> bases[] = {{"red", redBase.get()},
@@ -108,14 +107,11 @@ void ViduVoGameScene::Start() {
     }
 
     BindMessages();
-    OpenWebSocket(Net::WebSocketPath(protocol::GameId::ViduVo));
+    OpenWebSocket();
 
-    bgmAudio->volume = static_cast<float>(settings.GetFloat(Keys::BgmVolume));
-    bgmAudio->Play();
-    float sfx = static_cast<float>(settings.GetFloat(Keys::SfxVolume));
-    for (auto* audio : {startAudio.get(), diceAudio.get(), selectAudio.get(), moveAudio.get(),
-                        destroyAudio.get(), winAudio.get(), loseAudio.get()})
-        audio->volume = sfx;
+    PlayMusic(*bgmAudio);
+    SetEffectsVolume({startAudio.get(), diceAudio.get(), selectAudio.get(), moveAudio.get(),
+                      destroyAudio.get(), winAudio.get(), loseAudio.get()});
 }
 
 void ViduVoGameScene::BindMessages() {
@@ -161,27 +157,25 @@ void ViduVoGameScene::HandleConnectRefuse(const MessageDict& data) {
     auto error = ReadError(data);
     if (!error) return;
     ShowToast(*error);
-    UnbindClose();
-    Net::CloseWebSocket(_mWebSocket);
+    CloseWebSocket();
     Invoke("Exit", kEndDelaySeconds, [this] { Exit(); });
 }
 
 void ViduVoGameScene::HandlePlayerJoin(const MessageDict& data) {
     if (auto error = ReadError(data)) {
         ShowToast(*error);
-        UnbindClose();
-        Net::CloseWebSocket(_mWebSocket);
+        CloseWebSocket();
         Invoke("LoadViduVo", kEndDelaySeconds, [this] { LoadViduVo(); });
         return;
     }
-    auto table = tables::ReadOrDrop(engine(), "ViduVoPlayerJoin",
-                                    [&] { return ReadTable(md::Object(data, "table"), _mGamePlayers); });
+    auto table =
+        ReadOrDrop("ViduVoPlayerJoin", [&] { return ReadTable(md::Object(data, "table"), _mGamePlayers); });
     if (table) ReloadTable(*table);
 }
 
 void ViduVoGameScene::HandleGameWillStart(const MessageDict& data) {
-    auto table = tables::ReadOrDrop(engine(), "ViduVoGameWillStart",
-                                    [&] { return ReadTable(md::Object(data, "table"), _mGamePlayers); });
+    auto table = ReadOrDrop("ViduVoGameWillStart",
+                            [&] { return ReadTable(md::Object(data, "table"), _mGamePlayers); });
     if (!table) return;
     ReloadTable(*table);
     ShowToast(LangSupport::GetText("The game starts now"));
@@ -189,8 +183,7 @@ void ViduVoGameScene::HandleGameWillStart(const MessageDict& data) {
 }
 
 void ViduVoGameScene::HandleNeedsPlayerRoll(const MessageDict& data) {
-    auto colour = tables::ReadOrDrop(engine(), "ViduVoNeedsPlayerRoll",
-                                     [&] { return md::TextOr(data, "rollColor", ""); });
+    auto colour = ReadOrDrop("ViduVoNeedsPlayerRoll", [&] { return md::TextOr(data, "rollColor", ""); });
     if (!colour) return;
     ViduVoSeat* seat = SeatOfColor(*colour);
     seat->StartCountDown(kRollCountDown);
@@ -201,8 +194,7 @@ void ViduVoGameScene::HandleNeedsPlayerRoll(const MessageDict& data) {
 
 void ViduVoGameScene::HandlePlayerAction(const MessageDict& data) {
     if (auto error = ReadError(data)) return ShowToast(*error);
-    auto action = tables::ReadOrDrop(engine(), "ViduVoPlayerAction",
-                                     [&] { return ReadPlayerAction(data, _mGamePlayers); });
+    auto action = ReadOrDrop("ViduVoPlayerAction", [&] { return ReadPlayerAction(data, _mGamePlayers); });
     if (!action) return;
     RemoveAllChoosePieceButtons();
     if (_mTableDetailDict) ReloadTable(*_mTableDetailDict);
@@ -230,7 +222,7 @@ void ViduVoGameScene::HandlePlayerAction(const MessageDict& data) {
 }
 
 void ViduVoGameScene::HandlePlayerWin(const MessageDict& data) {
-    auto win = tables::ReadOrDrop(engine(), "ViduVoPlayerWin", [&] { return ReadPlayerWin(data); });
+    auto win = ReadOrDrop("ViduVoPlayerWin", [&] { return ReadPlayerWin(data); });
     if (!win) return;
     _mPlayerWinData = std::move(*win);
     _mIsGameOver = true;
@@ -398,12 +390,10 @@ void ViduVoGameScene::RequestRoll() {
     Net::WebSocketSend(_mWebSocket, WsClientMessageCmd::ViduVoPlayerRequestRoll, MessageDict::object());
 }
 
-// ---- per frame ----
+// ---- per second ----
 
-void ViduVoGameScene::LiveUpdate() {
+void ViduVoGameScene::OnNewSecond(int64_t second) {
     if (_mGameTableStatus != "wait" || _mIsOffline) return;
-    int64_t second = Utils::CurrentTimestampSeconds();
-    if (second == _mCountDownSec) return;
     _mCountDownSec = second;
     if (second % kReminderEverySeconds == 0 && !exitConfirmPanel->activeSelf())
         ShowToast(LangSupport::GetText(kMatchingText));
@@ -447,21 +437,12 @@ void ViduVoGameScene::ExitPanelConfirmButtonClick() {
 }
 
 void ViduVoGameScene::Exit() {
-    UnbindClose();
-    Net::CloseWebSocket(_mWebSocket);
-    engine().LoadScene("Scenes/Home");
+    CloseWebSocket();
+    LoadHome();
 }
 
 void ViduVoGameScene::LoadViduVo() {
     engine().LoadScene("Scenes/ViduVo");
-}
-
-void ViduVoGameScene::UnbindClose() {
-    Net::WebSocketBindOnClose("", nullptr);
-}
-
-void ViduVoGameScene::ShowToast(const std::string& text) {
-    core::Toast::ShowIn(*canvas, toastPrefab, text);
 }
 
 void ViduVoGameScene::TapSound() {

@@ -15,10 +15,11 @@
 #include "games/viduvo/ViduVoSeat.h"
 #include "ui/Binder.h"
 #include "ui/Controls.h"
+#include "widgets/Screen.h"
 
 namespace viduvo {
 
-class ViduVoGameScene : public core::LiveScreenOf<ViduVoGameScene> {
+class ViduVoGameScene : public core::LiveScreenOf<ViduVoGameScene, widgets::Screen<core::LiveScreen>> {
   public:
     static constexpr char kSceneKey[] = "viduvo";
     static constexpr double kMoveStepSeconds = 0.6;
@@ -55,8 +56,6 @@ class ViduVoGameScene : public core::LiveScreenOf<ViduVoGameScene> {
     ViduVoPiece* Piece(const std::string& colour, int piece) const;
     ViduVoSeat* SeatOfColor(const std::string& colour) const;
 
-    ui::Ref<ui::Element> canvas;
-    std::string toastPrefab;
     ui::Ref<ui::Button> backButton;
     ui::Ref<ui::Element> exitConfirmPanel;
     ui::Ref<ui::Button> exitPanelCloseButton, exitPanelConfirmButton;
@@ -74,7 +73,7 @@ class ViduVoGameScene : public core::LiveScreenOf<ViduVoGameScene> {
     std::string tapClip;
 
   protected:
-    void LiveUpdate() override;
+    void OnNewSecond(int64_t second) override;
 
   private:
     void BindMessages();
@@ -88,8 +87,6 @@ class ViduVoGameScene : public core::LiveScreenOf<ViduVoGameScene> {
     void BackButtonClick();
     void ExitPanelCloseButtonClick();
     void ExitPanelConfirmButtonClick();
-    void UnbindClose();
-    void ShowToast(const std::string& text);
     void TapSound();
 
     ViduVoBoard _mBoard;

@@ -1,7 +1,6 @@
 #include "games/viduvo/ViduVoMessages.h"
 
 #include "core/MessageDictHelpers.h"
-#include "games/tables/TableMessages.h"
 
 namespace viduvo {
 
@@ -25,8 +24,8 @@ TableState ReadTable(const MessageDict& table, int players) {
             continue;
         }
         SeatState seat;
-        tables::Within("table", [&] {
-            seat.userId = tables::ScalarText(table, Key(colour, "_user_id"));
+        md::Within("table", [&] {
+            seat.userId = md::ScalarText(table, Key(colour, "_user_id"));
             seat.nickName = md::TextOr(table, Key(colour, "_nick_name"), "");
             seat.avatarIndex = md::IntOr(table, Key(colour, "_avatar_index"), 0);
             for (int piece = 1; piece <= kPiecesPerColour; ++piece)
@@ -55,7 +54,7 @@ PlayerAction ReadPlayerAction(const MessageDict& data, int players) {
         std::vector<PieceMoveData> moves;
         const MessageDict& list = data["actions"];
         for (size_t i = 0; i < list.size(); ++i)
-            moves.push_back(tables::Within("actions[" + std::to_string(i) + "]", [&] {
+            moves.push_back(md::Within("actions[" + std::to_string(i) + "]", [&] {
                 if (!list[i].is_object()) throw md::FieldError("not an object");
                 PieceMoveData move{md::Text(list[i], "color"), md::Int(list[i], "pieceNumber"), {}};
                 for (const MessageDict& step : md::Array(list[i], "steps"))
@@ -68,8 +67,8 @@ PlayerAction ReadPlayerAction(const MessageDict& data, int players) {
 }
 
 PlayerWinData ReadPlayerWin(const MessageDict& data) {
-    return PlayerWinData{tables::ScalarText(data, "winnerUserId"), md::TextOr(data, "winnerUserNickName", ""),
-                         tables::ScalarText(data, "winAmount")};
+    return PlayerWinData{md::ScalarText(data, "winnerUserId"), md::TextOr(data, "winnerUserNickName", ""),
+                         md::ScalarText(data, "winAmount")};
 }
 
 std::optional<std::string> ReadError(const MessageDict& data) {

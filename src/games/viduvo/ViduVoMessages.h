@@ -1,7 +1,7 @@
 #pragma once
 // What the match screen reads from the ViduVo table messages. Each reader takes the whole message
 // apart before the screen changes anything and throws md::FieldError naming the field, so that a
-// message that cannot be read is dropped whole (tables::ReadOrDrop).
+// message that cannot be read is dropped whole (LiveScreen::ReadOrDrop).
 #include <array>
 #include <cstdint>
 #include <optional>

@@ -36,7 +36,7 @@ void ViduVoScene::Bind(ui::Binder& b) {
 // ---- start-up ----
 
 void ViduVoScene::Start() {
-    engine().localization().Apply(element(), Net::_currentLanguage);
+    ApplyTexts();
     backButton->onClick.AddListener([this] { BackButtonClick(); });
     rechargeButton->onClick.AddListener([this] { RechargeButtonClick(); });
     gameRuleButton->onClick.AddListener([this] { ShowRules(true); });
@@ -46,8 +46,7 @@ void ViduVoScene::Start() {
     gameRulePanel->SetActive(false);
     SelectTab(2);
     ReloadUserBalance();
-    bgmAudio->volume = static_cast<float>(engine().settings().GetFloat(Keys::BgmVolume));
-    bgmAudio->Play();
+    PlayMusic(*bgmAudio);
 }
 
 // ---- the levels ----
@@ -145,10 +144,6 @@ void ViduVoScene::BackButtonClick() {
 
 void ViduVoScene::LoadViduVoGame() {
     engine().LoadScene("Scenes/ViduVoGame");
-}
-
-void ViduVoScene::LoadHome() {
-    engine().LoadScene("Scenes/Home");
 }
 
 void ViduVoScene::TapSound() {

@@ -8,10 +8,11 @@
 #include "ui/Behaviour.h"
 #include "ui/Binder.h"
 #include "ui/Controls.h"
+#include "widgets/Screen.h"
 
 namespace viduvo {
 
-class ViduVoScene : public ui::Behaviour {
+class ViduVoScene : public widgets::Screen<> {
   public:
     static constexpr float kLevelWidth = 284;
     static constexpr float kContentMargin = 136;
@@ -28,11 +29,9 @@ class ViduVoScene : public ui::Behaviour {
 
     // Timed calls.
     void LoadViduVoGame();
-    void LoadHome();
 
     int CurrentTabLevelPlayers() const { return _mCurrentTabLevelPlayers; }
 
-    ui::Ref<ui::Element> canvas;
     ui::Ref<ui::Button> backButton;
     ui::Ref<ui::Text> balanceText;
     ui::Ref<ui::Button> rechargeButton;

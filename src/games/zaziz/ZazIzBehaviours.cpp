@@ -1,5 +1,6 @@
 #include "games/zaziz/ZazIzBehaviours.h"
 
+#include "games/GameRegistration.h"
 #include "games/zaziz/MyParityRecordCell.h"
 #include "games/zaziz/ParityRecordCell.h"
 #include "games/zaziz/ZazIzGameRuleDialog.h"
@@ -21,3 +22,12 @@ void RegisterZazIzBehaviours(ui::BehaviourRegistry& registry) {
     registry.Register<zaziz::MyParityRecordCell>("MyParityRecordCell");
     registry.Register<zaziz::ZazIzOpenEffect>("ZazIzOpenEffect");
 }
+
+namespace games::zaziz {
+
+using protocol::GameId;
+
+extern const GameModule kModule;
+const GameModule kModule{"zaziz", {GameId::ZazIz}, &RegisterZazIzBehaviours, {}};
+
+}  // namespace games::zaziz

@@ -343,10 +343,6 @@ void ZazIzScene::BackAction() {
     widgets::GoHomeAfterTap(*this, tapClip, [this] { LoadHome(); });
 }
 
-void ZazIzScene::LoadHome() {
-    engine().LoadScene("Scenes/Home");
-}
-
 void ZazIzScene::RechargeButtonClick() {
     wallet::OpenRechargeDialog(*canvas, _mRechargeDialog, rechargeDialogPrefab);
 }
@@ -361,10 +357,6 @@ void ZazIzScene::GameRuleAction() {
     dialogBg->SetActive(true);
     gameRuleDialog->element().SetActive(true);
     gameRuleDialog->Show();
-}
-
-void ZazIzScene::ShowToast(const std::string& message) {
-    core::Toast::ShowIn(*canvas, toastPrefab, message);
 }
 
 }  // namespace zaziz

@@ -12,6 +12,7 @@
 #include "ui/Binder.h"
 #include "ui/Controls.h"
 #include "widgets/PagedTable.h"
+#include "widgets/Screen.h"
 
 namespace zaziz {
 
@@ -19,7 +20,7 @@ class ZazIzJoinDialog;
 class ZazIzGameRuleDialog;
 class ZazIzMyOrdersDialog;
 
-class ZazIzScene : public ui::Behaviour {
+class ZazIzScene : public widgets::Screen<> {
   public:
     void Bind(ui::Binder& b) override;
     void Start() override;
@@ -41,7 +42,6 @@ class ZazIzScene : public ui::Behaviour {
     void DestroyOpenEffectObject();
     void JoinNumberAction(ui::Button& button);
     void BackAction();
-    void LoadHome();
     void RechargeButtonClick();
     void MyOrdersAction();
     void GameRuleAction();
@@ -56,11 +56,9 @@ class ZazIzScene : public ui::Behaviour {
     const std::array<int, 4>& ContractMoneyOptions() const { return _mContractMoneyOptions; }
     ui::Element* OpenEffectObject() const { return _mOpenEffectObject.get(); }
 
-    ui::Ref<ui::Element> canvas;
     std::string tapClip;
     ui::Ref<ui::AudioSource> bgmAudio, countDownEndAudio, countDownSecAudio;
-    std::string loadingDialogPrefab, toastPrefab, parityRecordCellPrefab, openEffectPrefab,
-        rechargeDialogPrefab;
+    std::string loadingDialogPrefab, parityRecordCellPrefab, openEffectPrefab, rechargeDialogPrefab;
     std::vector<std::string> ballSprites;
     ui::Ref<ui::Button> backButton, rechargeButton, myOrdersButton, gameRuleButton, trendButton;
     ui::Ref<ui::Text> balanceText, periodText, countDownText;
@@ -81,7 +79,6 @@ class ZazIzScene : public ui::Behaviour {
     ui::Ref<ui::Button> joinSubmitButton;
 
   private:
-    void ShowToast(const std::string& message);
     void ShowHistory(int pageNo, bool isCountDownEnd, const std::string& awaitedPeriod,
                      const MessageDict& reply);
     void PlayOpenEffect(const MessageDict& record);

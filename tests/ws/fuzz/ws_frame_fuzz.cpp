@@ -3,13 +3,14 @@
 // that the screen goes through its rounds and timers (and clears its chips). The first byte b picks
 // how the frame travels, b % 3: 0 plain; 1 enciphered by the harness (the JSON checks run behind the
 // cipher); 2 raw bytes with the cipher on (the decipher step meets garbage); and which screen is
-// live, b / 3 % 6: 0 the ZO Roz table, 1 Aviator, 2 the Zaruz Udo table, 3 the Dodivu Zez table,
-// 4 a two-player ViduVo match, 5 a four-player one.
+// live, b / 3 % (number of targets): the fuzz targets of the socket games' modules, in catalogue
+// order (ZO Roz, the two ViduVo matches, Zaruz Udo, Dodivu Zez, Aviator today).
 // Each input is also read by the frame reader and by the JSON library, which must agree on it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "account/AccountBehaviours.h"
 #include "core/CoreBehaviours.h"
@@ -20,9 +21,7 @@
 #include "core/Runtime.h"
 #include "core/SettingsKeys.h"
 #include "core/protocol/JsonReader.h"
-#include "games/aviator/AviatorBehaviours.h"
-#include "games/tables/TableBehaviours.h"
-#include "games/viduvo/ViduVoBehaviours.h"
+#include "games/GameRegistration.h"
 #include "kit/FakeHttp.h"
 #include "kit/FakeWebSocket.h"
 #include "platform/headless/Headless.h"
@@ -47,9 +46,15 @@ struct World {
         RegisterWidgetBehaviours(registry);
         RegisterAccountBehaviours(registry);  // where ViduVo's exits lead
         RegisterWalletBehaviours(registry);
-        RegisterTableBehaviours(registry);
-        RegisterAviatorBehaviours(registry);
-        RegisterViduVoBehaviours(registry);
+        games::RegisterGameBehaviours(registry);
+        for (const protocol::GameEntry& row : protocol::kGames) {
+            const games::GameModule* module = games::ModuleOf(row.id);
+            if (!row.HasSocket() || !module) continue;
+            for (const games::FuzzTarget& target : module->fuzzTargets)
+                if (target.game == row.id) targets.push_back(target);
+        }
+        // A socket game without a target would go unfuzzed without a word.
+        if (targets.empty()) std::abort();
         core::InstallEngine(&engine);
         Net::InstallHttpTransport(http);
         settings.SetString(Keys::UserId, "7");
@@ -59,17 +64,18 @@ struct World {
 
     // Loads the screen an input asks for, when another is live (or the screen left, as ViduVo does
     // after a refusal).
-    void Show(int screen) {
-        static const char* scenes[] = {"Scenes/ZORoz",     "Scenes/Aviator",    "Scenes/ZaruzUdo",
-                                       "Scenes/DodivuZez", "Scenes/ViduVoGame", "Scenes/ViduVoGame"};
-        if (screen == _mShown && engine.SceneName() == scenes[screen]) return;
-        settings.SetString(Keys::ViduVoJoinLevelPlayersType, screen == 5 ? "FP" : "TWP");
-        engine.LoadScene(scenes[screen]);
+    void Show(std::size_t screen) {
+        const games::FuzzTarget& target = targets[screen];
+        if (screen == _mShown && engine.SceneName() == target.scene) return;
+        if (target.prepare) target.prepare(settings);
+        engine.LoadScene(std::string(target.scene));
         engine.RunFrame(1.0 / 60);
         // A screen that did not load would leave its handlers untested without a word.
-        if (engine.SceneName() != scenes[screen]) std::abort();
+        if (engine.SceneName() != target.scene) std::abort();
         _mShown = screen;
     }
+
+    std::vector<games::FuzzTarget> targets;
 
     platform::MemorySettingsStore settings;
     platform::ManualClock clock;
@@ -82,7 +88,7 @@ struct World {
     ui::Engine engine{{&settings, &clock, &audio, &platform, &log}, ASSET_DIR, registry};
 
   private:
-    int _mShown = -1;
+    std::size_t _mShown = SIZE_MAX;
 };
 
 void ExpectReadersAgree(const std::string& text) {
@@ -104,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static World world;
     if (size == 0) return 0;
     std::string frame(reinterpret_cast<const char*>(data) + 1, size - 1);
-    world.Show(data[0] / 3 % 6);
+    world.Show(data[0] / 3 % world.targets.size());
     switch (data[0] % 3) {
         case 0:
             Net::mIsAesEncrypt = false;

@@ -1,4 +1,4 @@
-#include "games/tables/TableHeader.h"
+#include "widgets/PlayerHeader.h"
 
 #include <limits>
 
@@ -8,10 +8,9 @@
 #include "core/NetRest.h"
 #include "core/SettingsKeys.h"
 #include "core/Utils.h"
-#include "games/tables/TableMessages.h"
 #include "ui/Engine.h"
 
-namespace tables {
+namespace widgets {
 
 std::optional<int64_t> HundredthsOf(const std::string& amount) {
     size_t i = 0;
@@ -53,13 +52,13 @@ std::string BalanceLessStakes(const std::string& balance, int64_t stakes) {
     return text;
 }
 
-void TableHeader::Bind(ui::Binder& b) {
+void PlayerHeader::Bind(ui::Binder& b) {
     b.Field("avatarImage", avatarImage);
     b.Field("nicknameText", nicknameText);
     b.Field("balanceText", balanceText);
 }
 
-std::string TableHeader::ShowUserInfoFromCache(ui::Engine& engine) {
+std::string PlayerHeader::ShowUserInfoFromCache(ui::Engine& engine) {
     ui::SettingsStore& settings = engine.settings();
     nicknameText->text = settings.GetString(Keys::UserNickName);
     avatarImage->sprite = "avatar" + settings.GetString(Keys::UserImgUrl);
@@ -67,11 +66,11 @@ std::string TableHeader::ShowUserInfoFromCache(ui::Engine& engine) {
     return settings.GetString(Keys::UserId);
 }
 
-void TableHeader::ShowBalance(const std::string& balance) {
+void PlayerHeader::ShowBalance(const std::string& balance) {
     balanceText->text = LangSupport::formatDecimal(BalanceLessStakes(balance, _mOpenStakes));
 }
 
-void TableHeader::StakeAccepted(ui::Engine& engine, int64_t hundredths) {
+void PlayerHeader::StakeAccepted(ui::Engine& engine, int64_t hundredths) {
     // A stake beyond any balance is not the player's: it would only overflow the tally.
     constexpr int64_t kMaxStake = 1'000'000'000'000'000;
     if (hundredths <= 0 || hundredths > kMaxStake) return;
@@ -79,12 +78,12 @@ void TableHeader::StakeAccepted(ui::Engine& engine, int64_t hundredths) {
     ShowBalance(engine.settings().GetString(Keys::UserBalance));
 }
 
-void TableHeader::RoundSettled(ui::Engine& engine, const std::optional<std::string>& balance) {
+void PlayerHeader::RoundSettled(ui::Engine& engine, const std::optional<std::string>& balance) {
     _mOpenStakes = 0;
     if (balance) engine.settings().SetString(Keys::UserBalance, *balance);
 }
 
-void TableHeader::ReloadUserInfo(ui::Behaviour& owner, std::function<void()> shown) {
+void PlayerHeader::ReloadUserInfo(ui::Behaviour& owner, std::function<void()> shown) {
     Net::Get("/user/profile", true)
         .Then(&owner,
               [shown = std::move(shown)](const Net::HttpResponse& response) {
@@ -99,17 +98,17 @@ void TableHeader::ReloadUserInfo(ui::Behaviour& owner, std::function<void()> sho
         .Catch(&owner, [](const Net::RestError& error) { Net::commonCach(error); });
 }
 
-void TableHeader::ReloadUserBalance(ui::Behaviour& owner) {
+void PlayerHeader::ReloadUserBalance(ui::Behaviour& owner) {
     Net::Get("/user/get_balance", true)
         .Then(&owner,
               [this, &owner](const Net::HttpResponse& response) {
                   MessageDict reply = Net::DecryptRespBodyIfNeeded(response.body);
                   if (md::Int(reply, "code") != 200) return;
-                  std::string balance = ScalarText(reply, "balance");
+                  std::string balance = md::ScalarText(reply, "balance");
                   owner.engine().settings().SetString(Keys::UserBalance, balance);
                   ShowBalance(balance);
               })
         .Catch(&owner, [](const Net::RestError& error) { Net::commonCach(error); });
 }
 
-}  // namespace tables
+}  // namespace widgets
