@@ -14,6 +14,7 @@ namespace ui {
 class Image : public Component {
   public:
     const char* TypeName() const override { return "Image"; }
+    void AddToPicture(PictureHash& hash) const override;
     std::string sprite;
     Color color;
 };
@@ -23,6 +24,7 @@ class Image : public Component {
 class Text : public Component {
   public:
     const char* TypeName() const override { return "Text"; }
+    void AddToPicture(PictureHash& hash) const override;
     std::string text;
     int fontSize = 24;
     Color color{0.1f, 0.1f, 0.1f, 1};
@@ -32,6 +34,7 @@ class Text : public Component {
 class Button : public Component {
   public:
     const char* TypeName() const override { return "Button"; }
+    void AddToPicture(PictureHash& hash) const override;
     bool interactable = true;
     Event<> onClick;
     // The button's caption and background, if it has them.
@@ -42,6 +45,7 @@ class Button : public Component {
 class Input : public Component {
   public:
     const char* TypeName() const override { return "Input"; }
+    void AddToPicture(PictureHash& hash) const override;
     bool interactable = true;
     std::string placeholder;
     bool password = false;
@@ -63,6 +67,7 @@ class Input : public Component {
 class Dropdown : public Component {
   public:
     const char* TypeName() const override { return "Dropdown"; }
+    void AddToPicture(PictureHash& hash) const override;
     bool interactable = true;
     std::vector<std::string> options;
     Event<int> onValueChanged;
@@ -81,6 +86,7 @@ class Dropdown : public Component {
 class Slider : public Component {
   public:
     const char* TypeName() const override { return "Slider"; }
+    void AddToPicture(PictureHash& hash) const override;
     bool interactable = true;
     Event<float> onValueChanged;
 
@@ -95,6 +101,7 @@ class Slider : public Component {
 class ScrollList : public Component {
   public:
     const char* TypeName() const override { return "ScrollList"; }
+    void AddToPicture(PictureHash& hash) const override;
     Ref<Element> content;
     float verticalPosition = 1;  // 1 is the top, 0 the bottom
 };
@@ -104,10 +111,17 @@ class ScrollList : public Component {
 class Animator : public Component {
   public:
     const char* TypeName() const override { return "Animator"; }
+    void AddToPicture(PictureHash& hash) const override;
     bool enabled = false;
     std::string clip = "pulse";
     double enabledAt = 0;  // engine time when last switched on
     void SetEnabled(bool on);
+    // A fade shows its element fully after this long and then stays still; other clips (a pulse,
+    // a blink) move for as long as they are on.
+    static constexpr double kFadeInSeconds = 0.25;
+    bool Fades() const;
+    // How far a fade has come at an engine time, 0 to 1.
+    float FadeIn(double engineTime) const;
 };
 
 class AudioSource : public Component {

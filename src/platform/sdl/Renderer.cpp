@@ -287,7 +287,7 @@ struct Renderer::Impl {
         else
             DrawLabel(shown, size, in.textColor, "left", area, ownArea, alpha, false, true);
         bool focused = interaction && interaction->focused.get() == &in.element();
-        if (focused && engine && std::fmod(engine->Time(), 1.0) < 0.55) {
+        if (focused && engine && CaretShown(engine->Time())) {
             float x = area.x0 + static_cast<float>(MeasurePlain(shown, size));
             float half = static_cast<float>(size) * 0.6f;
             float cy = (area.y0 + area.y1) / 2;
