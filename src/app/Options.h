@@ -8,6 +8,9 @@ struct Options {
     bool headless = false;
     bool console = false;
     bool dev = false;
+    // The window draws and presents every frame at the frame rate, changed or not: the cost of
+    // drawing only what changed is measured against it.
+    bool redrawAlways = false;
     std::string language = "English";
     std::string dataDir;  // empty: the user's data directory
 };
@@ -16,6 +19,7 @@ struct Options {
 bool ParseOptions(int argc, const char* const* argv, Options& options, std::string& error);
 
 constexpr const char* kUsage =
-    "usage: client [--headless] [--console] [--dev] [--lang English|Portuguese] [--data DIR]";
+    "usage: client [--headless] [--console] [--dev] [--lang English|Portuguese] [--data DIR] "
+    "[--redraw-always]";
 
 }  // namespace app

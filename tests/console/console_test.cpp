@@ -54,7 +54,12 @@ class ConsoleSession : public ::testing::Test {
     testkit::Screen screen{registry, CONSOLE_ASSET_DIR};
     std::unique_ptr<platform::sdl::Screenshotter> shooter;
     app::Console console{
-        screen.engine, screen.driver, screen.log, screen.platform, [this](const std::string& file) {
+        screen.engine,
+        screen.driver,
+        screen.log,
+        screen.platform,
+        [this] { return screen.platform.opened; },
+        [this](const std::string& file) {
             if (!shooter)
                 shooter = std::make_unique<platform::sdl::Screenshotter>(platform::sdl::LoadAtlas(ASSET_DIR));
             return shooter->Save(screen.engine, file);
