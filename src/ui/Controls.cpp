@@ -74,8 +74,13 @@ bool Animator::Fades() const {
     return clip.find("fade") != std::string::npos;
 }
 
-float Animator::FadeIn(double engineTime) const {
-    return static_cast<float>(std::clamp((engineTime - enabledAt) / kFadeInSeconds, 0.0, 1.0));
+bool Animator::Flips() const {
+    return clip.find("flip") != std::string::npos;
+}
+
+float Animator::Progress(double engineTime) const {
+    double length = Fades() ? kFadeInSeconds : kFlipSeconds;
+    return static_cast<float>(std::clamp((engineTime - enabledAt) / length, 0.0, 1.0));
 }
 
 // ---- what each control shows ----
@@ -127,13 +132,13 @@ void Animator::AddToPicture(PictureHash& hash) const {
     hash.Add(clip);
     hash.Add(enabledAt);
     if (!enabled) return;
-    if (!Fades()) {
+    if (!PlaysOnce()) {
         hash.Moving();
         return;
     }
-    float shown = FadeIn(hash.time());
-    hash.Add(shown);
-    if (shown < 1) hash.Moving();
+    float progress = Progress(hash.time());
+    hash.Add(progress);
+    if (progress < 1) hash.Moving();
 }
 
 void AudioSource::Play() {

@@ -116,12 +116,16 @@ class Animator : public Component {
     std::string clip = "pulse";
     double enabledAt = 0;  // engine time when last switched on
     void SetEnabled(bool on);
-    // A fade shows its element fully after this long and then stays still; other clips (a pulse,
-    // a blink) move for as long as they are on.
+    // One-shot clips play once and then stay still: a fade shows its element fully after
+    // kFadeInSeconds, a flip turns it over in kFlipSeconds. The others (a pulse, a blink) move for
+    // as long as they are on.
     static constexpr double kFadeInSeconds = 0.25;
+    static constexpr double kFlipSeconds = 0.4;
     bool Fades() const;
-    // How far a fade has come at an engine time, 0 to 1.
-    float FadeIn(double engineTime) const;
+    bool Flips() const;
+    bool PlaysOnce() const { return Fades() || Flips(); }
+    // How far a one-shot clip has come at an engine time, 0 to 1.
+    float Progress(double engineTime) const;
 };
 
 class AudioSource : public Component {

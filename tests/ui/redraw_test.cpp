@@ -2,6 +2,7 @@
 // frames when nothing does.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <limits>
 
@@ -122,7 +123,7 @@ TEST(Redraw, EachKindOfChangeAsksForExactlyOneRedraw) {
     EXPECT_EQ(s.Redraws(), 0) << "a change undone before the frame ends shows nothing";
 }
 
-TEST(Redraw, AnAnimatorRedrawsEveryFrameWhileItMovesAndAFadeOnlyUntilItIsIn) {
+TEST(Redraw, AnAnimatorRedrawsEveryFrameWhileItMovesAndAOneShotOnlyUntilItIsDone) {
     RestingScene s;
     s.animator->SetEnabled(true);  // a pulse
     EXPECT_EQ(s.Redraws(), 100);
@@ -130,14 +131,23 @@ TEST(Redraw, AnAnimatorRedrawsEveryFrameWhileItMovesAndAFadeOnlyUntilItIsIn) {
     s.animator->SetEnabled(false);
     EXPECT_EQ(s.Redraws(), 1);
 
-    s.animator->clip = "fadeIn";
-    s.Redraws(1);
-    s.animator->SetEnabled(true);
-    int fading = s.Redraws();
-    // 0.25 s at 60 frames a second; the frame it reaches full opacity is drawn, then no more.
-    EXPECT_GE(fading, 15);
-    EXPECT_LE(fading, 17);
-    EXPECT_EQ(s.screen.engine.IdleSeconds(), kForever);
+    struct OneShot {
+        const char* clip;
+        double seconds;
+    };
+    for (OneShot c :
+         {OneShot{"fadeIn", ui::Animator::kFadeInSeconds}, OneShot{"flip", ui::Animator::kFlipSeconds}}) {
+        s.animator->SetEnabled(false);
+        s.animator->clip = c.clip;
+        s.Redraws(2);
+        s.animator->SetEnabled(true);
+        int playing = s.Redraws();
+        // Every frame of the clip at 60 a second, and the one it ends in, then no more.
+        int frames = static_cast<int>(std::lround(c.seconds * 60));
+        EXPECT_GE(playing, frames) << c.clip;
+        EXPECT_LE(playing, frames + 2) << c.clip;
+        EXPECT_EQ(s.screen.engine.IdleSeconds(), kForever) << c.clip;
+    }
 }
 
 TEST(Redraw, ALoopAtRestWakesForTheNextDelayedCallAndTheClocksNextSecond) {

@@ -58,7 +58,12 @@ void AnimatorEffect(const ui::Animator& animator, double engineTime, const ui::R
     if (animator.Fades()) {
         // An appearance, not a pulse: what fades in (a toast) must then stay readable, and opaque
         // over the controls it covers.
-        alpha *= animator.FadeIn(engineTime);
+        alpha *= animator.Progress(engineTime);
+    } else if (animator.Flips()) {
+        // A card turning over once: narrowed to its edge half way, then whole again, and still.
+        float sx = static_cast<float>(std::abs(std::cos(std::numbers::pi * animator.Progress(engineTime))));
+        float cx = (rect.x0 + rect.x1) / 2;
+        t = Transform{sx, cx - sx * cx, 1, 0}.Then(t);
     } else if (clip.find("blink") != std::string::npos || clip.find("flash") != std::string::npos) {
         alpha *= std::fmod(engineTime - animator.enabledAt, 0.5) < 0.25 ? 1.0f : 0.35f;
     } else {
