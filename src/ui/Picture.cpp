@@ -1,6 +1,5 @@
 #include "ui/Picture.h"
 
-#include <cstring>
 #include <functional>
 
 #include "ui/Element.h"
@@ -8,9 +7,7 @@
 namespace ui {
 
 void PictureHash::Add(float value) {
-    uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    Add(static_cast<uint64_t>(bits));
+    Add(Bits(value));
 }
 
 void PictureHash::Add(double value) {
@@ -35,6 +32,7 @@ void AddTree(const Element& e, PictureHash& hash) {
     hash.Add(e.scale);
     hash.Add(e.onTop);
     for (auto& c : e.components()) c->AddToPicture(hash);
+    hash.Mix();
     for (auto& child : e.children())
         if (child->activeSelf() && !child->IsDestroying()) AddTree(*child, hash);
     hash.Add(uint64_t{0x5EA1ED});  // the end of the children: a child moved up a level differs
