@@ -71,17 +71,23 @@ std::string Answer(const std::string& error) {
 }  // namespace
 
 Console::Console(ui::Engine& engine, platform::Driver& driver, platform::RecordingLog& log,
-                 platform::RecordingPlatform& platform, Screenshot screenshot)
+                 ui::Platform& platform, OpenedLinks opened, Screenshot screenshot)
     : _mEngine(engine),
       _mDriver(driver),
       _mLog(log),
       _mPlatform(platform),
+      _mOpened(std::move(opened)),
       _mScreenshot(std::move(screenshot)) {}
 
 void Console::Submit(std::string line) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (Utils::Trim(line).empty()) return;  // blank lines are not commands
     _mQueue.push_back(std::move(line));
+}
+
+std::optional<double> Console::WaitDeadline() const {
+    if (!_mWait) return std::nullopt;
+    return _mWait->deadline;
 }
 
 std::vector<std::string> Console::Pump(double now) {
@@ -155,8 +161,8 @@ std::optional<std::string> Console::Run(const std::string& line, double now) {
     if (command == "dump") return Dump();
     if (command == "toasts") return Out(Json{{"toasts", _mDriver.Toasts()}});
     if (command == "log") return Out(Json{{"log", _mLog.TakeNew()}});
-    if (command == "opened") return Out(Json{{"opened", _mPlatform.opened}});
-    if (command == "clipboard") return Out(Json{{"clipboard", _mPlatform.clipboard}});
+    if (command == "opened") return Out(Json{{"opened", _mOpened ? _mOpened() : std::vector<std::string>{}}});
+    if (command == "clipboard") return Out(Json{{"clipboard", _mPlatform.Clipboard()}});
     if (command == "wait" || command == "wait-scene" || command == "wait-text")
         return RunWait(command, args, rest, now);
     if (command == "screenshot") {

@@ -9,11 +9,11 @@
 
 namespace ui {
 class Engine;
-}
+class Platform;
+}  // namespace ui
 namespace platform {
 class Driver;
 class RecordingLog;
-class RecordingPlatform;
 }  // namespace platform
 
 namespace app {
@@ -22,9 +22,11 @@ class Console {
   public:
     // Draws the current frame into a PNG file; returns what went wrong, or "".
     using Screenshot = std::function<std::string(const std::string& file)>;
+    // The links the screens asked the platform to open, oldest first.
+    using OpenedLinks = std::function<std::vector<std::string>()>;
 
-    Console(ui::Engine& engine, platform::Driver& driver, platform::RecordingLog& log,
-            platform::RecordingPlatform& platform, Screenshot screenshot);
+    Console(ui::Engine& engine, platform::Driver& driver, platform::RecordingLog& log, ui::Platform& platform,
+            OpenedLinks opened, Screenshot screenshot);
 
     // Queues one line as read from standard input.
     void Submit(std::string line);
@@ -35,6 +37,8 @@ class Console {
     bool QuitRequested() const { return _mQuit; }
     // Nothing queued and nothing waiting.
     bool Idle() const { return _mQueue.empty() && !_mWait; }
+    // When the command waiting now gives up, in Pump's seconds: a loop must pump again by then.
+    std::optional<double> WaitDeadline() const;
 
   private:
     struct Wait {
@@ -53,7 +57,8 @@ class Console {
     ui::Engine& _mEngine;
     platform::Driver& _mDriver;
     platform::RecordingLog& _mLog;
-    platform::RecordingPlatform& _mPlatform;
+    ui::Platform& _mPlatform;
+    OpenedLinks _mOpened;
     Screenshot _mScreenshot;
     std::deque<std::string> _mQueue;
     std::optional<Wait> _mWait;

@@ -1,96 +1,73 @@
 #include "app/HeadlessLoop.h"
 
-#include <poll.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
-#include <cmath>
-#include <csignal>
-#include <cstdio>
-#include <string>
+#include <condition_variable>
+#include <limits>
+#include <mutex>
 #include <thread>
 
-#include "app/Console.h"
+#include "app/ConsoleLink.h"
 #include "ui/Engine.h"
 
 namespace app {
 
 namespace {
 
-constexpr double kLongestFrame = 0.25;  // a stall must not make delayed calls jump far ahead
-
-class LineReader {
+// What the dispatcher's wake sets and the loop sleeps on.
+class WakeSignal {
   public:
-    // Reads what is there, waiting at most `timeoutMillis`; false at end of input.
-    bool Read(int timeoutMillis, Console* console) {
-        pollfd fd{STDIN_FILENO, POLLIN, 0};
-        int ready = poll(&fd, 1, timeoutMillis);
-        if (ready < 0) return errno == EINTR;
-        if (ready == 0) return true;
-        char chunk[4096];
-        ssize_t n = read(STDIN_FILENO, chunk, sizeof chunk);
-        if (n < 0) return errno == EINTR || errno == EAGAIN;
-        if (n == 0) {
-            if (!_mBuffer.empty() && console)
-                console->Submit(std::move(_mBuffer));  // a last line without '\n'
-            _mBuffer.clear();
-            return false;
-        }
-        _mBuffer.append(chunk, static_cast<size_t>(n));
-        size_t start = 0;
-        for (size_t nl; (nl = _mBuffer.find('\n', start)) != std::string::npos; start = nl + 1)
-            if (console) console->Submit(_mBuffer.substr(start, nl - start));
-        _mBuffer.erase(0, start);
-        return true;
+    void Notify() {
+        std::lock_guard lock(_mMutex);
+        _mWoken = true;
+        _mChanged.notify_one();
+    }
+    // Sleeps until notified or `seconds` have passed (forever for infinity).
+    void Wait(double seconds) {
+        std::unique_lock lock(_mMutex);
+        if (seconds == std::numeric_limits<double>::infinity())
+            _mChanged.wait(lock, [&] { return _mWoken; });
+        else
+            _mChanged.wait_for(lock, std::chrono::duration<double>(std::min(seconds, 3600.0)),
+                               [&] { return _mWoken; });
+        _mWoken = false;
     }
 
   private:
-    std::string _mBuffer;
+    std::mutex _mMutex;
+    std::condition_variable _mChanged;
+    bool _mWoken = false;
 };
-
-// Answers go to standard output and nothing else does; false once nobody reads them.
-bool Emit(const std::vector<std::string>& answers) {
-    for (auto& a : answers) {
-        if (std::fwrite(a.data(), 1, a.size(), stdout) != a.size() || std::fputc('\n', stdout) == EOF)
-            return false;
-    }
-    return answers.empty() || std::fflush(stdout) == 0;
-}
 
 }  // namespace
 
-int RunHeadless(ui::Engine& engine, ui::Platform& platform, Console* console) {
-    std::signal(SIGPIPE, SIG_IGN);
+int RunHeadless(ui::Engine& engine, ui::Platform& platform, ConsoleLink* console) {
+    WakeSignal wake;
+    engine.dispatcher().SetWake([&wake] { wake.Notify(); });
     const auto start = std::chrono::steady_clock::now();
     auto seconds = [&] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
-    LineReader reader;
-    bool inputOpen = true;
     double last = seconds();
     while (true) {
-        double now = seconds();
-        engine.RunFrame(std::min(now - last, kLongestFrame));
-        last = now;
-        if (console && !Emit(console->Pump(seconds()))) return 0;
-        if ((console && console->QuitRequested()) || platform.QuitRequested()) return 0;
-        if (!inputOpen && (!console || console->Idle())) return 0;
+        const double frameStart = seconds();
+        const double budget = 1.0 / std::max(1, platform.TargetFrameRate());
+        engine.RunFrameAfter(frameStart - last, budget);
+        last = frameStart;
+        if (console && !console->AfterFrame(seconds())) break;
+        if (platform.QuitRequested()) break;
 
-        double next = now + 1.0 / std::max(1, platform.TargetFrameRate());
-        for (double remaining; (remaining = next - seconds()) > 0;) {
-            if (!inputOpen) {
-                std::this_thread::sleep_for(std::chrono::duration<double>(remaining));
-                break;
-            }
-            inputOpen = reader.Read(static_cast<int>(std::ceil(remaining * 1000)), console);
-            if (console) {
-                if (!Emit(console->Pump(seconds()))) return 0;
-                if (console->QuitRequested()) return 0;
-            }
+        double wait = engine.IdleSeconds();
+        if (console) wait = std::min(wait, console->Deadline() - seconds());
+        if (wait <= 0) {
+            double rest = frameStart + budget - seconds();
+            if (rest > 0) std::this_thread::sleep_for(std::chrono::duration<double>(rest));
+        } else {
+            wake.Wait(wait);
         }
     }
+    engine.dispatcher().SetWake(nullptr);
+    return 0;
 }
 
 }  // namespace app

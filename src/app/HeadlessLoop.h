@@ -1,6 +1,6 @@
 #pragma once
-// The headless client's main loop: frames in real time at the frame rate the client sets, and,
-// between frames, the console's commands from standard input.
+// The headless client's main loop: frames in real time at the frame rate the client sets while
+// something moves, asleep while nothing happens, and the console's commands between frames.
 namespace ui {
 class Engine;
 class Platform;
@@ -8,10 +8,9 @@ class Platform;
 
 namespace app {
 
-class Console;
+class ConsoleLink;
 
-// Returns the process status: 0 when the console says quit, the client quits, or standard input
-// closes with nothing left to answer.
-int RunHeadless(ui::Engine& engine, ui::Platform& platform, Console* console);
+// Returns the process status: 0 when the console ends the loop or the client quits.
+int RunHeadless(ui::Engine& engine, ui::Platform& platform, ConsoleLink* console);
 
 }  // namespace app

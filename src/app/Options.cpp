@@ -20,6 +20,8 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
             options.console = true;
         } else if (arg == "--dev") {
             options.dev = true;
+        } else if (arg == "--redraw-always") {
+            options.redrawAlways = true;
         } else if (arg == "--lang") {
             const char* v = value("a language (English or Portuguese)");
             if (!v) return false;
@@ -46,10 +48,6 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
             error = "unknown option " + arg;
             return false;
         }
-    }
-    if (options.console && !options.headless) {
-        error = "--console drives the headless client: add --headless";
-        return false;
     }
     return true;
 }

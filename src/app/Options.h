@@ -8,6 +8,9 @@ struct Options {
     bool headless = false;
     bool console = false;
     bool dev = false;
+    // The window draws and presents every frame at the frame rate, changed or not: the cost of
+    // drawing only what changed is measured against it.
+    bool redrawAlways = false;
     std::string language = "English";
     std::string dataDir;  // empty: the user's data directory
     std::string server;   // a development server's REST origin; empty: the default one
@@ -18,6 +21,6 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
 
 constexpr const char* kUsage =
     "usage: client [--headless] [--console] [--dev] [--server http://HOST:PORT] [--lang English|Portuguese] "
-    "[--data DIR]";
+    "[--data DIR] [--redraw-always]";
 
 }  // namespace app

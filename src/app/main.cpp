@@ -1,11 +1,12 @@
 // The client: reads its options once, wires the adapters and loads the first screen, then runs in
-// a window, or headless under the automation console.
+// a window or headless, either of them under the automation console when asked.
 #include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
 
 #include "app/Console.h"
+#include "app/ConsoleLink.h"
 #include "app/HeadlessLoop.h"
 #include "app/Options.h"
 #include "app/Wiring.h"
@@ -60,8 +61,10 @@ int RunHeadless(const app::Options& options, ui::SettingsStore& settings, platfo
             return e.what();
         }
     };
-    app::Console console(engine, driver, log, services, screenshot);
-    return app::RunHeadless(engine, services, &console);
+    app::Console console(
+        engine, driver, log, services, [&services] { return services.opened; }, screenshot);
+    app::ConsoleLink link(engine.dispatcher(), console);
+    return app::RunHeadless(engine, services, &link);
 }
 
 int RunWindow(const app::Options& options, ui::SettingsStore& settings, platform::SystemClock& clock,
@@ -71,9 +74,20 @@ int RunWindow(const app::Options& options, ui::SettingsStore& settings, platform
     ui::BehaviourRegistry registry;
     ui::Engine engine({&settings, &clock, &audio, &services, &log}, ASSET_DIR, registry);
     platform::sdl::Window window(engine, services, platform::sdl::LoadAtlas(ASSET_DIR), "Game client");
-    auto wiring = app::WireServices(options, engine, registry, nullptr);
+    std::unique_ptr<platform::Driver> driver;
+    if (options.console) driver = std::make_unique<platform::Driver>(engine);
+    auto wiring = app::WireServices(options, engine, registry, driver.get());
     LoadFirstScene(engine);
-    return window.Run();
+    window.SetRedrawAlways(options.redrawAlways);
+    if (!options.console) return window.Run();
+
+    // The same commands as headless, on the real window: screenshots are what it shows.
+    app::Console console(
+        engine, *driver, log, services, [&services] { return services.Opened(); },
+        [&window](const std::string& file) { return window.Screenshot(file); });
+    app::ConsoleLink link(engine.dispatcher(), console);
+    return window.Run(
+        {[&link](double now) { return link.AfterFrame(now); }, [&link] { return link.Deadline(); }});
 }
 
 }  // namespace

@@ -63,6 +63,8 @@ bool LiveScreen::AddActionTo(const std::string& sceneKey, std::uint64_t generati
     auto it = gLiveScreens.find(sceneKey);
     if (it == gLiveScreens.end() || it->second.generation != generation) return false;
     it->second.screen->AddAction(std::move(info));
+    // The UI thread may be asleep with nothing to draw: the handler runs in the frame this asks for.
+    if (ui::Engine* engine = it->second.screen->element().engine()) engine->dispatcher().Wake();
     return true;
 }
 
@@ -166,8 +168,10 @@ void LiveScreen::CatchUpSecond() {
 void LiveScreen::Update() {
     CatchUpSecond();
     BeforeActions();
-    while (auto info = actionInfos.TryDequeue())
+    while (auto info = actionInfos.TryDequeue()) {
         engine().Guarded("WebSocket action", [&] { info->action(info->data); });
+        engine().KeepRunning();
+    }
     LiveUpdate();
 }
 

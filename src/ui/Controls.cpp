@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ui/Engine.h"
+#include "ui/Picture.h"
 
 namespace ui {
 
@@ -67,6 +68,77 @@ void Slider::SetValueWithoutNotify(float value) {
 void Animator::SetEnabled(bool on) {
     if (on && !enabled && element().engine()) enabledAt = element().engine()->Time();
     enabled = on;
+}
+
+bool Animator::Fades() const {
+    return clip.find("fade") != std::string::npos;
+}
+
+bool Animator::Flips() const {
+    return clip.find("flip") != std::string::npos;
+}
+
+float Animator::Progress(double engineTime) const {
+    double length = Fades() ? kFadeInSeconds : kFlipSeconds;
+    return static_cast<float>(std::clamp((engineTime - enabledAt) / length, 0.0, 1.0));
+}
+
+// ---- what each control shows ----
+
+void Image::AddToPicture(PictureHash& hash) const {
+    hash.Add(sprite);
+    hash.Add(color);
+}
+
+void Text::AddToPicture(PictureHash& hash) const {
+    hash.Add(text);
+    hash.Add(fontSize);
+    hash.Add(color);
+    hash.Add(align);
+}
+
+void Button::AddToPicture(PictureHash& hash) const {
+    hash.Add(interactable);
+}
+
+void Input::AddToPicture(PictureHash& hash) const {
+    hash.Add(interactable);
+    hash.Add(_mText);
+    hash.Add(placeholder);
+    hash.Add(password);
+    hash.Add(fontSize);
+    hash.Add(textColor);
+}
+
+void Dropdown::AddToPicture(PictureHash& hash) const {
+    hash.Add(interactable);
+    hash.Add(_mValue);
+    for (auto& o : options) hash.Add(o);
+    hash.Add(static_cast<uint64_t>(options.size()));
+}
+
+void Slider::AddToPicture(PictureHash& hash) const {
+    hash.Add(interactable);
+    hash.Add(_mValue);
+}
+
+void ScrollList::AddToPicture(PictureHash& hash) const {
+    hash.Add(verticalPosition);
+    hash.Add(static_cast<const void*>(content.get()));
+}
+
+void Animator::AddToPicture(PictureHash& hash) const {
+    hash.Add(enabled);
+    hash.Add(clip);
+    hash.Add(enabledAt);
+    if (!enabled) return;
+    if (!PlaysOnce()) {
+        hash.Moving();
+        return;
+    }
+    float progress = Progress(hash.time());
+    hash.Add(progress);
+    if (progress < 1) hash.Moving();
 }
 
 void AudioSource::Play() {

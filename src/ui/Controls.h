@@ -14,6 +14,7 @@ namespace ui {
 class Image : public Component {
   public:
     const char* TypeName() const override { return "Image"; }
+    void AddToPicture(PictureHash& hash) const override;
     std::string sprite;
     Color color;
 };
@@ -23,6 +24,7 @@ class Image : public Component {
 class Text : public Component {
   public:
     const char* TypeName() const override { return "Text"; }
+    void AddToPicture(PictureHash& hash) const override;
     std::string text;
     int fontSize = 24;
     Color color{0.1f, 0.1f, 0.1f, 1};
@@ -36,6 +38,7 @@ class Button : public Component {
     static constexpr double kAppearedUnderPointerSeconds = 0.5;
 
     const char* TypeName() const override { return "Button"; }
+    void AddToPicture(PictureHash& hash) const override;
     bool interactable = true;
     // The back key presses the top-most showing button so marked: a dialog's close button, or
     // the screen's own way back when no dialog is open.
@@ -65,6 +68,7 @@ Element* ControlAt(Element* e);
 class Input : public Component {
   public:
     const char* TypeName() const override { return "Input"; }
+    void AddToPicture(PictureHash& hash) const override;
     bool interactable = true;
     std::string placeholder;
     bool password = false;
@@ -86,6 +90,7 @@ class Input : public Component {
 class Dropdown : public Component {
   public:
     const char* TypeName() const override { return "Dropdown"; }
+    void AddToPicture(PictureHash& hash) const override;
     bool interactable = true;
     std::vector<std::string> options;
     Event<int> onValueChanged;
@@ -104,6 +109,7 @@ class Dropdown : public Component {
 class Slider : public Component {
   public:
     const char* TypeName() const override { return "Slider"; }
+    void AddToPicture(PictureHash& hash) const override;
     bool interactable = true;
     Event<float> onValueChanged;
 
@@ -118,6 +124,7 @@ class Slider : public Component {
 class ScrollList : public Component {
   public:
     const char* TypeName() const override { return "ScrollList"; }
+    void AddToPicture(PictureHash& hash) const override;
     Ref<Element> content;
     float verticalPosition = 1;  // 1 is the top, 0 the bottom
 };
@@ -127,10 +134,21 @@ class ScrollList : public Component {
 class Animator : public Component {
   public:
     const char* TypeName() const override { return "Animator"; }
+    void AddToPicture(PictureHash& hash) const override;
     bool enabled = false;
     std::string clip = "pulse";
     double enabledAt = 0;  // engine time when last switched on
     void SetEnabled(bool on);
+    // One-shot clips play once and then stay still: a fade shows its element fully after
+    // kFadeInSeconds, a flip turns it over in kFlipSeconds. The others (a pulse, a blink) move for
+    // as long as they are on.
+    static constexpr double kFadeInSeconds = 0.25;
+    static constexpr double kFlipSeconds = 0.4;
+    bool Fades() const;
+    bool Flips() const;
+    bool PlaysOnce() const { return Fades() || Flips(); }
+    // How far a one-shot clip has come at an engine time, 0 to 1.
+    float Progress(double engineTime) const;
 };
 
 class AudioSource : public Component {

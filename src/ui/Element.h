@@ -14,6 +14,7 @@ namespace ui {
 class Engine;
 class Element;
 class Behaviour;
+class PictureHash;
 
 class Component : public Object {
   public:
@@ -22,6 +23,9 @@ class Component : public Object {
     virtual const char* TypeName() const = 0;
     // The engine walks behaviours every frame; this spares it a dynamic_cast per component.
     virtual Behaviour* AsBehaviour() { return nullptr; }
+    // Adds what this component shows to the picture's fingerprint; code-only components show
+    // nothing.
+    virtual void AddToPicture(PictureHash&) const {}
 
   private:
     friend class Element;

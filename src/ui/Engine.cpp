@@ -1,10 +1,13 @@
 #include "ui/Engine.h"
 
+#include <algorithm>
 #include <exception>
+#include <limits>
 
 #include "ui/Behaviour.h"
 #include "ui/Binder.h"
 #include "ui/Controls.h"
+#include "ui/Picture.h"
 
 namespace ui {
 
@@ -21,10 +24,13 @@ void ForEachBehaviour(Element& e, F&& f) {
 }  // namespace
 
 Engine::Engine(Services services, std::string assetFolder, const BehaviourRegistry& registry)
-    : _mServices(services),
+    : _mClockWatch(services.clock),
+      _mServices(services),
       _mAssets(assetFolder),
       _mLocalization(assetFolder + "/i18n"),
-      _mRegistry(registry) {}
+      _mRegistry(registry) {
+    if (_mServices.clock) _mServices.clock = &_mClockWatch;
+}
 
 Engine::~Engine() {
     if (_mSceneRoot) CallOnDestroy(*_mSceneRoot);
@@ -357,12 +363,17 @@ void Engine::RunFrame(double deltaSeconds) {
     _mBackKeyPressed = false;
     _mBackKeyDown = false;
 
+    _mBusy = !_mSceneStarted;
+    _mClockWatch.read.store(false, std::memory_order_relaxed);
+
     auto input = std::move(_mInput);
     _mInput.clear();
     for (auto& event : input) Guarded("input", event);
+    _mBusy = _mBusy || !input.empty();
     if (back) PressBackKeyButton();
 
-    _mDispatcher.Drain([this](const std::function<void()>& job) { Guarded("dispatched call", job); });
+    if (_mDispatcher.Drain([this](const std::function<void()>& job) { Guarded("dispatched call", job); }))
+        _mBusy = true;
 
     _mUpdateList.clear();
     if (_mSceneRoot) CollectBehaviours(*_mSceneRoot, _mUpdateList);
@@ -377,13 +388,16 @@ void Engine::RunFrame(double deltaSeconds) {
         Guarded("Update", [&] { b->Update(); });
     }
 
-    _mScheduler.RunDue(_mTime, [this](const std::string& name, const std::function<void()>& call) {
-        Guarded("delayed call " + name, call);
-    });
+    if (_mScheduler.RunDue(_mTime, [this](const std::string& name, const std::function<void()>& call) {
+            Guarded("delayed call " + name, call);
+        }))
+        _mBusy = true;
 
+    if (!_mDestroyElements.empty() || !_mDestroyBehaviours.empty()) _mBusy = true;
     FlushDestroys();
     _mSceneStarted = true;
     if (!_mPendingScene.empty()) {
+        _mBusy = true;
         std::string name = std::move(_mPendingScene);
         _mPendingScene.clear();
         try {
@@ -394,6 +408,46 @@ void Engine::RunFrame(double deltaSeconds) {
         }
     }
     _mInFrame = false;
+    _mClockRead = _mClockWatch.read.load(std::memory_order_relaxed);
+    TakePicture();
+    _mWantsFrame = _mBusy || _mPictureChanged || !_mSceneStarted;
+}
+
+// ---- running frames only when there is something to do ----
+
+void Engine::TakePicture() {
+    PictureHash hash(_mTime);
+    if (_mSceneRoot) AddTree(*_mSceneRoot, hash);
+    _mPictureChanged = hash.value() != _mPictureValue || hash.moving();
+    _mPictureValue = hash.value();
+}
+
+void Engine::KeepRunning() {
+    _mBusy = true;
+    if (!_mInFrame) _mWantsFrame = true;
+}
+
+void Engine::RunFrameAfter(double elapsed, double frameSeconds) {
+    elapsed = std::max(0.0, elapsed);
+    if (!_mWantsFrame) {
+        double idle = std::max(0.0, elapsed - frameSeconds);
+        _mTime += idle;
+        elapsed -= idle;
+    }
+    RunFrame(std::min(elapsed, kLongestFrame));
+}
+
+double Engine::IdleSeconds() {
+    if (_mWantsFrame || !_mInput.empty() || _mDispatcher.PendingCount() > 0 || !_mPendingScene.empty())
+        return 0;
+    double wait = std::max(0.0, _mScheduler.NextDue() - _mTime);
+    if (_mClockRead && _mClockWatch.inner) {
+        // One millisecond past the second, so that the frame reads the new one.
+        int64_t ms = _mClockWatch.inner->UnixMillis();
+        int64_t toNext = 1000 - ((ms % 1000) + 1000) % 1000 + 1;
+        wait = std::min(wait, static_cast<double>(toNext) / 1000.0);
+    }
+    return wait;
 }
 
 }  // namespace ui

@@ -1,5 +1,6 @@
 #pragma once
 // The engine: owns the current scene's tree, runs frames, loads scenes and templates.
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -22,6 +23,8 @@ class Engine {
   public:
     static constexpr float kCanvasWidth = 1280;
     static constexpr float kCanvasHeight = 720;
+    // A stall longer than this is cut from a frame's delta, so that smoothing does not jump.
+    static constexpr double kLongestFrame = 0.25;
 
     Engine(Services services, std::string assetFolder, const BehaviourRegistry& registry);
     ~Engine();
@@ -51,6 +54,25 @@ class Engine {
     double DeltaTime() const { return _mDeltaTime; }
     uint64_t FrameCount() const { return _mFrameCount; }
     bool InFrame() const { return _mInFrame; }
+
+    // ---- running frames only when there is something to do ----
+    // A loop that sleeps between frames: `elapsed` is the wall time since the last frame and
+    // `frameSeconds` one frame at the display's rate. After a wait in which the engine asked for no
+    // frame, the wait passes without one (engine time moves on, delayed calls come due) and the
+    // frame steps by at most one display frame; otherwise a stall is cut to kLongestFrame.
+    void RunFrameAfter(double elapsed, double frameSeconds);
+    // Whether the last frame changed what is drawn (placement, order, activity, colour, text,
+    // sprite, a control's state, a scroll position), or an animator is playing.
+    bool PictureChanged() const { return _mPictureChanged; }
+    // How long the loop may sleep before the next frame: 0 while something moves or just happened
+    // (input, a dispatched call, a delayed call, a destroy, a scene load, KeepRunning); else until
+    // the earliest delayed call, or the device clock's next whole second when the last frame read
+    // the clock (a screen with a countdown); infinity when nothing is due. Input, a posted job or
+    // a wake from the dispatcher ends the sleep early.
+    double IdleSeconds();
+    // The frame did something the picture does not show yet (a queued socket handler ran): the
+    // next frame follows at once.
+    void KeepRunning();
 
     // Input from a backend, delivered at the start of the next frame.
     void PostInput(std::function<void()> event);
@@ -105,6 +127,21 @@ class Engine {
     void CallOnDestroy(Element& element);
     void CollectBehaviours(Element& element, std::vector<Ref<Behaviour>>& out);
 
+    // Notes that a frame read the device clock: such a screen shows a clock and needs a frame on
+    // every new second even when nothing else happens.
+    class ClockWatch : public DeviceClock {
+      public:
+        explicit ClockWatch(DeviceClock* clock) : inner(clock) {}
+        int64_t UnixMillis() override {
+            read.store(true, std::memory_order_relaxed);
+            return inner->UnixMillis();
+        }
+        DeviceClock* inner;
+        std::atomic<bool> read{false};
+    };
+    void TakePicture();
+
+    ClockWatch _mClockWatch;
     Services _mServices;
     AssetLibrary _mAssets;
     Localization _mLocalization;
@@ -127,6 +164,11 @@ class Engine {
     bool _mBackKeyPressed = false;
     bool _mBackKeyDown = false;
     int _mErrorCount = 0;
+    uint64_t _mPictureValue = 0;
+    bool _mPictureChanged = true;
+    bool _mBusy = false;       // this frame ran input, dispatched or delayed calls, destroys, a load
+    bool _mWantsFrame = true;  // the next frame is due at once
+    bool _mClockRead = false;
 };
 
 }  // namespace ui

@@ -23,18 +23,24 @@ bool Scheduler::IsPending(const void* owner, const std::string& name) const {
     return false;
 }
 
-void Scheduler::RunDue(double now,
-                       const std::function<void(const std::string&, const std::function<void()>&)>& guard) {
+double Scheduler::NextDue() const {
+    return _mCalls.empty() ? std::numeric_limits<double>::infinity() : _mCalls.begin()->first.first;
+}
+
+size_t Scheduler::RunDue(double now,
+                         const std::function<void(const std::string&, const std::function<void()>&)>& guard) {
     const uint64_t limit = _mNextSeq;
+    size_t ran = 0;
     // Each pass takes the earliest eligible call out before running it, so a call may cancel or
     // schedule others (itself included) safely.
     for (;;) {
         auto it = _mCalls.begin();
         while (it != _mCalls.end() && it->first.first <= now && it->first.second >= limit) ++it;
-        if (it == _mCalls.end() || it->first.first > now) return;
+        if (it == _mCalls.end() || it->first.first > now) return ran;
         Call call = std::move(it->second);
         _mCalls.erase(it);
         if (call.alive.expired()) continue;
+        ++ran;
         guard(call.name, call.call);
     }
 }

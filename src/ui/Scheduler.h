@@ -2,6 +2,7 @@
 // Named delayed calls keyed by (owner, name).
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,12 +18,14 @@ class Scheduler {
     void CancelAll(const void* owner);
     bool IsPending(const void* owner, const std::string& name) const;
     size_t PendingCount() const { return _mCalls.size(); }
+    // When the earliest pending call is due; infinity when none is.
+    double NextDue() const;
 
     // Runs every call due at `now` that was scheduled before this run began: earliest due first,
     // then in the order scheduled. Calls scheduled while it runs wait for the next run. `guard`
-    // runs each call (the engine uses it to contain exceptions).
-    void RunDue(double now,
-                const std::function<void(const std::string&, const std::function<void()>&)>& guard);
+    // runs each call (the engine uses it to contain exceptions). Returns how many ran.
+    size_t RunDue(double now,
+                  const std::function<void(const std::string&, const std::function<void()>&)>& guard);
 
   private:
     struct Call {

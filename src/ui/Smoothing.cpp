@@ -22,6 +22,13 @@ Vec3 SmoothDamp(const Vec3& current, const Vec3& target, Vec3& velocity, float s
         output = target;
         velocity = (output - target) * (deltaTime > 0 ? 1.0f / deltaTime : 0.0f);
     }
+    // The approach never ends by itself: it would creep by invisible fractions of a pixel for
+    // seconds, and a frame that moves something is a frame drawn. Close enough and slow enough,
+    // it stops on the target.
+    if ((output - target).Length() < kSettleDistance && velocity.Length() * deltaTime < kSettleDistance) {
+        output = target;
+        velocity = {};
+    }
     return output;
 }
 

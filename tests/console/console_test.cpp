@@ -54,7 +54,12 @@ class ConsoleSession : public ::testing::Test {
     testkit::Screen screen{registry, CONSOLE_ASSET_DIR};
     std::unique_ptr<platform::sdl::Screenshotter> shooter;
     app::Console console{
-        screen.engine, screen.driver, screen.log, screen.platform, [this](const std::string& file) {
+        screen.engine,
+        screen.driver,
+        screen.log,
+        screen.platform,
+        [this] { return screen.platform.opened; },
+        [this](const std::string& file) {
             if (!shooter)
                 shooter = std::make_unique<platform::sdl::Screenshotter>(platform::sdl::LoadAtlas(ASSET_DIR));
             return shooter->Save(screen.engine, file);
@@ -237,19 +242,25 @@ struct Process {
     std::vector<json> answers;
 };
 
-// On loopback only: the given development server, or else the default development endpoints,
-// where nothing of the tests listens, so the client's requests are refused at once and never leave
-// the machine.
+// On loopback only: the given development server, or else the default development endpoints, where
+// nothing of the tests listens, so the client's requests are refused at once and never leave the
+// machine. In a window, SDL's dummy video driver stands in for a display.
+enum class Mode { Headless, Window };
+
 Process RunClient(const std::string& script, const std::string& language = "English",
-                  const std::string& server = "") {
+                  const std::string& server = "", Mode mode = Mode::Headless) {
     std::string in = TempPath("script.txt"), out = TempPath("answers.txt"),
                 data = TempPath("data-" + language);
     std::filesystem::remove_all(data);
     std::filesystem::create_directories(data);
     std::ofstream(in) << script;
     std::string target = server.empty() ? "--dev" : "--server " + server;
-    std::string command = std::string("'") + CLIENT_BINARY + "' --headless --console " + target + " --lang " +
-                          language + " --data '" + data + "' < '" + in + "' > '" + out + "' 2>/dev/null";
+    std::string launch =
+        mode == Mode::Headless
+            ? std::string("'") + CLIENT_BINARY + "' --headless"
+            : std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '") + CLIENT_BINARY + "'";
+    std::string command = launch + " --console " + target + " --lang " + language + " --data '" + data +
+                          "' < '" + in + "' > '" + out + "' 2>/dev/null";
     Process p;
     int raw = std::system(command.c_str());
     p.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -263,19 +274,28 @@ Process RunClient(const std::string& script, const std::string& language = "Engl
 }
 
 TEST(ConsoleProcess, AnswersEachCommandOnItsOwnLineAndEndsWhenInputCloses) {
-    std::string shot = TempPath("client.png");
-    Process p = RunClient("scene\nbogus\nget nosuch\nwait 0.1\nscreenshot " + shot + "\nlog\ndump");
-    EXPECT_EQ(p.status, 0);
-    ASSERT_EQ(p.answers.size(), 7u);
-    std::string scene = p.answers[0].value("scene", "");
-    EXPECT_TRUE(scene == "Scenes/Login" || scene == "Scenes/Placeholder") << p.answers[0];
-    EXPECT_EQ(p.answers[1]["ok"], false);
-    EXPECT_EQ(p.answers[2]["ok"], false);
-    EXPECT_EQ(p.answers[3], kOk);
-    EXPECT_EQ(p.answers[4], kOk);
-    EXPECT_TRUE(std::filesystem::exists(shot));
-    EXPECT_TRUE(p.answers[5]["log"].is_array());
-    EXPECT_FALSE(p.answers[6]["elements"].empty()) << "the last line has no newline and is still a command";
+    for (Mode mode : {Mode::Headless, Mode::Window}) {
+        const char* where = mode == Mode::Headless ? "headless" : "window";
+        std::string shot = TempPath(std::string("client-") + where + ".png");
+        std::filesystem::remove(shot);
+        Process p = RunClient("scene\nbogus\nget nosuch\nwait 0.1\nscreenshot " + shot + "\nlog\ndump",
+                              "English", "", mode);
+        EXPECT_EQ(p.status, 0) << where;
+        ASSERT_EQ(p.answers.size(), 7u) << where;
+        std::string scene = p.answers[0].value("scene", "");
+        EXPECT_TRUE(scene == "Scenes/Login" || scene == "Scenes/Placeholder") << p.answers[0];
+        EXPECT_EQ(p.answers[1]["ok"], false) << where;
+        EXPECT_EQ(p.answers[2]["ok"], false) << where;
+        EXPECT_EQ(p.answers[3], kOk) << where;
+        EXPECT_EQ(p.answers[4], kOk) << where;
+        auto png = platform::sdl::LoadPng(shot);
+        ASSERT_TRUE(png) << where;
+        std::set<uint32_t> colours(png->pixels.begin(), png->pixels.end());
+        EXPECT_GT(colours.size(), 50u) << where << ": the screen as drawn, not a blank frame";
+        EXPECT_TRUE(p.answers[5]["log"].is_array()) << where;
+        EXPECT_FALSE(p.answers[6]["elements"].empty())
+            << where << ": the last line has no newline and is still a command";
+    }
 }
 
 TEST(ConsoleProcess, QuitEndsAtOnceWithStatusZero) {

@@ -125,6 +125,22 @@ TEST(Layout, FadeAnimatorFadesInThenStaysShown) {
     for (double t : {1.3, 2.0, 3.4, 4.9}) EXPECT_FLOAT_EQ(Find(PlaceTree(*root, t), toast)->alpha, 1) << t;
 }
 
+TEST(Layout, FlipAnimatorTurnsTheElementOverOnceThenLeavesItWhole) {
+    auto root = Root();
+    ui::Element* card = root->AddChild("card");
+    card->size = {100, 100};
+    auto* animator = card->Add<ui::Animator>();
+    animator->clip = "flip";
+    animator->enabled = true;
+    animator->enabledAt = 1;
+    ui::Rect halfway = Find(PlaceTree(*root, 1 + ui::Animator::kFlipSeconds / 2), card)->rect;
+    EXPECT_LT(halfway.Width(), 5) << "on its edge";
+    EXPECT_FLOAT_EQ(halfway.Height(), 100);
+    EXPECT_NEAR((halfway.x0 + halfway.x1) / 2, 640, 0.01) << "about its own centre";
+    for (double t : {1.0 + ui::Animator::kFlipSeconds, 2.0, 9.0})
+        EXPECT_FLOAT_EQ(Find(PlaceTree(*root, t), card)->rect.Width(), 100) << t;
+}
+
 TEST(Layout, RunningAnimatorPulsesWithoutChangingTheRasterSize) {
     auto root = Root();
     ui::Element* badge = root->AddChild("badge");

@@ -117,6 +117,40 @@ TEST(Screenshot, DrawsThePlacedTextsWhereTheLayoutPutsThemInBothLanguages) {
     EXPECT_GT(pt.x1 - pt.x0, (en.x1 - en.x0) * 3 / 2);
 }
 
+// Texts are rasterized once per look and kept within a budget: a label that changes in every frame
+// neither rasterizes the others again nor grows the cache without end.
+TEST(Screenshot, TheTextCacheKeepsTheUnchangedTextsAndStaysWithinItsBudget) {
+    testforms::FormScene::language = "English";
+    ui::BehaviourRegistry registry = testforms::FormRegistry();
+    testkit::Screen screen(registry, CONSOLE_ASSET_DIR);
+    screen.Load("Scenes/Form");
+    screen.Frame();
+    platform::sdl::Screenshotter shooter(platform::sdl::LoadAtlas(ASSET_DIR));
+    platform::sdl::Renderer& renderer = shooter.renderer();
+    renderer.Draw(screen.engine);
+    const size_t settled = renderer.CachedTextures();
+    renderer.Draw(screen.engine);
+    EXPECT_EQ(renderer.CachedTextures(), settled) << "the same frame again rasterizes nothing";
+
+    ui::Text& title = *screen.Must("titleText").Get<ui::Text>();
+    title.fontSize = 200;
+    size_t most = 0;
+    for (int i = 0; i < 120; ++i) {
+        title.text = "8888 " + std::to_string(i);
+        screen.Frame();
+        renderer.Draw(screen.engine);
+        most = std::max(most, renderer.CachedTextBytes());
+        ASSERT_LE(renderer.CachedTextBytes(), platform::sdl::Renderer::kTextBudgetBytes) << i;
+    }
+    EXPECT_GT(most, platform::sdl::Renderer::kTextBudgetBytes * 3 / 4) << "the budget was reached";
+    // What this frame shows was kept: drawing it again rasterizes nothing.
+    size_t kept = renderer.CachedTextures();
+    renderer.Draw(screen.engine);
+    EXPECT_EQ(renderer.CachedTextures(), kept);
+    Bitmap shot = shooter.Capture(screen.engine);
+    EXPECT_GT(InkIn(shot, ToBox(screen.Must("titleText").WorldRect()), White).count, 500);
+}
+
 TEST(Screenshot, PngRoundTripKeepsEveryPixel) {
     Shot shot = TakeShot("English");
     std::string file = testing::TempDir() + "/roundtrip.png";

@@ -31,6 +31,22 @@ TEST(SmoothDamp, ReachesTheTargetWithoutOvershooting) {
     }
 }
 
+// A move that has come to rest stops exactly on its target instead of creeping towards it for
+// seconds, so that what follows it (a redraw each frame) stops as well.
+TEST(SmoothDamp, LandsExactlyOnTheTargetSoonAfterTheMoveIsDone) {
+    ui::Vec3 target{300, -200, 0};
+    ui::Vec3 at{0, 0, 0}, velocity;
+    int steps = 0;
+    while (!(at == target) && steps < 60 * 10) {
+        at = ui::SmoothDamp(at, target, velocity, 0.3f, 1.0f / 60);
+        ++steps;
+    }
+    EXPECT_EQ(at, target);
+    EXPECT_EQ(velocity, (ui::Vec3{}));
+    EXPECT_LT(steps, 60 * 2) << "within two seconds of a 0.3 s smooth time";
+    EXPECT_GT(steps, 36) << "but not before the move is visibly done";
+}
+
 TEST(SmoothDamp, MostOfTheWayIsCoveredWithinTheSmoothTime) {
     ui::Vec3 at{0, 0, 0}, velocity;
     for (int i = 0; i < 36; ++i) at = ui::SmoothDamp(at, {100, 0, 0}, velocity, 0.3f, 1.0f / 60);  // 0.6 s

@@ -48,8 +48,6 @@ Extent ContentExtent(const ui::ScrollList& list) {
     return e;
 }
 
-constexpr double kFadeInSeconds = 0.25;
-
 // Animator looks: the code only switches animators on and off, so a player needs to see that one
 // runs. The clip's name picks the look.
 void AnimatorEffect(const ui::Animator& animator, double engineTime, const ui::Rect& rect, Transform& t,
@@ -57,10 +55,15 @@ void AnimatorEffect(const ui::Animator& animator, double engineTime, const ui::R
     if (!animator.enabled) return;
     double phase = (engineTime - animator.enabledAt) * 2 * std::numbers::pi;
     const std::string& clip = animator.clip;
-    if (clip.find("fade") != std::string::npos) {
+    if (animator.Fades()) {
         // An appearance, not a pulse: what fades in (a toast) must then stay readable, and opaque
         // over the controls it covers.
-        alpha *= static_cast<float>(std::clamp((engineTime - animator.enabledAt) / kFadeInSeconds, 0.0, 1.0));
+        alpha *= animator.Progress(engineTime);
+    } else if (animator.Flips()) {
+        // A card turning over once: narrowed to its edge half way, then whole again, and still.
+        float sx = static_cast<float>(std::abs(std::cos(std::numbers::pi * animator.Progress(engineTime))));
+        float cx = (rect.x0 + rect.x1) / 2;
+        t = Transform{sx, cx - sx * cx, 1, 0}.Then(t);
     } else if (clip.find("blink") != std::string::npos || clip.find("flash") != std::string::npos) {
         alpha *= std::fmod(engineTime - animator.enabledAt, 0.5) < 0.25 ? 1.0f : 0.35f;
     } else {
@@ -108,6 +111,20 @@ float ScrollOffset(const ui::ScrollList& list) {
     Extent e = ContentExtent(list);
     float v = std::clamp(list.verticalPosition, 0.0f, 1.0f);
     return (viewport.y1 - e.top) + (1 - v) * range;
+}
+
+namespace {
+constexpr double kCaretShownFor = 0.55;  // of every second
+}
+
+bool CaretShown(double engineTime) {
+    return std::fmod(engineTime, 1.0) < kCaretShownFor;
+}
+
+double UntilCaretChanges(double engineTime) {
+    double phase = std::fmod(engineTime, 1.0);
+    if (phase < 0) phase += 1;
+    return phase < kCaretShownFor ? kCaretShownFor - phase : 1 - phase;
 }
 
 std::vector<Placed> PlaceTree(ui::Element& root, double engineTime) {

@@ -30,6 +30,11 @@ std::vector<Placed> PlaceTree(ui::Element& root, double engineTime);
 float ScrollOffset(const ui::ScrollList& list);
 float ScrollRange(const ui::ScrollList& list);
 
+// A focused input's caret blinks: shown for the first 0.55 s of every engine second.
+bool CaretShown(double engineTime);
+// Seconds from `engineTime` until the caret next appears or goes.
+double UntilCaretChanges(double engineTime);
+
 // The top-most placed element under a canvas point for which `accepts` holds, honouring clips.
 template <class Pred>
 const Placed* HitTest(const std::vector<Placed>& placed, ui::Vec2 point, Pred accepts) {

@@ -73,13 +73,16 @@ struct Renderer::Impl {
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;
         bool opaque = false;  // copied without blending when drawn at full opacity
+        bool text = false;
         uint64_t lastUsed = 0;
+        size_t Bytes() const { return static_cast<size_t>(width) * static_cast<size_t>(height) * 4; }
     };
 
     SDL_Renderer* target;
     std::shared_ptr<const SpriteAtlas> atlas;
     std::unordered_map<std::string, Texture> cache;
     std::set<std::string> reportedMissing;
+    size_t textBytes = 0;
     uint64_t frame = 0;
     ui::Engine* engine = nullptr;
     const Interaction* interaction = nullptr;
@@ -147,18 +150,36 @@ struct Renderer::Impl {
             return it->second.texture ? &it->second : nullptr;
         }
         Texture* t = FromSurface(key, RasterizeText(markup, style));
+        t->text = true;
+        textBytes += t->Bytes();
+        if (textBytes > Renderer::kTextBudgetBytes) TrimTexts();
         return t->texture ? t : nullptr;
+    }
+
+    void Free(std::unordered_map<std::string, Texture>::iterator it) {
+        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        if (it->second.text) textBytes -= it->second.Bytes();
+        cache.erase(it);
+    }
+
+    // Frees the texts drawn longest ago, never one of this frame's, until the rest fit the budget.
+    void TrimTexts() {
+        std::vector<std::pair<uint64_t, std::string>> old;
+        for (auto& [key, t] : cache)
+            if (t.text && t.lastUsed < frame) old.emplace_back(t.lastUsed, key);
+        std::sort(old.begin(), old.end());
+        for (auto& [used, key] : old) {
+            if (textBytes <= Renderer::kTextBudgetBytes * 3 / 4) break;
+            Free(cache.find(key));
+        }
     }
 
     void Evict() {
         if (frame % kEvictEvery) return;
         for (auto it = cache.begin(); it != cache.end();) {
-            if (frame - it->second.lastUsed > kKeepUnused) {
-                if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-                it = cache.erase(it);
-            } else {
-                ++it;
-            }
+            auto next = std::next(it);
+            if (frame - it->second.lastUsed > kKeepUnused) Free(it);
+            it = next;
         }
     }
 
@@ -287,7 +308,7 @@ struct Renderer::Impl {
         else
             DrawLabel(shown, size, in.textColor, "left", area, ownArea, alpha, false, true);
         bool focused = interaction && interaction->focused.get() == &in.element();
-        if (focused && engine && std::fmod(engine->Time(), 1.0) < 0.55) {
+        if (focused && engine && CaretShown(engine->Time())) {
             float x = area.x0 + static_cast<float>(MeasurePlain(shown, size));
             float half = static_cast<float>(size) * 0.6f;
             float cy = (area.y0 + area.y1) / 2;
@@ -355,6 +376,10 @@ Renderer::~Renderer() = default;
 
 size_t Renderer::CachedTextures() const {
     return _mImpl->cache.size();
+}
+
+size_t Renderer::CachedTextBytes() const {
+    return _mImpl->textBytes;
 }
 
 void Renderer::Draw(ui::Engine& engine, const Interaction& interaction) {

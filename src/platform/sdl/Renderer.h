@@ -39,6 +39,10 @@ DropdownList ListGeometry(const ui::Rect& control, size_t optionCount);
 
 class Renderer {
   public:
+    // Rasterized texts kept at most: a list whose rows change for ever must not fill the memory
+    // between two evictions. The least recently drawn go first.
+    static constexpr size_t kTextBudgetBytes = size_t{32} << 20;
+
     // The atlas is shared so that several renderers rasterize each description once.
     Renderer(SDL_Renderer* target, std::shared_ptr<const SpriteAtlas> atlas);
     ~Renderer();
@@ -50,6 +54,8 @@ class Renderer {
     // The placement of the last frame drawn, for hit-testing.
     const std::vector<Placed>& LastPlacement() const { return _mPlaced; }
     size_t CachedTextures() const;
+    // The pixels of the rasterized texts kept, in bytes; bounded however many texts were drawn.
+    size_t CachedTextBytes() const;
 
   private:
     struct Impl;

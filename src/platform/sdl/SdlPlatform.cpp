@@ -39,6 +39,7 @@ void SdlPlatform::OpenUrl(const std::string& url) {
         std::cerr << "Not opening a link that is not http or https: " << url << '\n';
         return;
     }
+    _mOpened.push_back(url);
     // argv, no shell: nothing in the address is ever interpreted.
     std::string program = _mOpener;
     std::string argument = url;

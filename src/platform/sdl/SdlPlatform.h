@@ -26,6 +26,8 @@ class SdlPlatform : public ui::Platform {
     int TargetFrameRate() override { return _mFrameRate; }
     void Quit() override { _mQuit = true; }
     bool QuitRequested() override { return _mQuit; }
+    // Every link handed to the opener, for the automation console.
+    const std::vector<std::string>& Opened() const { return _mOpened; }
 
   private:
     void ReapOpeners();
@@ -35,6 +37,7 @@ class SdlPlatform : public ui::Platform {
     int _mFrameRate = 60;
     bool _mQuit = false;
     std::vector<int> _mChildren;
+    std::vector<std::string> _mOpened;
 };
 
 }  // namespace platform::sdl

@@ -3,10 +3,13 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 #include "platform/sdl/Renderer.h"
+#include "platform/sdl/Screenshot.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "ui/Controls.h"
 #include "ui/Engine.h"
@@ -15,7 +18,6 @@ namespace platform::sdl {
 
 namespace {
 
-constexpr double kLongestFrame = 0.25;
 constexpr float kDragSlop = 8;    // canvas pixels a press may move before it becomes a scroll
 constexpr float kWheelStep = 60;  // canvas pixels per wheel notch
 
@@ -53,8 +55,25 @@ struct Window::Impl {
     ui::Ref<ui::ScrollList> scrolling;
     ui::Vec2 pressAt;
     float scrollStart = 0;
+    // What the picture shows beyond the element tree changed (a press, a focus, an open list, the
+    // window uncovered or resized): the next frame is drawn whatever the tree says.
+    bool mustDraw = true;
+    bool caretDrawn = false;
+    bool redrawAlways = false;
 
     Impl(ui::Engine& e, SdlPlatform& p) : engine(e), platform(p) {}
+
+    void Draw() {
+        renderer->Draw(engine, interaction);
+        SDL_RenderPresent(sdl);
+        mustDraw = false;
+        caretDrawn = interaction.focused && CaretShown(engine.Time());
+    }
+
+    void DrawIfChanged() {
+        bool caret = interaction.focused && CaretShown(engine.Time());
+        if (redrawAlways || mustDraw || caret != caretDrawn || engine.PictureChanged()) Draw();
+    }
 
     ~Impl() {
         renderer.reset();
@@ -148,10 +167,12 @@ struct Window::Impl {
         engine.SetPointer(point);
         if (ui::Element* open = interaction.openDropdown.get()) {
             auto* d = open->Get<ui::Dropdown>();
-            interaction.hoveredOption =
-                ListGeometry(open->WorldRect(), d ? d->options.size() : 0).OptionAt(point);
+            int hovered = ListGeometry(open->WorldRect(), d ? d->options.size() : 0).OptionAt(point);
+            if (hovered != interaction.hoveredOption) mustDraw = true;
+            interaction.hoveredOption = hovered;
         }
         if (!held) return;
+        mustDraw = true;  // a press may turn into a scroll and lose its shade
         if (sliderDrag) {
             SetSliderFrom(point);
             return;
@@ -215,6 +236,8 @@ struct Window::Impl {
     void Events() {
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
+            // Hovering and the loop's own wake-ups change nothing a player sees by themselves.
+            if (ev.type != SDL_MOUSEMOTION && ev.type < SDL_USEREVENT) mustDraw = true;
             switch (ev.type) {
                 case SDL_QUIT:
                     platform.Quit();
@@ -268,7 +291,9 @@ Window::Window(ui::Engine& engine, SdlPlatform& platform, std::shared_ptr<const 
     _mImpl->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!_mImpl->window) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
-    _mImpl->sdl = SDL_CreateRenderer(_mImpl->window, -1, SDL_RENDERER_ACCELERATED);
+    _mImpl->sdl =
+        SDL_CreateRenderer(_mImpl->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!_mImpl->sdl) _mImpl->sdl = SDL_CreateRenderer(_mImpl->window, -1, SDL_RENDERER_ACCELERATED);
     if (!_mImpl->sdl) _mImpl->sdl = SDL_CreateRenderer(_mImpl->window, -1, SDL_RENDERER_SOFTWARE);
     if (!_mImpl->sdl) throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
     SDL_RenderSetLogicalSize(_mImpl->sdl, w, h);
@@ -282,8 +307,7 @@ void Window::Step(double deltaSeconds) {
     Impl& m = *_mImpl;
     m.Events();
     m.engine.RunFrame(deltaSeconds);
-    m.renderer->Draw(m.engine, m.interaction);
-    SDL_RenderPresent(m.sdl);
+    m.Draw();
 }
 
 Bitmap Window::ReadFrame() const {
@@ -294,21 +318,58 @@ Bitmap Window::ReadFrame() const {
     return frame;
 }
 
-int Window::Run() {
+void Window::SetRedrawAlways(bool always) {
+    _mImpl->redrawAlways = always;
+}
+
+std::string Window::Screenshot(const std::string& path) {
+    _mImpl->renderer->Draw(_mImpl->engine, _mImpl->interaction);
+    Bitmap frame = ReadFrame();
+    SDL_RenderPresent(_mImpl->sdl);
+    return SavePng(frame, path);
+}
+
+int Window::Run(const Hooks& hooks) {
     Impl& m = *_mImpl;
-    const Uint64 frequency = SDL_GetPerformanceFrequency();
-    Uint64 last = SDL_GetPerformanceCounter();
+    // Posted jobs and socket frames wake the wait below; one wake-up event at a time is enough.
+    const Uint32 wakeType = SDL_RegisterEvents(1);
+    auto wakePending = std::make_shared<std::atomic<bool>>(false);
+    if (wakeType != static_cast<Uint32>(-1))
+        m.engine.dispatcher().SetWake([wakeType, wakePending] {
+            if (wakePending->exchange(true)) return;
+            SDL_Event ev{};
+            ev.type = wakeType;
+            SDL_PushEvent(&ev);
+        });
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    const Uint64 start = SDL_GetPerformanceCounter();
+    auto seconds = [&] { return static_cast<double>(SDL_GetPerformanceCounter() - start) / frequency; };
+    double last = seconds();
     while (!m.platform.QuitRequested()) {
-        Uint64 frameStart = SDL_GetPerformanceCounter();
-        double dt =
-            std::min(static_cast<double>(frameStart - last) / static_cast<double>(frequency), kLongestFrame);
+        const double frameStart = seconds();
+        const double budget = 1.0 / std::max(1, m.platform.TargetFrameRate());
+        wakePending->store(false);
+        m.Events();
+        m.engine.RunFrameAfter(frameStart - last, budget);
         last = frameStart;
-        Step(dt);
-        double budget = 1.0 / std::max(1, m.platform.TargetFrameRate());
-        double spent =
-            static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / static_cast<double>(frequency);
-        if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000));
+        m.DrawIfChanged();
+        if (hooks.afterFrame && !hooks.afterFrame(seconds())) break;
+        if (m.platform.QuitRequested()) break;
+
+        double wait = m.mustDraw || m.redrawAlways ? 0 : m.engine.IdleSeconds();
+        if (m.interaction.focused) wait = std::min(wait, UntilCaretChanges(m.engine.Time()));
+        if (hooks.deadline) wait = std::min(wait, hooks.deadline() - seconds());
+        if (wait <= 0) {
+            // Something moves: no faster than the frame rate (vsync paces the presents too).
+            double rest = frameStart + budget - seconds();
+            if (rest > 0) SDL_Delay(static_cast<Uint32>(rest * 1000));
+        } else if (wait == std::numeric_limits<double>::infinity()) {
+            SDL_WaitEvent(nullptr);
+        } else {
+            SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(std::min(wait, 3600.0) * 1000)));
+        }
     }
+    m.engine.dispatcher().SetWake(nullptr);
     return 0;
 }
 

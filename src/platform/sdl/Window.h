@@ -1,6 +1,9 @@
 #pragma once
 // The client in a window: 1280 x 720 canvas scaled to fit (aspect kept), mouse and keyboard as a
-// player's touches and keys, frames at the rate the client sets.
+// player's touches and keys. Frames run at the rate the client sets while something moves; a
+// frame is drawn and presented only when the picture changed, and while nothing happens the loop
+// sleeps until input, a posted job, the next delayed call or the next second of a clock.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -23,12 +26,24 @@ class Window {
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    // Runs until the window is closed or the client quits; returns the process status.
-    int Run();
+    // What runs in the loop besides the player: the automation console.
+    struct Hooks {
+        // After every frame, with the loop's monotonic seconds; false ends the loop.
+        std::function<bool(double now)> afterFrame;
+        // The loop's monotonic seconds by which afterFrame must run again; infinity for none.
+        std::function<double()> deadline;
+    };
+    // Runs until the window is closed, the client quits or a hook ends it; returns the process
+    // status.
+    int Run(const Hooks& hooks = {});
+    // Every frame drawn and presented at the frame rate, whether or not anything changed.
+    void SetRedrawAlways(bool always);
     // One frame without waiting: input events, the engine's frame, drawing.
     void Step(double deltaSeconds);
     // The last frame presented, as a player saw it (at the window's drawing size).
     Bitmap ReadFrame() const;
+    // Draws and presents the current frame and writes it as a PNG; returns what went wrong, or "".
+    std::string Screenshot(const std::string& path);
 
   private:
     struct Impl;
