@@ -16,9 +16,9 @@ class SpecReader {
   public:
     explicit SpecReader(const std::string& asset) : _mAsset(asset) {}
 
-    ElementSpec Element(const json& j, const std::string& path) {
+    ParsedNode Element(const json& j, const std::string& path) {
         if (!j.is_object()) Fail(path, "an element must be a JSON object");
-        ElementSpec e;
+        ParsedNode e;
         e.name = Str(j, "name", path, "");
         if (e.name.empty()) Fail(path, "element without a \"name\"");
         std::string here = path.empty() ? e.name : path + "/" + e.name;
@@ -74,7 +74,7 @@ class SpecReader {
         if (j.contains("audio")) {
             const json& a = j["audio"];
             if (!a.is_object()) Fail(here, "\"audio\" must be an object");
-            ElementSpec::Audio audio;
+            ParsedNode::Audio audio;
             audio.clip = Str(a, "clip", here, "");
             audio.volume = static_cast<float>(Num(a, "volume", here, 1));
             audio.loop = Bool(a, "loop", here, false);
@@ -93,9 +93,9 @@ class SpecReader {
     }
 
   private:
-    BehaviourSpec Behaviour(const json& j, const std::string& here) {
+    ParsedBehaviour Behaviour(const json& j, const std::string& here) {
         if (!j.is_object()) Fail(here, "a behaviour must be an object");
-        BehaviourSpec b;
+        ParsedBehaviour b;
         b.className = Str(j, "class", here, "");
         if (b.className.empty()) Fail(here, "behaviour without a \"class\"");
         if (j.contains("refs")) {
@@ -185,10 +185,10 @@ class SpecReader {
 
 AssetLibrary::AssetLibrary(std::string folder) : _mFolder(std::move(folder)) {}
 
-AssetSpec AssetLibrary::Parse(const std::string& name, const std::string& jsonText) {
+ParsedAsset AssetLibrary::Parse(const std::string& name, const std::string& jsonText) {
     json j = json::parse(jsonText, nullptr, false);
     if (j.is_discarded()) throw AssetError(name + ": not valid JSON");
-    AssetSpec spec;
+    ParsedAsset spec;
     spec.name = name;
     spec.root = SpecReader(name).Element(j, "");
     return spec;
@@ -200,7 +200,7 @@ bool AssetLibrary::Exists(const std::string& name) const {
     return std::filesystem::is_regular_file(_mFolder + "/" + name + ".json", ec);
 }
 
-const AssetSpec& AssetLibrary::Get(const std::string& name) {
+const ParsedAsset& AssetLibrary::Get(const std::string& name) {
     if (auto it = _mCache.find(name); it != _mCache.end()) return *it->second;
     if (name.empty() || name.find("..") != std::string::npos)
         throw AssetError("bad asset name \"" + name + "\"");
@@ -208,7 +208,7 @@ const AssetSpec& AssetLibrary::Get(const std::string& name) {
     if (!in) throw AssetError(name + ": no such asset (looked in " + _mFolder + ")");
     std::stringstream buffer;
     buffer << in.rdbuf();
-    auto spec = std::make_unique<AssetSpec>(Parse(name, buffer.str()));
+    auto spec = std::make_unique<ParsedAsset>(Parse(name, buffer.str()));
     return *(_mCache[name] = std::move(spec));
 }
 

@@ -17,14 +17,16 @@ class AssetError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-struct BehaviourSpec {
+// A behaviour as a scene file attaches it to a node: its class and what it binds besides elements.
+struct ParsedBehaviour {
     std::string className;
     // Named values a behaviour binds besides elements: template names, sprite and clip names,
     // or an element path where a field's element is not named after the field.
     std::map<std::string, std::vector<std::string>> refs;
 };
 
-struct ElementSpec {
+// One element of a scene or template file as parsed, before anything is made of it.
+struct ParsedNode {
     std::string name;
     std::string type = "Element";  // Element, Image, Text, Button, Input, Dropdown, Slider, ScrollList
     Vec3 position;
@@ -54,30 +56,31 @@ struct ElementSpec {
         bool playOnAwake = false;
     };
     std::optional<Audio> audio;
-    std::vector<BehaviourSpec> behaviours;
-    std::vector<ElementSpec> children;
+    std::vector<ParsedBehaviour> behaviours;
+    std::vector<ParsedNode> children;
 };
 
-struct AssetSpec {
+// A whole scene or template file as parsed: its name and its root node.
+struct ParsedAsset {
     std::string name;  // "Scenes/Login"
-    ElementSpec root;
+    ParsedNode root;
 };
 
 class AssetLibrary {
   public:
     explicit AssetLibrary(std::string folder);
     // Parses "<folder>/<name>.json" the first time it is asked for; throws AssetError.
-    const AssetSpec& Get(const std::string& name);
+    const ParsedAsset& Get(const std::string& name);
     bool Exists(const std::string& name) const;
     const std::string& folder() const { return _mFolder; }
     // Every asset under Scenes/ and Prefabs/, by name.
     std::vector<std::string> List() const;
 
-    static AssetSpec Parse(const std::string& name, const std::string& jsonText);
+    static ParsedAsset Parse(const std::string& name, const std::string& jsonText);
 
   private:
     std::string _mFolder;
-    std::map<std::string, std::unique_ptr<AssetSpec>> _mCache;
+    std::map<std::string, std::unique_ptr<ParsedAsset>> _mCache;
 };
 
 }  // namespace ui

@@ -20,7 +20,8 @@ std::string Demangle(const std::type_info& type) {
 
 }  // namespace
 
-Binder::Binder(Element& scope, const BehaviourSpec& spec, const std::string& assetName, AssetLibrary& assets)
+Binder::Binder(Element& scope, const ParsedBehaviour& spec, const std::string& assetName,
+               AssetLibrary& assets)
     : _mScope(scope), _mSpec(spec), _mAssetName(assetName), _mAssets(assets) {}
 
 bool Binder::HasElement(const std::string& name) const {

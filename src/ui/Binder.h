@@ -13,7 +13,7 @@ namespace ui {
 
 class Binder {
   public:
-    Binder(Element& scope, const BehaviourSpec& spec, const std::string& assetName, AssetLibrary& assets);
+    Binder(Element& scope, const ParsedBehaviour& spec, const std::string& assetName, AssetLibrary& assets);
 
     // An element named `name` (or at the path the refs give for it) under the scope. T is Element,
     // a control or a behaviour class the element carries.
@@ -57,7 +57,7 @@ class Binder {
     void Mistyped(const std::string& name, Element* e, const std::type_info& wanted);
 
     Element& _mScope;
-    const BehaviourSpec& _mSpec;
+    const ParsedBehaviour& _mSpec;
     std::string _mAssetName;
     AssetLibrary& _mAssets;
     std::vector<std::string> _mErrors;

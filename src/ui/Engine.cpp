@@ -13,7 +13,7 @@ namespace ui {
 
 namespace {
 
-using Made = std::vector<std::pair<Behaviour*, const BehaviourSpec*>>;
+using Made = std::vector<std::pair<Behaviour*, const ParsedBehaviour*>>;
 
 template <class F>
 void ForEachBehaviour(Element& e, F&& f) {
@@ -55,7 +55,7 @@ void Engine::Guarded(const std::string& what, const std::function<void()>& call)
 
 // ---- building ----
 
-void Engine::BuildInto(Element& element, const ElementSpec& spec, Made& made) {
+void Engine::BuildInto(Element& element, const ParsedNode& spec, Made& made) {
     element.localPosition = spec.position;
     element.size = spec.size;
     element.anchorMin = spec.anchorMin;
@@ -154,7 +154,7 @@ void Engine::BindAll(Element& scope, const std::string& assetName, const Made& m
     if (!errors.empty()) throw AssetError(errors);
 }
 
-std::unique_ptr<Element> Engine::Build(const AssetSpec& asset) {
+std::unique_ptr<Element> Engine::Build(const ParsedAsset& asset) {
     auto root = std::make_unique<Element>(asset.root.name, this);
     Made made;
     try {

@@ -114,11 +114,11 @@ class Engine {
     void OnEnabledChanged(Behaviour& behaviour);
 
   private:
-    std::unique_ptr<Element> Build(const AssetSpec& asset);
-    void BuildInto(Element& element, const ElementSpec& spec,
-                   std::vector<std::pair<Behaviour*, const BehaviourSpec*>>& made);
+    std::unique_ptr<Element> Build(const ParsedAsset& asset);
+    void BuildInto(Element& element, const ParsedNode& spec,
+                   std::vector<std::pair<Behaviour*, const ParsedBehaviour*>>& made);
     void BindAll(Element& scope, const std::string& assetName,
-                 const std::vector<std::pair<Behaviour*, const BehaviourSpec*>>& made);
+                 const std::vector<std::pair<Behaviour*, const ParsedBehaviour*>>& made);
     void WakeTree(Element& root);
     void SwitchScene(const std::string& name);
     void FlushDestroys();
