@@ -179,14 +179,7 @@ TEST_F(AviatorTest, AnAcceptedStakeLeavesTheBalanceUntilItsRoundSettles) {
 
 TEST_F(AviatorTest, RegainingTheFocusReloadsTheBalance) {
     Open();
-    size_t reads = CountRequests("/user/get_balance");
-    screen.engine.PostApplicationFocus(true);
-    screen.Frame();
-    ASSERT_EQ(CountRequests("/user/get_balance"), reads + 1);
-    ASSERT_TRUE(
-        http->Answer("/user/get_balance", 200, MessageDict{{"code", 200}, {"balance", "1200"}}.dump()));
-    screen.Frame();
-    EXPECT_EQ(screen.TextOf("balanceText"), "1200");
+    ExpectRegainedFocusReloadsTheBalance();
 }
 
 TEST_F(AviatorTest, ACashOutResultWithoutABetChangesNothing) {

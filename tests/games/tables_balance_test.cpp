@@ -92,14 +92,7 @@ TEST_P(TableBalanceTest, AcceptedStakesLeaveTheBalanceAtOnceUntilTheNextRound) {
 
 TEST_P(TableBalanceTest, RegainingTheFocusReloadsTheBalance) {
     Open();
-    size_t reads = CountRequests("/user/get_balance");
-    screen.engine.PostApplicationFocus(true);
-    screen.Frame();
-    ASSERT_EQ(CountRequests("/user/get_balance"), reads + 1);
-    ASSERT_TRUE(
-        http->Answer("/user/get_balance", 200, MessageDict{{"code", 200}, {"balance", "1200"}}.dump()));
-    screen.Frame();
-    EXPECT_EQ(screen.TextOf("balanceText"), "1200");
+    ExpectRegainedFocusReloadsTheBalance();
 }
 
 TEST_P(TableBalanceTest, TheBackKeyClosesTheRulesThenLeavesTheTable) {

@@ -48,6 +48,15 @@ class ScreenFixture : public ::testing::Test {
         for (auto& url : http->Urls()) n += url.find(urlPart) != std::string::npos ? 1 : 0;
         return n;
     }
+    // The app coming back to the front reads the balance again, and the header shows the answer.
+    void ExpectRegainedFocusReloadsTheBalance() {
+        size_t reads = CountOf("/user/get_balance");
+        screen.engine.PostApplicationFocus(true);
+        screen.Frame();
+        ASSERT_EQ(CountOf("/user/get_balance"), reads + 1);
+        Reply("/user/get_balance", {{"code", 200}, {"balance", "1200"}});
+        EXPECT_EQ(screen.TextOf("balanceText"), "1200");
+    }
     std::vector<std::string> Toasts() const { return screen.driver.Toasts(); }
     bool Toasted(const std::string& text) const {
         for (auto& t : Toasts())
