@@ -38,8 +38,12 @@ inline double ChiSquareCritical(std::size_t degrees) {
 // Outcomes counted over the rounds against the chances of the rules.
 class OutcomeTally {
   public:
-    OutcomeTally(std::vector<std::string> names, std::vector<double> chances)
-        : _mNames(std::move(names)), _mChances(std::move(chances)), _mCounts(_mChances.size()) {}
+    // `what` names the tally in the test's record.
+    OutcomeTally(std::string what, std::vector<std::string> names, std::vector<double> chances)
+        : _mWhat(std::move(what)),
+          _mNames(std::move(names)),
+          _mChances(std::move(chances)),
+          _mCounts(_mChances.size()) {}
 
     void Add(std::size_t outcome) {
         ++_mCounts.at(outcome);
@@ -69,12 +73,13 @@ class OutcomeTally {
         EXPECT_NEAR(sum, 1.0, 1e-12) << "the chances of the rules add up to one";
         EXPECT_EQ(_mTotal, rounds);
         double chi = ChiSquare(), critical = ChiSquareCritical(_mCounts.size() - 1);
-        ::testing::Test::RecordProperty("chi_square", std::to_string(chi));
-        ::testing::Test::RecordProperty("outcomes", Table());
+        ::testing::Test::RecordProperty("chi_square_" + _mWhat, std::to_string(chi));
+        ::testing::Test::RecordProperty("outcomes_" + _mWhat, Table());
         EXPECT_LT(chi, critical) << Table();
     }
 
   private:
+    std::string _mWhat;
     std::vector<std::string> _mNames;
     std::vector<double> _mChances;
     std::vector<std::int64_t> _mCounts;
@@ -83,11 +88,11 @@ class OutcomeTally {
 
 // A bet's return per unit staked (what comes back less the stake), round by round, against the
 // paytable's expectation `mean` with the spread of one round's return `deviation`: the measured
-// mean must lie within five standard errors.
+// mean must lie within five standard errors, widened by `slack` where the paytable gives a range.
 class ReturnTally {
   public:
-    ReturnTally(std::string name, double mean, double deviation)
-        : _mName(std::move(name)), _mMean(mean), _mDeviation(deviation) {}
+    ReturnTally(std::string name, double mean, double deviation, double slack = 0)
+        : _mName(std::move(name)), _mMean(mean), _mDeviation(deviation), _mSlack(slack) {}
 
     void Add(double returned) {
         _mSum += returned;
@@ -95,7 +100,7 @@ class ReturnTally {
     }
     double Mean() const { return _mSum / static_cast<double>(_mRounds); }
     void ExpectMatchesPaytable() const {
-        double tolerance = 5 * _mDeviation / std::sqrt(static_cast<double>(_mRounds));
+        double tolerance = 5 * _mDeviation / std::sqrt(static_cast<double>(_mRounds)) + _mSlack;
         ::testing::Test::RecordProperty("edge_" + _mName, std::to_string(-Mean()));
         EXPECT_NEAR(Mean(), _mMean, tolerance)
             << _mName << ": house edge " << -Mean() << ", paytable " << -_mMean;
@@ -103,7 +108,7 @@ class ReturnTally {
 
   private:
     std::string _mName;
-    double _mMean, _mDeviation;
+    double _mMean, _mDeviation, _mSlack;
     double _mSum = 0;
     std::int64_t _mRounds = 0;
 };

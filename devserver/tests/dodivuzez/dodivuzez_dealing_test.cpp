@@ -25,7 +25,7 @@ TEST(DodivuZezDealing, DrawsTheBrandsChancesAndPaysThePaytable) {
         auto shape = test::ShapeOf(p.multiple - 1, p.chances / 63.0);
         returns.emplace_back(p.brand, shape.mean, shape.deviation);
     }
-    test::OutcomeTally outcomes(names, chances);
+    test::OutcomeTally outcomes("brand", names, chances);
     std::mt19937_64 random(20261225);
     for (int round = 0; round < test::kFairRounds; ++round) {
         int drawn = Draw(random);

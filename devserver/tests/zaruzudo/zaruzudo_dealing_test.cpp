@@ -20,7 +20,7 @@ constexpr double kRedLucky = 90'870'940 / kDeals, kRedPlain = 112'939'524 / kDea
 
 TEST(ZaruzUdoDealing, DealsTheRulesChancesAndPaysThePaytable) {
     std::mt19937_64 random(20261225);
-    OutcomeTally outcomes({"Black lucky", "Black", "Red lucky", "Red"},
+    OutcomeTally outcomes("winner", {"Black lucky", "Black", "Red lucky", "Red"},
                           {kBlackLucky, kBlackPlain, kRedLucky, kRedPlain});
     const double black = kBlackLucky + kBlackPlain, lucky = kBlackLucky + kRedLucky;
     auto blackBet = test::ShapeOf(1, black), redBet = test::ShapeOf(1, 1 - black),

@@ -26,7 +26,7 @@ TEST(ZazIzDealing, DrawsEveryNumberAlikeAndPaysThePaytable) {
         SCOPED_TRACE(std::string(category));
         std::vector<std::string> names;
         for (int n = 0; n <= 9; ++n) names.push_back(std::to_string(n));
-        test::OutcomeTally numbers(names, std::vector<double>(10, 0.1));
+        test::OutcomeTally numbers("number " + std::string(category), names, std::vector<double>(10, 0.1));
         std::vector<test::ReturnTally> returns;
         for (const Bet& bet : bets) {
             // What comes back per unit paid on a win, less that unit.

@@ -32,11 +32,11 @@ class ZoRozDealingTest : public ServerFixture {
 
 TEST_F(ZoRozDealingTest, DealsOneDeckAndPaysThePaytable) {
     const double tie = 3.0 / 51, side = (1 - tie) / 2;
-    OutcomeTally outcomes({"A", "B", "T"}, {side, side, tie});
+    OutcomeTally outcomes("result", {"A", "B", "T"}, {side, side, tie});
     std::vector<std::string> rankNames;
     for (int rank = 1; rank <= 13; ++rank) rankNames.push_back(std::to_string(rank));
-    OutcomeTally andarRanks(rankNames, std::vector<double>(13, 1.0 / 13));
-    OutcomeTally baharRanks(rankNames, std::vector<double>(13, 1.0 / 13));
+    OutcomeTally andarRanks("Andar rank", rankNames, std::vector<double>(13, 1.0 / 13));
+    OutcomeTally baharRanks("Bahar rank", rankNames, std::vector<double>(13, 1.0 / 13));
     // One round's result against the next: a generator reseeded or replayed between rounds shows
     // here even when each round alone looks fair.
     std::vector<std::string> pairNames;
@@ -46,8 +46,8 @@ TEST_F(ZoRozDealingTest, DealsOneDeckAndPaysThePaytable) {
             pairNames.push_back(std::string(first) + second);
             pairChances.push_back((*first == 'T' ? tie : side) * (*second == 'T' ? tie : side));
         }
-    OutcomeTally pairs(pairNames, pairChances);
-    OutcomeTally suits({"1", "2", "3", "4"}, std::vector<double>(4, 0.25));
+    OutcomeTally pairs("two rounds", pairNames, pairChances);
+    OutcomeTally suits("Bahar suit", {"1", "2", "3", "4"}, std::vector<double>(4, 0.25));
     BetShape sideBet = ShapeOf(1, side, tie), tieBet = ShapeOf(8, tie);
     ReturnTally andar("A", sideBet.mean, sideBet.deviation), bahar("B", sideBet.mean, sideBet.deviation),
         tied("T", tieBet.mean, tieBet.deviation);
