@@ -31,7 +31,7 @@ TEST(ZazIzDealing, DrawsEveryNumberAlikeAndPaysThePaytable) {
         for (const Bet& bet : bets) {
             // What comes back per unit paid on a win, less that unit.
             auto shape = test::ShapeOf(bet.times * 0.98 - 1, bet.chance);
-            returns.emplace_back(bet.name, shape.mean, shape.deviation);
+            returns.emplace_back(std::string(category) + " " + bet.name, shape.mean, shape.deviation);
         }
         const Stake stake = StakeOf(100, 1);
         for (int period = 0; period < test::kFairRounds; ++period) {
