@@ -43,17 +43,22 @@ void ZoRozTable::QueueCards(int andarRank, int baharRank) {
     _mQueuedCards.emplace_back(andarRank, baharRank);
 }
 
+// Both cards come off one shuffled deck, so the same card never shows on both sides; a tie
+// (equal ranks) comes in 3 rounds of 51.
 Json ZoRozTable::DrawResult() {
-    std::uniform_int_distribution<int> rank(1, 13), suit(1, 4);
-    int a = rank(Random()), b = rank(Random());
+    std::uniform_int_distribution<int> first(0, 51), second(0, 50);
+    int c1 = first(Random()), c2 = second(Random());
+    if (c2 >= c1) ++c2;  // the second card is one of the 51 left
+    int a = c1 % 13 + 1, b = c2 % 13 + 1, suitA = c1 / 13 + 1, suitB = c2 / 13 + 1;
     if (!_mQueuedCards.empty()) {
         std::tie(a, b) = _mQueuedCards.front();
         _mQueuedCards.erase(_mQueuedCards.begin());
+        if (a == b && suitA == suitB) suitB = suitB % 4 + 1;
     }
     _mOutcome = std::string(1, a > b ? 'A' : a < b ? 'B' : 'T');
     return Json{{"result", _mOutcome},
-                {"c1", {{"t", std::to_string(suit(Random()))}, {"n", a}}},
-                {"c2", {{"t", std::to_string(suit(Random()))}, {"n", b}}}};
+                {"c1", {{"t", std::to_string(suitA)}, {"n", a}}},
+                {"c2", {{"t", std::to_string(suitB)}, {"n", b}}}};
 }
 
 table::Outcome ZoRozTable::Judge(const std::vector<Minor>& s) {
