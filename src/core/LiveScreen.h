@@ -148,9 +148,8 @@ class LiveScreenOf : public Base {
 
     template <class... Args>
     explicit LiveScreenOf(Args&&... args) : Base(T::kSceneKey, std::forward<Args>(args)...) {
-        static_assert(protocol::GameByKey(T::kSceneKey) != nullptr, "kSceneKey names no row of kGames");
-        static_assert(protocol::GameByKey(T::kSceneKey)->HasSocket(),
-                      "kSceneKey names a game without a socket");
+        static_assert(protocol::IsSocketGameKey(T::kSceneKey),
+                      "kSceneKey names no socket game's row of kGames");
     }
 
     // The screen's game: the catalogue row of its key.

@@ -175,6 +175,14 @@ constexpr const GameEntry* GameByKey(std::string_view key) {
     return nullptr;
 }
 
+// Whether a socket game's row has this key. It compares no pointer with null, so that it stays a
+// constant expression where GCC's null-pointer sanitizer would make GameByKey's result none.
+constexpr bool IsSocketGameKey(std::string_view key) {
+    for (const GameEntry& entry : kGames)
+        if (entry.key == key) return entry.HasSocket();
+    return false;
+}
+
 // The game a command code belongs to, or null (codes outside every socket game's thousand).
 constexpr const GameEntry* GameOfCommand(int cmd) {
     for (const GameEntry& entry : kGames)
