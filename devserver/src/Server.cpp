@@ -76,6 +76,12 @@ struct Server::Impl {
         };
     }
 
+    static std::array<std::shared_ptr<SocketSwitch>, kGameCount> MakeCuts(const Clock& now) {
+        std::array<std::shared_ptr<SocketSwitch>, kGameCount> cuts;
+        for (auto& cut : cuts) cut = std::make_shared<SocketSwitch>(now);
+        return cuts;
+    }
+
     void MakeModules();
     void AttachModules();
     void StartSockets();
@@ -89,6 +95,8 @@ struct Server::Impl {
     std::array<std::shared_ptr<GameModule>, kGameCount> modules;
     std::array<std::shared_ptr<GameHandler>, kGameCount> sockets;
     std::array<bool, kGameCount> driven{};
+    // Each game's fault switch (the operator's cut), on the server's clock.
+    std::array<std::shared_ptr<SocketSwitch>, kGameCount> cuts = MakeCuts(services.now);
     int httpPort = 0;
     std::array<int, kGameCount> gamePorts{};
     bool started = false;
@@ -115,11 +123,21 @@ void Server::Impl::AttachModules() {
         for (const auto& module : modules) module->UpgradeSchema(services.db);
     }
     std::vector<std::shared_ptr<GameModule>> all(modules.begin(), modules.end());
-    AddOperatorRoutes(router, [all](Services& s) {
-        std::string html;
-        for (const auto& module : all) html += module->OperatorSection(s);
-        return html;
-    });
+    AddOperatorRoutes(
+        router,
+        [all](Services& s) {
+            std::string html;
+            for (const auto& module : all) html += module->OperatorSection(s);
+            return html;
+        },
+        [this](const std::string& key, int seconds) {
+            for (const protocol::GameEntry& game : protocol::kGames)
+                if (game.HasSocket() && game.key == key) {
+                    cuts[static_cast<std::size_t>(game.id)]->Cut(seconds);
+                    return true;
+                }
+            return false;
+        });
     for (const protocol::GameEntry& game : protocol::kGames) {
         const auto& module = modules[static_cast<std::size_t>(game.id)];
         module->AddRoutes(router);
@@ -141,7 +159,7 @@ void Server::Impl::StartSockets() {
         const std::shared_ptr<GameModule>& module = modules[i];
         std::shared_ptr<GameHandler> handler = sockets[i] ? sockets[i] : module;
         auto farewell = [module](const std::string& reason) { return module->TokenRefusal(reason); };
-        gamePorts[i] = StartGameListener(io, port, game.id, handler, check, farewell, services.log);
+        gamePorts[i] = StartGameListener(io, port, game.id, handler, check, farewell, cuts[i], services.log);
     }
 }
 

@@ -2,6 +2,7 @@
 // A live table as a player's socket sees it, on the server's manual clock: the table plays the
 // seconds the test moves the clock by.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,10 +55,12 @@ class TableFixture : public ServerFixture {
         ADD_FAILURE() << "no frame " << cmd;
         return Json();
     }
+    // A bet with `serial`, or with a serial of its own when none is given, as the client draws one.
     Json Bet(WsClient& client, const std::string& area, int price, const Json& period,
-             const std::string& serial = "1800000005ABCDEF") {
+             std::optional<std::string> serial = std::nullopt) {
+        if (!serial) serial = "1800000005" + std::to_string(100000 + _mSerials++);
         client.Write(protocol::BuildEnvelope(
-            _mBet, Json{{"period", period}, {"betResult", area}, {"oddNo", serial}, {"betPrice", price}}));
+            _mBet, Json{{"period", period}, {"betResult", area}, {"oddNo", *serial}, {"betPrice", price}}));
         return Next(client, _mBetResult);
     }
     // The ledger read with the server's own signs: it must add up to the balance.
@@ -79,6 +82,7 @@ class TableFixture : public ServerFixture {
   private:
     Game _mGame;
     int _mBet, _mBetResult;
+    int _mSerials = 0;
 };
 
 }  // namespace devserver::test

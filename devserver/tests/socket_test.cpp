@@ -146,6 +146,50 @@ TEST_F(SocketTest, AConnectionThatFallsTooFarBehindIsClosedWithAReasonAndOneLogL
     EXPECT_EQ(lines, 1);
 }
 
+// The operator's cut, as tests and QA stage a lost connection: every socket of the one game closes
+// at once, new ones are refused for the seconds asked on the server's clock, and then admitted.
+TEST_F(SocketTest, TheOperatorsCutDropsOneGamesSocketsAndRefusesNewOnesForItsSeconds) {
+    std::string token = LoginDemo();
+    auto open = [&](Game game) {
+        auto client = std::make_unique<WsClient>();
+        if (!client->Connect(server->GamePort(game), "/?token=" + token)) return std::unique_ptr<WsClient>();
+        client->Write(R"({"cmd":5015,"data":{"n":1}})");
+        if (!client->Read()) return std::unique_ptr<WsClient>();  // answered: the game holds it
+        return client;
+    };
+    auto echoes = [](WsClient& client) {
+        client.Write(R"({"cmd":5015,"data":{"n":2}})");
+        return client.Read().has_value();
+    };
+    auto aviator = open(Game::Aviator), second = open(Game::Aviator), zoroz = open(Game::ZoRoz);
+    ASSERT_TRUE(aviator && second && zoroz);
+
+    EXPECT_EQ(PostForm("/dev/sockets/cut", "game=aviator&seconds=3").status, 403) << "without the key";
+    EXPECT_TRUE(echoes(*aviator));
+    for (const char* form : {"game=aviator&seconds=x", "game=aviator&seconds=-1", "game=aviator&seconds=601",
+                             "game=aviator", "game=zaziz&seconds=3", "game=nope&seconds=3"}) {
+        EXPECT_EQ(PostForm("/dev/sockets/cut", form, {{"Cookie", OperatorCookie()}}).status, 400) << form;
+        EXPECT_TRUE(echoes(*aviator)) << form;
+    }
+
+    Reply cut = PostForm("/dev/sockets/cut", "game=aviator&seconds=3", {{"Cookie", OperatorCookie()}});
+    EXPECT_EQ(cut.status, 303) << cut.body;
+    for (WsClient* client : {aviator.get(), second.get()}) {
+        EXPECT_FALSE(client->Read());
+        EXPECT_EQ(client->CloseReason(), "This game's connections are cut for a moment; try again soon");
+    }
+    EXPECT_TRUE(echoes(*zoroz)) << "another game's sockets stay";
+    EXPECT_TRUE(open(Game::ZoRoz));
+    for (int second = 0; second < 3; ++second) {
+        WsClient refused;
+        EXPECT_FALSE(refused.Connect(server->GamePort(Game::Aviator), "/?token=" + token)) << second;
+        Advance(1);
+    }
+    auto again = open(Game::Aviator);
+    ASSERT_TRUE(again) << "admitted once the seconds are over";
+    EXPECT_TRUE(echoes(*again));
+}
+
 TEST_F(SocketTest, PlainHttpOnAGamePortIsAnsweredWith426) {
     HttpClient client(server->GamePort(Game::ZoRoz));
     Reply reply = client.Get("/?token=x");

@@ -60,6 +60,10 @@ TEST_F(AviatorTest, ABetSendsTheRoundTheAmountAndAClientSeed) {
     sent = SentOf(WsClientMessageCmd::AviatorBet);
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_NE(sent[0]["seed"], sent[1]["seed"]);
+    // Each bet its own serial, so that the server can tell a resend from a new bet.
+    ASSERT_TRUE(sent[0]["oddNo"].is_string());
+    EXPECT_FALSE(sent[0]["oddNo"].get<std::string>().empty());
+    EXPECT_NE(sent[0]["oddNo"], sent[1]["oddNo"]);
 
     // With the fixed seed, what the input holds, typed or not.
     screen.Tap("fixedSeedButton");
@@ -109,6 +113,9 @@ TEST_F(AviatorTest, CashOutSendsTheLastTagAndNullBeforeTheFirst) {
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_TRUE(sent[0]["tag"].is_null());
     EXPECT_EQ(sent[1]["tag"], "p-12");
+    ASSERT_TRUE(sent[0]["oddNo"].is_string());
+    EXPECT_FALSE(sent[0]["oddNo"].get<std::string>().empty());
+    EXPECT_NE(sent[0]["oddNo"], sent[1]["oddNo"]);
 
     // Accepted without a cash-out: nothing changes, the button stays disabled.
     Push(WsServerMessageCmd::AviatorCashOutResult, {{"status", true}, {"cashSuccess", 0}});

@@ -35,6 +35,7 @@ constexpr std::size_t kSendQueueLimit = 1024 * 1024;
 constexpr auto kCloseGrace = std::chrono::seconds(5);
 constexpr const char* kTooFarBehind = "Too many unread messages; please reconnect";
 constexpr const char* kTooManySockets = "Too many connections to this game; close one first";
+constexpr const char* kCut = "This game's connections are cut for a moment; try again soon";
 
 // The sockets each player holds open on one game.
 class PlayerSockets {
@@ -62,6 +63,7 @@ struct GameShared {
     TokenCheck check;
     TokenFarewell farewell;
     LineLog log;
+    std::shared_ptr<SocketSwitch> cut;
     std::shared_ptr<PlayerSockets> sockets = std::make_shared<PlayerSockets>();
 };
 
@@ -115,7 +117,9 @@ class GameSession : public GameConnection, public std::enable_shared_from_this<G
     void OnUpgradeRead(beast::error_code ec, std::size_t) {
         if (ec) return;
         auto& request = _mParser.get();
-        if (!websocket::is_upgrade(request)) return RefusePlainHttp();
+        if (!websocket::is_upgrade(request))
+            return RefuseUpgrade(http::status::upgrade_required, 426, "This endpoint speaks WebSocket only");
+        if (_mShared->cut->Refusing()) return RefuseUpgrade(http::status::service_unavailable, 503, kCut);
         auto [path, query] = SplitTarget(std::string(request.target()));
         _mUserId = _mShared->check(query["token"]);
         beast::get_lowest_layer(_mWs).expires_never();
@@ -125,14 +129,13 @@ class GameSession : public GameConnection, public std::enable_shared_from_this<G
         _mWs.async_accept(request, beast::bind_front_handler(&GameSession::OnAccept, shared_from_this()));
     }
 
-    void RefusePlainHttp() {
-        auto response =
-            std::make_shared<http::response<http::string_body>>(http::status::upgrade_required, 11);
+    void RefuseUpgrade(http::status status, int code, const char* msg) {
+        auto response = std::make_shared<http::response<http::string_body>>(status, 11);
         response->set(http::field::content_type, "application/json");
-        response->body() = R"({"code":426,"msg":"This endpoint speaks WebSocket only"})";
+        response->body() = nlohmann::ordered_json{{"code", code}, {"msg", msg}}.dump();
         response->keep_alive(false);
         response->prepare_payload();
-        Log("plain request 426");
+        Log("upgrade refused " + std::to_string(code));
         http::async_write(
             _mWs.next_layer(), *response,
             [self = shared_from_this(), response](beast::error_code, std::size_t) {
@@ -146,6 +149,10 @@ class GameSession : public GameConnection, public std::enable_shared_from_this<G
         if (!_mUserId) return RefuseToken();
         if (!_mShared->sockets->Take(_mUserId)) return RefuseExtraSocket();
         _mHoldsSlot = true;
+        if (!_mShared->cut->Opened(shared_from_this())) {
+            Log("refused player " + std::to_string(_mUserId) + ": cut");
+            return CloseAfterWrites(kCut);
+        }
         Log("open for player " + std::to_string(_mUserId));
         _mOpen = true;
         _mShared->handler->OnOpen(shared_from_this());
@@ -272,10 +279,36 @@ class GameSession : public GameConnection, public std::enable_shared_from_this<G
 
 }  // namespace
 
+void SocketSwitch::Cut(int seconds) {
+    std::vector<std::weak_ptr<GameConnection>> open;
+    {
+        std::lock_guard<std::mutex> guard(_mMutex);
+        _mRefuseUntil = _mNow() + seconds;
+        open.swap(_mOpen);
+    }
+    // Outside the lock: a close ends in the game's OnClose.
+    for (auto& held : open)
+        if (auto connection = held.lock()) connection->Close(kCut);
+}
+
+bool SocketSwitch::Refusing() {
+    std::lock_guard<std::mutex> guard(_mMutex);
+    return _mNow() < _mRefuseUntil;
+}
+
+bool SocketSwitch::Opened(const std::shared_ptr<GameConnection>& connection) {
+    std::lock_guard<std::mutex> guard(_mMutex);
+    if (_mNow() < _mRefuseUntil) return false;
+    std::erase_if(_mOpen, [](const std::weak_ptr<GameConnection>& held) { return held.expired(); });
+    _mOpen.push_back(connection);
+    return true;
+}
+
 int StartGameListener(asio::io_context& io, int port, Game game, std::shared_ptr<GameHandler> handler,
-                      TokenCheck check, TokenFarewell farewell, LineLog log) {
-    auto shared = std::make_shared<const GameShared>(
-        GameShared{game, std::move(handler), std::move(check), std::move(farewell), std::move(log)});
+                      TokenCheck check, TokenFarewell farewell, std::shared_ptr<SocketSwitch> cut,
+                      LineLog log) {
+    auto shared = std::make_shared<const GameShared>(GameShared{
+        game, std::move(handler), std::move(check), std::move(farewell), std::move(log), std::move(cut)});
     return StartLoopbackAcceptor<GameSession>(io, port, std::move(shared));
 }
 

@@ -3,9 +3,11 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "games/GameHandler.h"
 #include "http/Http.h"
@@ -40,7 +42,29 @@ inline constexpr std::size_t kMaxFieldChars = 64;
 using TokenFarewell =
     std::function<std::optional<std::pair<int, nlohmann::ordered_json>>(const std::string& reason)>;
 
+// The fault switch of one game's socket, for tests and QA: Cut drops every socket open now and
+// refuses new ones until `seconds` of the server clock have passed, so that a client's lost
+// connection can be staged without stopping the server.
+class SocketSwitch {
+  public:
+    using Seconds = std::function<std::int64_t()>;  // Unix seconds of the server clock
+    explicit SocketSwitch(Seconds now) : _mNow(std::move(now)) {}
+
+    void Cut(int seconds);
+    bool Refusing();
+    // Counts a socket that has just opened among those Cut drops; false (and not counted) while
+    // refusing, for one that got past the upgrade as the cut came.
+    bool Opened(const std::shared_ptr<GameConnection>& connection);
+
+  private:
+    Seconds _mNow;
+    std::mutex _mMutex;
+    std::int64_t _mRefuseUntil = 0;  // refused while the clock is before it
+    std::vector<std::weak_ptr<GameConnection>> _mOpen;
+};
+
 int StartGameListener(boost::asio::io_context& io, int port, Game game, std::shared_ptr<GameHandler> handler,
-                      TokenCheck check, TokenFarewell farewell, LineLog log);
+                      TokenCheck check, TokenFarewell farewell, std::shared_ptr<SocketSwitch> cut,
+                      LineLog log);
 
 }  // namespace devserver

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "accounts/Secrets.h"
+#include "core/protocol/GameCatalog.h"
 #include "wallet/Ledger.h"
 #include "wallet/Wallet.h"
 
@@ -26,6 +27,38 @@ std::string Button(const std::string& action, std::int64_t id, const std::string
 
 std::string Cell(const std::string& text) {
     return "<td>" + HtmlEscape(text) + "</td>";
+}
+
+// Long enough for any reconnect test, short enough that a slip of the hand costs little.
+constexpr int kMaxCutSeconds = 600;
+
+std::string SocketCutForm() {
+    std::string options;
+    for (const protocol::GameEntry& game : protocol::kGames)
+        if (game.HasSocket())
+            options += "<option value=\"" + std::string(game.key) + "\">" +
+                       HtmlEscape(std::string(game.title)) + "</option>";
+    return "<h2>Cut a game's connections</h2><form method=\"post\" action=\"/dev/sockets/cut\"><p>"
+           "<label>Game <select name=\"game\">" +
+           options +
+           "</select></label> <label>Refuse new ones for <input name=\"seconds\" value=\"3\" size=\"4\"> "
+           "seconds</label> <button>Cut now</button></p></form>";
+}
+
+Router::PageHandler SocketCutAction(SocketCut cut) {
+    return [cut = std::move(cut)](Call& call) {
+        auto form = call.Form();
+        std::string text = form["seconds"];
+        int seconds = -1;
+        auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+        if (ec != std::errc() || end != text.data() + text.size() || seconds < 0 || seconds > kMaxCutSeconds)
+            Refuse("Missing or bad seconds (0 to " + std::to_string(kMaxCutSeconds) + ")");
+        if (!cut(form["game"], seconds)) Refuse("No such game with a socket");
+        call.services.log("operator: cut " + form["game"] + " for " + std::to_string(seconds) + " s");
+        HttpResponse response = HtmlResponse(303, "Operator", "<p>Cut.</p>");
+        response.headers.emplace_back("Location", "/dev/");
+        return response;
+    };
 }
 
 HttpResponse OperatorPage(Call& call, const OperatorSections& sections) {
@@ -77,7 +110,7 @@ HttpResponse OperatorPage(Call& call, const OperatorSections& sections) {
                 Button("transfers/reject", id, "Reject") + "</td></tr>";
     }
     transfer.Done();
-    html += "</table>";
+    html += "</table>" + SocketCutForm();
     if (sections) html += sections(call.services);
     return HtmlResponse(200, "Operator", html);
 }
@@ -211,7 +244,8 @@ Router::PageHandler WithOperatorKey(Router::PageHandler handler) {
     return WithKey(std::move(handler));
 }
 
-void AddOperatorRoutes(Router& router, OperatorSections sections) {
+void AddOperatorRoutes(Router& router, OperatorSections sections, SocketCut cut) {
+    router.AddPage("POST", "/dev/sockets/cut", WithKey(SocketCutAction(std::move(cut))));
     router.AddPage("POST", "/dev/login", OperatorLogin);
     router.AddPage("GET", "/dev/", WithKey([sections = std::move(sections)](Call& call) {
                        return OperatorPage(call, sections);

@@ -8,7 +8,11 @@ namespace devserver {
 // SameSite=Strict cookie). Also the small support and download pages the client links to. The
 // games' parts of the page come from `sections` (the store is held when it runs).
 using OperatorSections = std::function<std::string(Services&)>;
-void AddOperatorRoutes(Router& router, OperatorSections sections);
+// Cuts the sockets of the game with that catalogue key for `seconds` (SocketSwitch in
+// http/Listeners.h); false for a key without a socket.
+using SocketCut = std::function<bool(const std::string& gameKey, int seconds)>;
+// The page also has the form that posts to /dev/sockets/cut (fields `game` and `seconds`).
+void AddOperatorRoutes(Router& router, OperatorSections sections, SocketCut cut);
 // A game's operator form, behind the same key: without the key's cookie a GET asks for the key and
 // a POST is refused.
 Router::PageHandler WithOperatorKey(Router::PageHandler handler);

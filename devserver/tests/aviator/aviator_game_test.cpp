@@ -45,7 +45,7 @@ Minor RecomputedHundredths(const Json& entity) {
     return std::max<Minor>(100, static_cast<Minor>(97 * range / (range - h)));
 }
 
-class FakeConnection : public GameConnection {
+class FakeConnection : public GameConnection, public std::enable_shared_from_this<FakeConnection> {
   public:
     explicit FakeConnection(std::int64_t userId) : _mUserId(userId) {}
     std::int64_t UserId() const override { return _mUserId; }
@@ -221,6 +221,66 @@ TEST_F(AviatorGameTest, AStakeIsHeldThenPaidAtTheTagsCoefficient) {
     EXPECT_EQ(types.front(), "AVIW");
     EXPECT_EQ(std::count(types.begin(), types.end(), "AVIL"), lost);
     EXPECT_EQ(LedgerSum(token), Balance(token));
+}
+
+// A bet or a cash-out sent again with its serial, from either socket of the player, gets the first
+// answer and moves no money; the next round starts with no serials.
+TEST_F(AviatorGameTest, ABetOrCashOutSentAgainWithItsSerialIsTakenOnce) {
+    auto other = std::make_shared<FakeConnection>(player->UserId());
+    game->OnOpen(other);
+    auto send = [&](FakeConnection& to, int cmd, Json payload) {
+        to.TakeAll();
+        game->OnMessage(to.shared_from_this(), cmd, payload);
+        int resultCmd = cmd == WsClientMessageCmd::AviatorBet ? WsServerMessageCmd::AviatorBetResult
+                                                              : WsServerMessageCmd::AviatorCashOutResult;
+        auto results = to.Take(resultCmd);
+        EXPECT_EQ(results.size(), 1u);
+        return results.empty() ? Json() : results[0];
+    };
+    auto bet = [&](FakeConnection& to, const std::string& amount, const char* serial) {
+        return send(to, WsClientMessageCmd::AviatorBet,
+                    Json{{"nickName", "Asha"},
+                         {"period", std::to_string(game->Current().period)},
+                         {"betPrice", amount},
+                         {"seed", "MySeed12345678901234"},
+                         {"oddNo", serial}});
+    };
+    Minor start = Balance(token);
+    std::size_t rows = Ledger(token).size();
+    PlayToStatus(12);
+    Json accepted = bet(*player, "100", "1800000005AAAAAA");
+    ASSERT_EQ(accepted["status"], true);
+    for (FakeConnection* to : {player.get(), other.get()}) {
+        EXPECT_EQ(bet(*to, "100", "1800000005AAAAAA"), accepted);
+        EXPECT_EQ(bet(*to, "300", "1800000005AAAAAA"), accepted) << "the first answer, whatever comes now";
+        EXPECT_EQ(Spendable(), start - 100 * kMinorPerUnit);
+    }
+    EXPECT_EQ(bet(*other, "100", "1800000005BBBBBB")["msg"], "You have a bet in this round already");
+    EXPECT_EQ(bet(*player, "100", std::string(33, '7').c_str())["msg"], "Bad serial number");
+
+    // Past 1.2x, or the round is lost and the test has nothing to cash out.
+    PlayToStatus(30);
+    std::optional<aviator::CoefficientPush> push;
+    do {
+        Play();
+        push = game->Current().lastPush;
+    } while (push && !push->flyEnd && push->hundredths < 120);
+    ASSERT_FALSE(push->flyEnd) << "the seeded round flies past 1.2x";
+    Json cashOut{{"tag", push->tag}, {"oddNo", "1800000006CCCCCC"}};
+    Json paid = send(*player, WsClientMessageCmd::AviatorCashOut, cashOut);
+    ASSERT_EQ(paid["cashSuccess"], 1);
+    Play(5);
+    EXPECT_EQ(send(*other, WsClientMessageCmd::AviatorCashOut, cashOut), paid);
+    EXPECT_EQ(send(*player, WsClientMessageCmd::AviatorCashOut, cashOut), paid);
+    Minor won = AsMinor(paid["cashAmount"]) - 100 * kMinorPerUnit;
+    EXPECT_EQ(Balance(token), start + won);
+    EXPECT_EQ(Ledger(token).size(), rows + 1);
+    EXPECT_EQ(LedgerTypes().front(), "AVIW");
+
+    PlayToStatus(10);
+    EXPECT_EQ(bet(*player, "100", "1800000005AAAAAA")["status"], true)
+        << "the closed round's serials are forgotten";
+    EXPECT_EQ(Spendable(), start + won - 100 * kMinorPerUnit);
 }
 
 TEST_F(AviatorGameTest, RefusedBetsAndCashOuts) {

@@ -28,7 +28,7 @@ TEST_F(ZoRozTableTest, AWinningRoundPaysOneToOneAndWritesOneLedgerRow) {
     Minor before = Balance(token);
     std::size_t rowsBefore = Ledger(token).size();
     PlayTo(5);
-    Json accepted = Bet(*client, "A", 100, period);
+    Json accepted = Bet(*client, "A", 100, period, "1800000005ABCDEF");
     EXPECT_EQ(accepted["status"], true);
     EXPECT_EQ(accepted["oddNo"], "1800000005ABCDEF");
     EXPECT_EQ(Balance(token), before);  // held, not taken
@@ -101,7 +101,7 @@ TEST_F(ZoRozTableTest, BetsAreRefusedWithAReason) {
         int price;
         Json period;
         const char* msg;
-        std::string serial = "1800000005ABCDEF";
+        std::string serial = "";  // each case its own, but for the serial's own refusals
     };
     const Case cases[] = {
         {"A", 10, period, "Missing serial number", ""},
@@ -115,17 +115,77 @@ TEST_F(ZoRozTableTest, BetsAreRefusedWithAReason) {
         {"T", 500, period, ""},
         {"T", 10, period, "Insufficient balance"},  // 1000 held already
     };
+    int n = 0;
     for (const Case& c : cases) {
-        Json reply = Bet(*client, c.area, c.price, c.period, c.serial);
+        std::string serial = c.serial;
+        if (serial.empty() && std::string(c.msg) != "Missing serial number")
+            serial = "18000000050000" + std::to_string(10 + n++);
+        Json reply = Bet(*client, c.area, c.price, c.period, serial);
         SCOPED_TRACE(reply.dump());
         EXPECT_EQ(reply["status"], std::string(c.msg).empty());
-        EXPECT_EQ(reply["oddNo"], c.serial.size() <= 32 ? c.serial : "");
+        EXPECT_EQ(reply["oddNo"], serial.size() <= 32 ? serial : "");
         if (*c.msg) {
             EXPECT_EQ(reply["msg"], c.msg);
         }
     }
     PlayTo(19);
     EXPECT_EQ(Bet(*client, "A", 10, period)["msg"], "Betting is closed");
+}
+
+// A serial answered in the open round is answered again with its first answer, from any socket of
+// the player, and holds nothing more; the next round starts with no serials.
+TEST_F(ZoRozTableTest, ABetSentAgainWithItsSerialIsTakenOnce) {
+    auto first = Connect();
+    auto second = Connect();
+    std::string period = Next(*first, WsServerMessageCmd::ZoRozTableInfo)["period"].get<std::string>();
+    Next(*second, WsServerMessageCmd::ZoRozTableInfo);
+    std::int64_t userId = UserId(token);
+    auto held = [&] {
+        auto lock = server->services().db.Lock();
+        return HeldAmount(server->services().db, userId);
+    };
+    PlayTo(5);
+    Minor before = Balance(token);
+    std::size_t rowsBefore = Ledger(token).size();
+    Json accepted = Bet(*first, "A", 100, period, "1800000005AAAAAA");
+    ASSERT_EQ(accepted["status"], true);
+    Json refused = Bet(*first, "B", 10000, period, "1800000005BBBBBB");
+    ASSERT_EQ(refused["msg"], "Insufficient balance");
+    struct Case {
+        WsClient* client;
+        const char* area;
+        int price;
+        const char* serial;
+        const Json& answer;
+    };
+    const Case cases[] = {
+        {first.get(), "A", 100, "1800000005AAAAAA", accepted},
+        {second.get(), "A", 100, "1800000005AAAAAA", accepted},  // the player's other socket
+        {first.get(), "T", 10, "1800000005AAAAAA", accepted},    // the first bet's answer, whatever comes now
+        {second.get(), "B", 10000, "1800000005BBBBBB", refused},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.serial);
+        EXPECT_EQ(Bet(*c.client, c.area, c.price, period, c.serial), c.answer);
+        EXPECT_EQ(held(), 100 * kMinorPerUnit);
+    }
+    ASSERT_EQ(Bet(*second, "A", 10, period, "1800000005CCCCCC")["status"], true)
+        << "a new serial is a new bet";
+    EXPECT_EQ(held(), 110 * kMinorPerUnit);
+
+    table->QueueCards(12, 3);
+    PlayTo(22);
+    Json mine = Next(*first, WsServerMessageCmd::ZoRozProfitLossResult)["mine"];
+    EXPECT_EQ(AsMinor(mine["changeAmount"]), 110 * kMinorPerUnit);
+    EXPECT_EQ(Balance(token), before + 110 * kMinorPerUnit);
+    EXPECT_EQ(Ledger(token).size(), rowsBefore + 1);
+
+    PlayTo(0);
+    period = Next(*first, WsServerMessageCmd::ZoRozTableInfo)["period"].get<std::string>();
+    PlayTo(5);
+    EXPECT_EQ(Bet(*first, "A", 100, period, "1800000005AAAAAA")["status"], true)
+        << "the closed round's serials are forgotten";
+    EXPECT_EQ(held(), 100 * kMinorPerUnit);
 }
 
 // The table's thread plays a second only when it wakes; a bet that arrives first is still judged

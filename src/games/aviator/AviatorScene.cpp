@@ -414,6 +414,7 @@ void AviatorScene::StartBetButtonClick() {
     payload["period"] = _mCurrentPeriod;
     payload["betPrice"] = betAmountInput->text();
     payload["seed"] = seed;
+    payload["oddNo"] = Utils::GenerateSn();
     _mSentStake = widgets::HundredthsOf(LangSupport::formatToStandardDecimal(betAmountInput->text()));
     Net::WebSocketSend(_mWebSocket, WsClientMessageCmd::AviatorBet, payload);
 }
@@ -434,6 +435,7 @@ void AviatorScene::GetCashNowButtonClick() {
     getCashNowButton->interactable = false;
     MessageDict payload = MessageDict::object();
     payload["tag"] = _mCoefficientTag ? MessageDict(*_mCoefficientTag) : MessageDict(nullptr);
+    payload["oddNo"] = Utils::GenerateSn();
     Net::WebSocketSend(_mWebSocket, WsClientMessageCmd::AviatorCashOut, payload);
 }
 

@@ -6,6 +6,9 @@
 
 #include <chrono>
 #include <cmath>
+#include <deque>
+#include <mutex>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -14,13 +17,18 @@
 #include "core/CoreBehaviours.h"
 #include "core/MessageDictHelpers.h"
 #include "core/NetConfig.h"
+#include "core/NetWebSocket.h"
 #include "core/SettingsKeys.h"
+#include "core/Utils.h"
+#include "core/protocol/WsCommands.h"
+#include "core/protocol/WsEnvelope.h"
 #include "games/aviator/AviatorBehaviours.h"
 #include "games/aviator/AviatorScene.h"
 #include "games/tables/DodivuZezScene.h"
 #include "games/tables/RoundClock.h"
 #include "games/tables/TableBehaviours.h"
 #include "games/tables/ZaruzUdoScene.h"
+#include "platform/net/WebSocketAdapter.h"
 #include "wallet/WalletBehaviours.h"
 #include "widgets/WidgetBehaviours.h"
 
@@ -218,6 +226,95 @@ TEST_F(AviatorEndToEnd, BetInTheWindowCashOutInFlightAndFindTheWinInTheWallet) {
     char expected[32];
     std::snprintf(expected, sizeof expected, "+%g", (paid - 2000) / 100.0);
     EXPECT_EQ(screen.TextOf("tableContent/#0/text1"), expected);
+}
+
+// A bet sent twice with one serial over a real socket, as a client resending after a lost answer:
+// the same answer twice, one stake in the round's result and one ledger row for it. A bet on the
+// tie either wins 8:1 or loses the stake, so a stake taken twice shows in the amount.
+TEST_F(LiveGameEndToEnd, ATableBetSentTwiceWithOneSerialIsTakenOnce) {
+    ASSERT_NO_FATAL_FAILURE(LogIn());
+    auto ledgerRows = [&] {
+        int rows = 0;
+        MessageDict reply = Rest("GET", "/user/transactions?p=1&p_size=50");
+        for (const auto& row : reply.value("queryset", MessageDict::array()))
+            rows += md::Text(row, "type").rfind("ABF", 0) == 0;
+        return rows;
+    };
+    const int rowsBefore = ledgerRows();
+
+    std::mutex mutex;
+    std::deque<protocol::Envelope> frames;
+    auto socket = platform::MakeWebSocket(
+        network, Net::WebSocketUrl("ws://127.0.0.1:" + std::to_string(server.GamePort("zoroz")),
+                                   screen.settings.GetString(Keys::UserToken)));
+    core::WebSocketEvents events;
+    events.onMessage = [&](const std::string& frame) {
+        if (auto envelope = protocol::ParseEnvelope(frame)) {
+            std::lock_guard<std::mutex> guard(mutex);
+            frames.push_back(std::move(*envelope));
+        }
+    };
+    socket->SetEvents(events);
+    socket->ConnectAsync();
+    std::string period;
+    // The next frame of `cmd` that `match` takes, keeping the round's period as table infos come.
+    auto next = [&](int cmd, const std::function<bool(const MessageDict&)>& match, double seconds) {
+        std::optional<MessageDict> found;
+        RunUntil(
+            [&] {
+                std::lock_guard<std::mutex> guard(mutex);
+                while (!frames.empty() && !found) {
+                    protocol::Envelope envelope = std::move(frames.front());
+                    frames.pop_front();
+                    if (envelope.cmd == WsServerMessageCmd::ZoRozTableInfo)
+                        period = envelope.payload.value("period", period);
+                    if (envelope.cmd == cmd && match(envelope.payload)) found = envelope.payload;
+                }
+                return found.has_value();
+            },
+            seconds);
+        return found;
+    };
+    auto any = [](const MessageDict&) { return true; };
+    ASSERT_TRUE(next(WsServerMessageCmd::ZoRozTableInfo, any, 20)) << Failure();
+
+    // Until a bet lands inside a betting window, each try with a serial of its own.
+    std::string bet;
+    std::optional<MessageDict> accepted;
+    for (int tries = 0; tries < 120 && !accepted; ++tries) {
+        std::string serial = Utils::GenerateSn();
+        bet = protocol::BuildEnvelope(
+            WsClientMessageCmd::ZoRozBet,
+            MessageDict{{"period", period}, {"betResult", "T"}, {"oddNo", serial}, {"betPrice", 10}});
+        socket->SendAsync(bet);
+        auto answer = next(
+            WsServerMessageCmd::ZoRozBetResult,
+            [&](const MessageDict& m) { return m.value("oddNo", "") == serial; }, 10);
+        ASSERT_TRUE(answer) << Failure();
+        if (answer->value("status", false))
+            accepted = answer;
+        else
+            RunUntil([] { return false; }, 0.5);
+    }
+    ASSERT_TRUE(accepted) << "no bet inside a window" << Failure();
+    const std::string betPeriod = period;
+    socket->SendAsync(bet);
+    auto again = next(
+        WsServerMessageCmd::ZoRozBetResult,
+        [&](const MessageDict& m) { return m.value("oddNo", "") == (*accepted)["oddNo"]; }, 10);
+    ASSERT_TRUE(again) << Failure();
+    EXPECT_EQ(*again, *accepted);
+
+    auto result = next(
+        WsServerMessageCmd::ZoRozProfitLossResult,
+        [&](const MessageDict& m) { return m["periodInfo"].value("todayTimes", "") == betPeriod; }, 45);
+    ASSERT_TRUE(result) << Failure();
+    int64_t change = Minor(md::AsText((*result)["mine"]["changeAmount"]));
+    EXPECT_TRUE(change == 8000 || change == -1000) << change << " for one stake of 10";
+    EXPECT_EQ(ledgerRows(), rowsBefore + 1);
+    auto [type, amount] = LatestTransaction();
+    EXPECT_EQ(amount, change > 0 ? change : -change) << type;
+    socket->CloseAsync();
 }
 
 }  // namespace

@@ -100,6 +100,7 @@ void AviatorGame::NewRound(std::int64_t tenth) {
     _mLastTenth = tenth;
     _mStepInRound = 0;
     _mRound = std::make_unique<AviatorRound>(tenth, NewServerSeed());
+    _mAnswered.Clear();
     PlanSimulatedBets();
     Broadcast(WsServerMessageCmd::AviatorGroupInfo, GroupInfo());
     Broadcast(WsServerMessageCmd::AviatorPlayerStatusChanged, PlayersJson());
@@ -194,15 +195,40 @@ void AviatorGame::OnClose(const std::shared_ptr<GameConnection>& connection) {
 void AviatorGame::OnMessage(const std::shared_ptr<GameConnection>& connection, int cmd, const Json& payload) {
     std::lock_guard<std::mutex> guard(_mMutex);
     if (!_mRound) return;
-    if (cmd == WsClientMessageCmd::AviatorBet) HandleBet(connection, payload);
-    if (cmd == WsClientMessageCmd::AviatorCashOut) HandleCashOut(connection, payload);
+    if (cmd == WsClientMessageCmd::AviatorBet)
+        AnswerOnce(connection, cmd, WsServerMessageCmd::AviatorBetResult, payload);
+    if (cmd == WsClientMessageCmd::AviatorCashOut)
+        AnswerOnce(connection, cmd, WsServerMessageCmd::AviatorCashOutResult, payload);
 }
 
-void AviatorGame::HandleBet(const std::shared_ptr<GameConnection>& connection, const Json& payload) {
-    auto refuse = [&](const std::string& msg) {
-        connection->Send(WsServerMessageCmd::AviatorBetResult, Json{{"status", false}, {"msg", msg}});
-    };
+void AviatorGame::AnswerOnce(const std::shared_ptr<GameConnection>& connection, int cmd, int resultCmd,
+                             const Json& payload) {
     std::int64_t userId = connection->UserId();
+    auto it = payload.find("oddNo");
+    bool hasSerial = it != payload.end() && !it->is_null() &&
+                     !(it->is_string() && it->get_ref<const std::string&>().empty());
+    std::string serial;
+    if (hasSerial) {
+        if (!it->is_string() || it->get_ref<const std::string&>().size() > AnsweredSerials::kMaxSerialChars)
+            return connection->Send(resultCmd, Json{{"status", false}, {"msg", "Bad serial number"}});
+        serial = it->get<std::string>();
+        if (const Json* first = _mAnswered.Find(userId, cmd, serial))
+            return connection->Send(resultCmd, *first);
+        if (_mAnswered.Full(userId))
+            return connection->Send(resultCmd,
+                                    Json{{"status", false}, {"msg", "Too many bets in this round"}});
+    }
+    Json answer =
+        cmd == WsClientMessageCmd::AviatorBet ? HandleBet(userId, payload) : HandleCashOut(userId, payload);
+    if (hasSerial) _mAnswered.Keep(userId, cmd, serial, answer);
+    connection->Send(resultCmd, answer);
+    // The round's players change with a paid cash-out, after the player has its answer.
+    if (cmd == WsClientMessageCmd::AviatorCashOut && answer["status"] == true)
+        Broadcast(WsServerMessageCmd::AviatorPlayerStatusChanged, PlayersJson());
+}
+
+Json AviatorGame::HandleBet(std::int64_t userId, const Json& payload) {
+    auto refuse = [](const std::string& msg) { return Json{{"status", false}, {"msg", msg}}; };
     if (TextOr(payload, "period") != std::to_string(_mRound->Period())) return refuse("This round is over");
     if (!_mRound->BettingOpen()) return refuse("Betting is closed");
     if (_mRound->BetOf(userId)) return refuse("You have a bet in this round already");
@@ -236,20 +262,15 @@ void AviatorGame::HandleBet(const std::shared_ptr<GameConnection>& connection, c
     }
     std::string refusal = _mRound->PlaceBet(bettor);
     if (!refusal.empty()) return refuse(refusal);  // checked above; kept for the round's own rules
-    connection->Send(WsServerMessageCmd::AviatorBetResult, Json{{"status", true}});
+    return Json{{"status", true}};
 }
 
-void AviatorGame::HandleCashOut(const std::shared_ptr<GameConnection>& connection, const Json& payload) {
+Json AviatorGame::HandleCashOut(std::int64_t userId, const Json& payload) {
     std::optional<std::string> tag;
     auto it = payload.find("tag");
     if (it != payload.end() && !it->is_null()) tag = it->is_string() ? it->get<std::string>() : it->dump();
-    std::int64_t userId = connection->UserId();
     CashOutResult result = _mRound->CashOut(userId, tag);
-    if (!result.refusal.empty()) {
-        connection->Send(WsServerMessageCmd::AviatorCashOutResult,
-                         Json{{"status", false}, {"msg", result.refusal}, {"cashSuccess", 0}});
-        return;
-    }
+    if (!result.refusal.empty()) return Json{{"status", false}, {"msg", result.refusal}, {"cashSuccess", 0}};
     const Bettor& bettor = *_mRound->BetOf(userId);
     Minor won = result.amount - bettor.amount;
     {
@@ -263,12 +284,10 @@ void AviatorGame::HandleCashOut(const std::shared_ptr<GameConnection>& connectio
                 result.hundredths, won, userId, _mRound->Period());
         });
     }
-    connection->Send(WsServerMessageCmd::AviatorCashOutResult,
-                     Json{{"status", true},
-                          {"cashSuccess", 1},
-                          {"cashCoefficient", CoefficientJson(result.hundredths)},
-                          {"cashAmount", MoneyJson(result.amount)}});
-    Broadcast(WsServerMessageCmd::AviatorPlayerStatusChanged, PlayersJson());
+    return Json{{"status", true},
+                {"cashSuccess", 1},
+                {"cashCoefficient", CoefficientJson(result.hundredths)},
+                {"cashAmount", MoneyJson(result.amount)}};
 }
 
 // ---- messages ----

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "games/AnsweredSerials.h"
 #include "games/GameModule.h"
 #include "games/aviator/AviatorRound.h"
 #include "http/Api.h"
@@ -65,8 +66,12 @@ class AviatorGame : public GameModule {
     void SettleLosses();
     void KeepRound();
 
-    void HandleBet(const std::shared_ptr<GameConnection>& connection, const Json& payload);
-    void HandleCashOut(const std::shared_ptr<GameConnection>& connection, const Json& payload);
+    // Answers a bet or a cash-out once per serial (`oddNo`): a serial seen in this round gets its
+    // first answer again; a command without one is answered as it comes.
+    void AnswerOnce(const std::shared_ptr<GameConnection>& connection, int cmd, int resultCmd,
+                    const Json& payload);
+    Json HandleBet(std::int64_t userId, const Json& payload);
+    Json HandleCashOut(std::int64_t userId, const Json& payload);
 
     Json GroupInfo() const;
     Json PlayersJson() const;
@@ -83,6 +88,7 @@ class AviatorGame : public GameModule {
     bool _mSeeded;
     std::vector<std::weak_ptr<GameConnection>> _mConnections;
     std::unique_ptr<AviatorRound> _mRound;
+    AnsweredSerials _mAnswered;  // the round's bets and cash-outs by serial
     std::int64_t _mLastTenth = 0;
     int _mStepInRound = 0;
     std::vector<SimPlayer> _mSims;

@@ -106,6 +106,7 @@ void TableEngine::StartRound(std::int64_t t) {
     }
     _mPeriod = PeriodOf(t);
     _mStakes.clear();
+    _mAnswered.Clear();
     _mHasResult = false;
     _mPendingBets = Json::array();
     _mCapacity = _mConfig.capacity;
@@ -267,10 +268,16 @@ void TableEngine::HandleBet(const std::shared_ptr<GameConnection>& connection, c
     reply["betResult"] = payload.contains("betResult") ? payload["betResult"] : Json("");
     reply["oddNo"] = payload.contains("oddNo") ? payload["oddNo"] : Json("");
     reply["betPrice"] = payload.contains("betPrice") ? payload["betPrice"] : Json(0);
+    std::int64_t userId = connection->UserId();
+    std::string serial;  // set once the serial is good: from then on every answer is kept
+    auto answer = [&] {
+        if (!serial.empty()) _mAnswered.Keep(userId, _mConfig.codes.bet, serial, reply);
+        connection->Send(_mConfig.codes.betResult, reply);
+    };
     auto refuse = [&](const std::string& msg) {
         reply["status"] = false;
         reply["msg"] = msg;
-        connection->Send(_mConfig.codes.betResult, reply);
+        answer();
     };
     // A copy: adding to the reply moves its values.
     const Json price = reply["betPrice"];
@@ -285,6 +292,10 @@ void TableEngine::HandleBet(const std::shared_ptr<GameConnection>& connection, c
         reply["oddNo"] = "";  // not echoed: a serial is short
         return refuse("Bad serial number");
     }
+    if (const Json* first = _mAnswered.Find(userId, _mConfig.codes.bet, reply["oddNo"].get<std::string>()))
+        return connection->Send(_mConfig.codes.betResult, *first);
+    if (_mAnswered.Full(userId)) return refuse("Too many bets in this round");
+    serial = reply["oddNo"].get<std::string>();
     if (area >= _mConfig.areas.size()) return refuse("Unknown area");
     if (!price.is_number_integer() || !IsChipValue(price.get<std::int64_t>())) return refuse("Unknown chip");
     if (!reply["period"].is_string() || reply["period"].get<std::string>() != _mPeriod)
@@ -294,22 +305,21 @@ void TableEngine::HandleBet(const std::shared_ptr<GameConnection>& connection, c
     if (!_mCapacity.empty() && stake > _mCapacity[area]) return refuse("The area's limit is reached");
     try {
         auto lock = _mServices.db.Lock();
-        _mServices.db.InTransaction([&] {
-            PlaceHold(_mServices.db, connection->UserId(), _mConfig.game, _mPeriod, stake, _mServices.now());
-        });
+        _mServices.db.InTransaction(
+            [&] { PlaceHold(_mServices.db, userId, _mConfig.game, _mPeriod, stake, _mServices.now()); });
     } catch (const Refusal& refusal) {
         return refuse(refusal.msg);
     }
     if (!_mCapacity.empty()) _mCapacity[area] -= stake;
-    auto& stakes = _mStakes[connection->UserId()];
+    auto& stakes = _mStakes[userId];
     stakes.resize(_mConfig.areas.size());
     stakes[area] += stake;
     reply["status"] = true;
-    connection->Send(_mConfig.codes.betResult, reply);
-    _mPendingBets.push_back(Json{{"userId", std::to_string(connection->UserId())},
+    answer();
+    _mPendingBets.push_back(Json{{"userId", std::to_string(userId)},
                                  {"chipInfo", Json{{std::to_string(price.get<std::int64_t>()), 1}}},
                                  {"type", _mConfig.areas[area]},
-                                 {"from", FromOf(connection->UserId())}});
+                                 {"from", FromOf(userId)}});
 }
 
 void TableEngine::HandleSitDown(const std::shared_ptr<GameConnection>& connection, const Json& payload) {

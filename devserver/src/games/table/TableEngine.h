@@ -4,8 +4,9 @@
 // betting window, the result and the settlement at fixed seconds, simulated players, and for the
 // tables with seats the six seats of which players may take four. Stakes are held in the store when
 // a bet is accepted (Holds.h); the settlement writes one ledger row per player and round, so the
-// wallet's records agree with the table. A game configures the engine and supplies its draw and its
-// payouts.
+// wallet's records agree with the table. A bet's serial (`oddNo`) sent again in the same round gets
+// the first answer back and takes nothing (AnsweredSerials.h). A game configures the engine and supplies its
+// draw and its payouts.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "games/AnsweredSerials.h"
 #include "games/GameModule.h"
 #include "http/Api.h"
 #include "wallet/Money.h"
@@ -55,8 +57,7 @@ class TableEngine : public GameModule {
   public:
     static constexpr int kRoundSeconds = 30;
     static constexpr std::size_t kResultListLength = 60;
-    // The client's serials are 16 characters; a longer one is refused, not echoed.
-    static constexpr std::size_t kMaxSerialChars = 32;
+    static constexpr std::size_t kMaxSerialChars = AnsweredSerials::kMaxSerialChars;
 
     TableEngine(Services& services, TableConfig config);
     ~TableEngine() override;
@@ -140,6 +141,7 @@ class TableEngine : public GameModule {
     std::int64_t _mLastSecond = 0;
     std::string _mPeriod;
     std::map<std::int64_t, std::vector<Minor>> _mStakes;  // the round's accepted stakes by player and area
+    AnsweredSerials _mAnswered;                           // the round's bets by serial
     std::vector<Minor> _mCapacity;
     Json _mPendingBets = Json::array();
     std::vector<Seat> _mSeats;
