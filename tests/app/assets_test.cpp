@@ -10,10 +10,10 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/Behaviours.h"
@@ -264,10 +264,26 @@ CodeTexts TextsOf(const Source& source) {
                 if (const std::string* text = literalAt(i)) texts.lookedUp.push_back(*text);
         }
     }
-    static const std::regex shown(R"re((->text\s*=|ShowToast\(|SetTexts\(\{)\s*")re");
-    for (std::sregex_iterator it(source.code.begin(), source.code.end(), shown), end; it != end; ++it)
-        if (const std::string* text = literalAt(static_cast<size_t>(it->position() + it->length() - 1)))
-            texts.shownAsWritten.push_back(*text);
+    // A literal right after `->text =`, `ShowToast(` or `SetTexts({`, blanks between allowed, in the
+    // order the source has them.
+    auto skipBlanks = [&](size_t i) {
+        while (i < source.code.size() && std::isspace(static_cast<unsigned char>(source.code[i]))) ++i;
+        return i;
+    };
+    std::map<size_t, std::string> shown;
+    for (const std::string_view start : {"->text", "ShowToast(", "SetTexts({"}) {
+        for (size_t at = source.code.find(start); at != std::string::npos;
+             at = source.code.find(start, at + 1)) {
+            size_t i = skipBlanks(at + start.size());
+            if (start == "->text") {
+                if (i >= source.code.size() || source.code[i] != '=') continue;
+                i = skipBlanks(i + 1);
+            }
+            if (i < source.code.size() && source.code[i] == '"')
+                if (const std::string* text = literalAt(i)) shown.emplace(i, *text);
+        }
+    }
+    for (auto& [at, text] : shown) texts.shownAsWritten.push_back(std::move(text));
     return texts;
 }
 
