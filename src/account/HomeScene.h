@@ -19,16 +19,13 @@ class HomeScene : public widgets::Screen<> {
     void Bind(ui::Binder& b) override;
     void Start() override;
     // Money may have moved while the app was in the background (a round settled, a deposit).
-    void OnApplicationFocus(bool hasFocus) override {
-        if (hasFocus) ReloadUserBalance();
-    }
     void Update() override;
     void OnDestroy() override;
 
     // Profile and balance.
     void ShowUserInfoFromCache();
     void ReloadUserInfo();
-    void ReloadUserBalance();
+    void ReloadUserBalance() override;
     // Called by the withdrawal dialog, which receives the lobby as its delegate.
     void WithdrawSubmitted();
 

@@ -25,17 +25,13 @@ class WalletScene : public widgets::Screen<> {
     void Awake() override;
     void Start() override;
     // Money may have moved while the app was in the background (a round settled, a deposit).
-    void OnApplicationFocus(bool hasFocus) override {
-        if (hasFocus) ReloadUserBalance();
-    }
-
     void TabValueChanged(int newValue);
     void LoadListData(int tabValue, int pageNo);
     void LoadRechargeList(int pageNo);
     void LoadWithdrawList(int pageNo);
     void LoadTransactionList(int pageNo);
     void HandlePageInfo(int currentPage, int totalPage);
-    void ReloadUserBalance();
+    void ReloadUserBalance() override;
     void RechargeButtonClick();
     void WithdrawButtonClick();
     void NextButtonClick();

@@ -1,6 +1,7 @@
 #pragma once
 // What every screen does the same way: its texts in the chosen language, its music at the stored
-// volume and its effects at theirs, a toast on its canvas, the way back to the lobby. A screen
+// volume and its effects at theirs, a toast on its canvas, the way back to the lobby, the balance read
+// again when the app comes back to the front. A screen
 // derives from Screen<> (a REST screen) or puts it under its live base
 // (core::LiveScreenOf<T, widgets::Screen<core::LiveScreen>>). A 401 needs nothing here: Net's
 // failure step ends the session and loads the login screen, and leaving a live screen closes
@@ -31,6 +32,14 @@ class Screen : public Base {
 
     void ShowToast(const std::string& text) { ShowToastOn(*canvas, toastPrefab, text); }
     void LoadHome() { LoadLobby(this->engine()); }
+
+    // A round may have settled or a deposit been paid while the app was away, so a screen that
+    // shows the balance reads it again; a screen with its own way of catching up overrides this.
+    void OnApplicationFocus(bool hasFocus) override {
+        if (hasFocus) ReloadUserBalance();
+    }
+    // Reads the player's balance and shows it; a screen without one shows nothing.
+    virtual void ReloadUserBalance() {}
 
   protected:
     template <class... Args>

@@ -26,10 +26,6 @@ class AviatorScene : public core::LiveScreenOf<AviatorScene, widgets::Screen<cor
     void Bind(ui::Binder& b) override;
     void Start() override;
     // Money may have moved while the app was in the background (a round settled, a deposit).
-    void OnApplicationFocus(bool hasFocus) override {
-        if (hasFocus) ReloadUserBalance();
-    }
-
     // Server messages.
     void HandleGroupInfo(const GroupInfo& info);
     void HandleCoefficientChanged(const Coefficient& c);
@@ -54,7 +50,7 @@ class AviatorScene : public core::LiveScreenOf<AviatorScene, widgets::Screen<cor
     // Per frame, ahead of the action queue: the betting countdown.
 
     // Timed calls and operations other parts name.
-    void ReloadUserBalance();
+    void ReloadUserBalance() override;
     void DisablePlaneTakeOffAnimator();
     void DisablePlaneFlewAwayAnimator();
     void CloseCashOutSuccessDialog();

@@ -22,10 +22,6 @@ class RozadoVeScene : public widgets::Screen<> {
     void OnEnable() override;
     void Start() override;
     // Money may have moved while the app was in the background (a round settled, a deposit).
-    void OnApplicationFocus(bool hasFocus) override {
-        if (hasFocus) ReloadUserBalance();
-    }
-
     void DateDropdownValueChanged(int index);
     void LeagueDropdownValueChanged(int index);
     void MatchDropdownValueChanged(int index);
@@ -39,7 +35,7 @@ class RozadoVeScene : public widgets::Screen<> {
     void ScoreOptionCellSelected(MessageDict dict);
     void SelectSubmitCompleted(const std::string& code);
     void DeactiveAllDialog();
-    void ReloadUserBalance();
+    void ReloadUserBalance() override;
 
     void MyOrdersButtonClick();
     void RuleButtonClick();

@@ -24,10 +24,6 @@ class TableScreen : public widgets::Screen<core::LiveScreen> {
   public:
     void Bind(ui::Binder& b) override;
     // Money may have moved while the app was in the background (a round settled, a deposit).
-    void OnApplicationFocus(bool hasFocus) override {
-        if (hasFocus) ReloadUserBalance();
-    }
-
     void BackButtonClick();
     void ShowUserInfoFromCache();
     // A tap on a bet area (or a brand's bet button): one chip, one bet command.
@@ -69,7 +65,7 @@ class TableScreen : public widgets::Screen<core::LiveScreen> {
     void StartBets(std::vector<std::pair<BetArea, bool>> areas, ui::Element& chipButtons);
     // The header from the cache, then the profile.
     void ReloadUserInfo();
-    void ReloadUserBalance();
+    void ReloadUserBalance() override;
     // Background music and the effects' volume, with the table's own effects.
     void StartAudio(std::vector<ui::AudioSource*> moreEffects = {});
     static void ShowPanel(ui::Element& panel, bool show);

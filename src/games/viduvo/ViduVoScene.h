@@ -21,10 +21,6 @@ class ViduVoScene : public widgets::Screen<> {
     void Bind(ui::Binder& b) override;
     void Start() override;
     // Money may have moved while the app was in the background (a round settled, a deposit).
-    void OnApplicationFocus(bool hasFocus) override {
-        if (hasFocus) ReloadUserBalance();
-    }
-
     void LevelButtonClick(const MessageDict& data);
 
     // Timed calls.
@@ -50,7 +46,7 @@ class ViduVoScene : public widgets::Screen<> {
     void ReloadLevels(int players);
     void ShowLevels(const MessageDict& queryset);
     void RemoveLevelButtons();
-    void ReloadUserBalance();
+    void ReloadUserBalance() override;
     void BackButtonClick();
     void RechargeButtonClick();
     void ShowRules(bool show);
