@@ -84,11 +84,6 @@ class AviatorTest : public testkit::LiveScreenFixture {
     }
 
     std::vector<MessageDict> SentOf(int cmd) const { return live.SentOf(cmd); }
-    size_t CountRequests(const std::string& part) const {
-        size_t n = 0;
-        for (auto& url : http->Urls()) n += url.find(part) != std::string::npos;
-        return n;
-    }
     bool Interactable(const std::string& name) const {
         auto info = screen.driver.Get(name);
         return info && info->interactable.value_or(false);

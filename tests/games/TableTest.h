@@ -101,11 +101,6 @@ class TableTest : public testkit::LiveScreenFixture {
     std::string Period() { return "20261223" + std::to_string(Now() / 30); }
     // Sent frames of a command, parsed.
     std::vector<MessageDict> SentOf(int cmd) const { return live.SentOf(cmd); }
-    size_t CountRequests(const std::string& part) const {
-        size_t n = 0;
-        for (auto& url : http->Urls()) n += url.find(part) != std::string::npos;
-        return n;
-    }
     std::vector<tables::AbChip*> ChipsIn(const std::string& container) const {
         return tables::TableChips::ChipsIn(screen.Must(container));
     }

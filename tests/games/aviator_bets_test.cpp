@@ -163,10 +163,10 @@ TEST_F(AviatorTest, AnAcceptedStakeLeavesTheBalanceUntilItsRoundSettles) {
     // The cash-out settles at once: the server's figure replaces the header's.
     GroupInfo(31);
     screen.Tap("getCashNowButton");
-    size_t reads = CountRequests("/user/get_balance");
+    size_t reads = CountOf("/user/get_balance");
     Push(WsServerMessageCmd::AviatorCashOutResult,
          {{"status", true}, {"cashSuccess", 1}, {"cashCoefficient", 2}, {"cashAmount", 25}});
-    ASSERT_EQ(CountRequests("/user/get_balance"), reads + 1);
+    ASSERT_EQ(CountOf("/user/get_balance"), reads + 1);
     answerBalance("1013");
     EXPECT_EQ(screen.TextOf("balanceText"), "1013");
 
@@ -292,7 +292,7 @@ TEST_F(AviatorTest, MyBetsPageByPageAndAgainAtEveryRoundReset) {
 
     // A row's detail button opens that round.
     rows[1]->Find("authInfoButton")->Get<ui::Button>()->onClick.Invoke();
-    EXPECT_EQ(CountRequests("/aviator/round_detail?period=18000000300"), 1u);
+    EXPECT_EQ(CountOf("/aviator/round_detail?period=18000000300"), 1u);
 
     screen.Tap("nextButton");
     ASSERT_TRUE(http->Answer("/aviator/user_records?p=2&p_size=10", 200, RecordsPage(2, records).dump()));
@@ -311,9 +311,9 @@ TEST_F(AviatorTest, MyBetsPageByPageAndAgainAtEveryRoundReset) {
     // Back on the players' tab the board hides and a reset loads nothing.
     screen.Tap("tabBetsButton");
     EXPECT_FALSE(screen.IsActive("myBetsBoard"));
-    size_t before = CountRequests("/aviator/user_records");
+    size_t before = CountOf("/aviator/user_records");
     GroupInfo(5);
-    EXPECT_EQ(CountRequests("/aviator/user_records"), before);
+    EXPECT_EQ(CountOf("/aviator/user_records"), before);
 }
 
 }  // namespace

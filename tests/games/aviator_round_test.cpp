@@ -8,7 +8,7 @@ namespace {
 TEST_F(AviatorTest, StartUpConnectsWithTheTokenAndShowsAnIdleRound) {
     Open();
     EXPECT_NE(socket->Url().find("?token=tok"), std::string::npos);
-    EXPECT_EQ(CountRequests("/user/profile"), 1u);
+    EXPECT_EQ(CountOf("/user/profile"), 1u);
     EXPECT_EQ(screen.TextOf("nicknameText"), "Asha");
     EXPECT_EQ(screen.TextOf("balanceText"), "1000.5");
     EXPECT_EQ(screen.TextOf("betAmountInput"), "50");
@@ -58,11 +58,11 @@ TEST_F(AviatorTest, EachStatusPhase) {
     Open();
     for (const Case& c : cases) {
         SCOPED_TRACE("status " + std::to_string(c.status));
-        size_t balance = CountRequests("/user/get_balance");
+        size_t balance = CountOf("/user/get_balance");
         GroupInfo(c.status, "p" + std::to_string(c.status));
         EXPECT_EQ(scene()->GameState(), c.status);
         EXPECT_EQ(scene()->CurrentPeriod(), "p" + std::to_string(c.status));
-        EXPECT_EQ(CountRequests("/user/get_balance"), balance + (c.reset ? 1 : 0));
+        EXPECT_EQ(CountOf("/user/get_balance"), balance + (c.reset ? 1 : 0));
         EXPECT_EQ(screen.IsActive("startBetButton"), c.startBet);
         EXPECT_EQ(screen.IsActive("getCashNowButton"), c.cashOut);
         EXPECT_EQ(screen.IsActive("waitingForNextImage"), c.waiting);
@@ -221,7 +221,7 @@ TEST_F(AviatorTest, TheRoundDetailShowsEveryStepOfTheResult) {
     Open();
     ASSERT_TRUE(scene());
     scene()->AuthInfoButtonClick({{"period", 18000000000LL}});
-    ASSERT_EQ(CountRequests("/aviator/round_detail?period=18000000000"), 1u);
+    ASSERT_EQ(CountOf("/aviator/round_detail?period=18000000000"), 1u);
     EXPECT_EQ(screen.TextOf("roundDetailTitleText").rfind("Round: ", 0), 0u);
     MessageDict entity = {{"result", 1.99},
                           {"server_seed", "srv"},

@@ -71,7 +71,7 @@ TEST_P(TableBalanceTest, AcceptedStakesLeaveTheBalanceAtOnceUntilTheNextRound) {
     EXPECT_EQ(screen.TextOf("balanceText"), "980.5");
 
     // The server's balance read in the round (the profile asked for on entry) still holds the stakes.
-    size_t reads = CountRequests("/user/get_balance");
+    size_t reads = CountOf("/user/get_balance");
     ASSERT_TRUE(
         http->Answer("/user/profile", 200,
                      MessageDict{{"code", 200},
@@ -82,7 +82,7 @@ TEST_P(TableBalanceTest, AcceptedStakesLeaveTheBalanceAtOnceUntilTheNextRound) {
 
     // The next round starts from the server's figure, which has settled the stakes.
     AdvanceTo(0);
-    ASSERT_EQ(CountRequests("/user/get_balance"), reads + 1);
+    ASSERT_EQ(CountOf("/user/get_balance"), reads + 1);
     ASSERT_TRUE(
         http->Answer("/user/get_balance", 200, MessageDict{{"code", 200}, {"balance", "975.25"}}.dump()));
     screen.Frame();

@@ -12,7 +12,7 @@ TEST_F(ZoRozTest, StartUpBindsConnectsWithTheTokenAndDealsTwoCardBacks) {
     OpenAt(25);
     EXPECT_NE(socket->Url().find("?token=tok"), std::string::npos);
     EXPECT_TRUE(socket->ConnectCalled());
-    EXPECT_EQ(CountRequests("/user/profile"), 1u);
+    EXPECT_EQ(CountOf("/user/profile"), 1u);
     EXPECT_EQ(screen.TextOf("nicknameText"), "Asha");
     EXPECT_EQ(screen.TextOf("balanceText"), "1000.5");
     EXPECT_FALSE(screen.IsActive("trendPanel"));
@@ -74,7 +74,7 @@ TEST_F(ZoRozTest, ARoundStartReloadsTheBalanceDealsFreshCardsAndClearsTheChips) 
     auto* before = screen.Must("leftCardContainer").GetInChildren<tables::PokerCard>();
     AdvanceTo(0);
     screen.Frame();
-    EXPECT_EQ(CountRequests("/user/get_balance"), 1u);
+    EXPECT_EQ(CountOf("/user/get_balance"), 1u);
     EXPECT_TRUE(ChipsIn("andarChipContainer").empty());
     auto* after = screen.Must("leftCardContainer").GetInChildren<tables::PokerCard>();
     EXPECT_NE(before, after);
@@ -105,12 +105,12 @@ TEST_F(ZoRozTest, OpenedAtSecondZeroSkipsThatRoundsStart) {
     OpenAt(0, 0.05);
     auto* dealt = screen.Must("leftCardContainer").GetInChildren<tables::PokerCard>();
     screen.Advance(0.9);
-    EXPECT_EQ(CountRequests("/user/get_balance"), 0u);
+    EXPECT_EQ(CountOf("/user/get_balance"), 0u);
     EXPECT_FALSE(screen.IsActive("panelAVsBAndStartBetting"));
     screen.Advance(0.2);
     EXPECT_EQ(RoundSecond(), 1);
     EXPECT_EQ(screen.Must("leftCardContainer").GetInChildren<tables::PokerCard>(), dealt);
-    EXPECT_EQ(CountRequests("/user/get_balance"), 0u);
+    EXPECT_EQ(CountOf("/user/get_balance"), 0u);
 }
 
 TEST_F(ZoRozTest, SeatRequestsAreAllowedUntilAWindowClosesAndAgainAfterTheSettlement) {
