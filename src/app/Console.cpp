@@ -1,5 +1,6 @@
 #include "app/Console.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -85,6 +86,10 @@ void Console::Submit(std::string line) {
     _mQueue.push_back(std::move(line));
 }
 
+void Console::Inject(std::string line) {
+    if (!Utils::Trim(line).empty()) _mInjected.push_back(std::move(line));
+}
+
 std::optional<double> Console::WaitDeadline() const {
     if (!_mWait) return std::nullopt;
     return _mWait->deadline;
@@ -96,6 +101,14 @@ std::vector<std::string> Console::Pump(double now) {
         // A command must see the scene as a player would: wired and past its first frame. A tap
         // that loads a scene switches it at once, so this holds before every command.
         if (!_mEngine.SceneStarted()) break;
+        if (!_mInjected.empty()) {
+            std::string line = std::move(_mInjected.front());
+            _mInjected.pop_front();
+            // Marked, so that a script's own answers stay apart from the recording's.
+            if (auto answer = Run(line, now))
+                answers.push_back("{\"replayed\":" + Out(Json(line)) + "," + answer->substr(1));
+            continue;
+        }
         if (_mWait) {
             if (_mWait->done && _mWait->done()) {
                 answers.push_back(Ok());
@@ -124,6 +137,10 @@ std::optional<std::string> Console::Run(const std::string& line, double now) {
         if (args.size() < n) return Fail(std::string("usage: ") + usage);
         return std::nullopt;
     };
+
+    static constexpr const char* kActing[] = {"tap", "type", "select", "slide", "key"};
+    if (_mObserver && std::find(std::begin(kActing), std::end(kActing), command) != std::end(kActing))
+        _mObserver(line);
 
     if (command == "scene") return Out(Json{{"scene", _mEngine.SceneName()}});
     if (command == "tap") {
@@ -163,6 +180,21 @@ std::optional<std::string> Console::Run(const std::string& line, double now) {
     if (command == "log") return Out(Json{{"log", _mLog.TakeNew()}});
     if (command == "opened") return Out(Json{{"opened", _mOpened ? _mOpened() : std::vector<std::string>{}}});
     if (command == "clipboard") return Out(Json{{"clipboard", _mPlatform.Clipboard()}});
+    if (command == "wait-replay") {
+        if (auto e = need(1, "wait-replay SECONDS")) return e;
+        auto seconds = Number(args[0]);
+        if (!seconds || *seconds < 0) return Fail("not a number of seconds: '" + args[0] + "'");
+        if (!_mReplay.running) return Fail("no replay runs");
+        Replay replay = _mReplay;
+        _mWait = Wait{now + *seconds, [replay] { return !replay.running() && replay.failure().empty(); },
+                      [replay] {
+                          std::string failure = replay.failure();
+                          return failure.empty() ? std::string("the replay is still running") : failure;
+                      }};
+        // A replay that stopped on a mismatch answers at once.
+        if (!_mReplay.running() && !_mReplay.failure().empty()) _mWait->deadline = now;
+        return std::nullopt;
+    }
     if (command == "wait" || command == "wait-scene" || command == "wait-text")
         return RunWait(command, args, rest, now);
     if (command == "screenshot") {

@@ -30,13 +30,29 @@ class Console {
 
     // Queues one line as read from standard input.
     void Submit(std::string line);
+    // A recorded command played back: it runs at the next Pump, ahead of the queue and while a
+    // command of the queue waits.
+    void Inject(std::string line);
+    // Hears every command that acts on the screens (tap, type, select, slide, key) as it runs.
+    void SetCommandObserver(std::function<void(const std::string& line)> observer) {
+        _mObserver = std::move(observer);
+    }
+    // While a replay runs: `running` keeps the console from ending with its input, and
+    // `wait-replay SECONDS` waits for its end; `failure` is what stopped it, or "".
+    struct Replay {
+        std::function<bool()> running;
+        std::function<std::string()> failure;
+    };
+    void SetReplay(Replay replay) { _mReplay = std::move(replay); }
     // Runs queued commands until one has to wait for frames; `now` is monotonic seconds. Call it
     // after every frame and after lines arrive. Returns the answers, one JSON object each.
     std::vector<std::string> Pump(double now);
 
     bool QuitRequested() const { return _mQuit; }
     // Nothing queued and nothing waiting.
-    bool Idle() const { return _mQueue.empty() && !_mWait; }
+    bool Idle() const {
+        return _mQueue.empty() && _mInjected.empty() && !_mWait && !(_mReplay.running && _mReplay.running());
+    }
     // When the command waiting now gives up, in Pump's seconds: a loop must pump again by then.
     std::optional<double> WaitDeadline() const;
 
@@ -61,6 +77,9 @@ class Console {
     OpenedLinks _mOpened;
     Screenshot _mScreenshot;
     std::deque<std::string> _mQueue;
+    std::deque<std::string> _mInjected;
+    std::function<void(const std::string&)> _mObserver;
+    Replay _mReplay;
     std::optional<Wait> _mWait;
     bool _mQuit = false;
 };

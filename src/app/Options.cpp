@@ -1,5 +1,7 @@
 #include "app/Options.h"
 
+#include <cstdlib>
+
 #include "core/NetConfig.h"
 
 namespace app {
@@ -26,6 +28,7 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
             const char* v = value("a language (English or Portuguese)");
             if (!v) return false;
             options.language = v;
+            options.languageGiven = true;
             if (options.language != "English" && options.language != "Portuguese") {
                 error = "--lang takes English or Portuguese";
                 return false;
@@ -44,10 +47,46 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
             const char* v = value("a folder");
             if (!v) return false;
             options.dataDir = v;
+        } else if (arg == "--record" || arg == "--replay") {
+            const char* v = value("a file");
+            if (!v) return false;
+            (arg == "--record" ? options.recordFile : options.replayFile) = v;
+        } else if (arg == "--record-level") {
+            const char* v = value("redacted or full");
+            if (!v) return false;
+            std::string level = v;
+            if (level != "redacted" && level != "full") {
+                error = "--record-level takes redacted or full";
+                return false;
+            }
+            options.recordFull = level == "full";
+        } else if (arg == "--record-limit") {
+            const char* v = value("a size in MB");
+            if (!v) return false;
+            char* end = nullptr;
+            long mb = std::strtol(v, &end, 10);
+            if (*v == '\0' || *end != '\0' || mb < 1 || mb > 4096) {
+                error = "--record-limit takes a whole number of MB from 1 to 4096";
+                return false;
+            }
+            options.recordLimitMb = static_cast<int>(mb);
+        } else if (arg == "--replay-speed") {
+            const char* v = value("recorded or fast");
+            if (!v) return false;
+            std::string speed = v;
+            if (speed != "recorded" && speed != "fast") {
+                error = "--replay-speed takes recorded or fast";
+                return false;
+            }
+            options.replayFast = speed == "fast";
         } else {
             error = "unknown option " + arg;
             return false;
         }
+    }
+    if (!options.recordFile.empty() && !options.replayFile.empty()) {
+        error = "--record and --replay exclude each other";
+        return false;
     }
     return true;
 }

@@ -9,6 +9,7 @@
 #include "app/ConsoleLink.h"
 #include "app/HeadlessLoop.h"
 #include "app/Options.h"
+#include "app/Player.h"
 #include "app/Wiring.h"
 #include "platform/headless/Driver.h"
 #include "platform/headless/Headless.h"
@@ -37,8 +38,8 @@ void LoadFirstScene(ui::Engine& engine) {
     engine.LoadScene("Scenes/Placeholder");
 }
 
-int RunHeadless(const app::Options& options, ui::SettingsStore& settings, platform::SystemClock& clock,
-                platform::RecordingLog& log) {
+int RunHeadless(const app::Options& options, ui::SettingsStore& settings, ui::DeviceClock& clock,
+                platform::RecordingLog& log, app::SessionCapture& capture) {
     // Screenshots draw in memory; nothing here may look for a display or a sound card.
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -47,9 +48,12 @@ int RunHeadless(const app::Options& options, ui::SettingsStore& settings, platfo
     ui::BehaviourRegistry registry;
     ui::Engine engine({&settings, &clock, &audio, &services, &log}, ASSET_DIR, registry);
     platform::Driver driver(engine);
-    auto wiring = app::WireServices(options, engine, registry, &driver);
+    auto wiring = app::WireServices(options, engine, registry, &driver, capture);
     LoadFirstScene(engine);
-    if (!options.console) return app::RunHeadless(engine, services, nullptr);
+    if (!options.console) {
+        app::StartCapture(capture, engine, services, nullptr, true);
+        return app::RunHeadless(engine, services, nullptr);
+    }
 
     std::unique_ptr<platform::sdl::Screenshotter> shooter;
     auto screenshot = [&](const std::string& file) -> std::string {
@@ -63,12 +67,13 @@ int RunHeadless(const app::Options& options, ui::SettingsStore& settings, platfo
     };
     app::Console console(
         engine, driver, log, services, [&services] { return services.opened; }, screenshot);
+    app::StartCapture(capture, engine, services, &console, true);
     app::ConsoleLink link(engine.dispatcher(), console);
     return app::RunHeadless(engine, services, &link);
 }
 
-int RunWindow(const app::Options& options, ui::SettingsStore& settings, platform::SystemClock& clock,
-              platform::RecordingLog& log) {
+int RunWindow(const app::Options& options, ui::SettingsStore& settings, ui::DeviceClock& clock,
+              platform::RecordingLog& log, app::SessionCapture& capture) {
     platform::sdl::SdlPlatform services(CLIENT_VERSION);
     platform::sdl::MixerAudio audio(ASSET_DIR, &log);
     ui::BehaviourRegistry registry;
@@ -76,15 +81,19 @@ int RunWindow(const app::Options& options, ui::SettingsStore& settings, platform
     platform::sdl::Window window(engine, services, platform::sdl::LoadAtlas(ASSET_DIR), "Game client");
     std::unique_ptr<platform::Driver> driver;
     if (options.console) driver = std::make_unique<platform::Driver>(engine);
-    auto wiring = app::WireServices(options, engine, registry, driver.get());
+    auto wiring = app::WireServices(options, engine, registry, driver.get(), capture);
     LoadFirstScene(engine);
     window.SetRedrawAlways(options.redrawAlways);
-    if (!options.console) return window.Run();
+    if (!options.console) {
+        app::StartCapture(capture, engine, services, nullptr, false);
+        return window.Run();
+    }
 
     // The same commands as headless, on the real window: screenshots are what it shows.
     app::Console console(
         engine, *driver, log, services, [&services] { return services.Opened(); },
         [&window](const std::string& file) { return window.Screenshot(file); });
+    app::StartCapture(capture, engine, services, &console, false);
     app::ConsoleLink link(engine.dispatcher(), console);
     return window.Run(
         {[&link](double now) { return link.AfterFrame(now); }, [&link] { return link.Deadline(); }});
@@ -103,10 +112,15 @@ int main(int argc, char** argv) {
         std::string settingsPath = options.dataDir.empty() ? platform::SqliteSettingsStore::DefaultPath()
                                                            : options.dataDir + "/settings.db";
         platform::SqliteSettingsStore settings(settingsPath);
-        platform::SystemClock clock;
+        platform::SystemClock systemClock;
         platform::RecordingLog log(true);  // the debug log goes to standard error
-        return options.headless ? RunHeadless(options, settings, clock, log)
-                                : RunWindow(options, settings, clock, log);
+        app::SessionCapture capture = app::MakeCapture(options, log);
+        ui::DeviceClock& clock = capture.Clock(systemClock);
+        int status = options.headless ? RunHeadless(options, settings, clock, log, capture)
+                                      : RunWindow(options, settings, clock, log, capture);
+        // A replay that stopped on a mismatch fails the run.
+        if (capture.player && !capture.player->Failure().empty()) return 3;
+        return status;
     } catch (const std::exception& e) {
         std::cerr << "client: " << e.what() << '\n';
         return 1;
