@@ -77,6 +77,28 @@ std::string RedactQuery(const std::string& query) {
     return out;
 }
 
+std::string RedactCommand(const std::string& line) {
+    if (line.rfind("type ", 0) != 0) return line;
+    size_t nameStart = line.find_first_not_of(' ', 5);
+    if (nameStart == std::string::npos) return line;
+    size_t nameEnd = line.find(' ', nameStart);
+    if (nameEnd == std::string::npos) return line;
+    const std::string name = Lower(line.substr(nameStart, nameEnd - nameStart));
+    static constexpr std::string_view kSecretInputs[] = {"password", "otp", "code", "card", "pin"};
+    if (std::none_of(std::begin(kSecretInputs), std::end(kSecretInputs),
+                     [&](std::string_view word) { return name.find(word) != std::string::npos; }))
+        return line;
+    std::string out = line;
+    for (size_t i = nameEnd + 1; i < out.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(out[i]);
+        if (std::isdigit(c))
+            out[i] = '0';
+        else if (std::isalpha(c))
+            out[i] = 'x';
+    }
+    return out;
+}
+
 UrlParts SplitUrl(const std::string& url) {
     size_t pathStart = 0;
     if (size_t scheme = url.find("://"); scheme != std::string::npos) {

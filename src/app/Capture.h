@@ -43,6 +43,10 @@ bool IsSecretField(std::string_view name);
 std::string RedactJsonText(const std::string& text);
 // A query string ("a=1&token=x") with the secret parameters' values replaced.
 std::string RedactQuery(const std::string& query);
+// A console command; `type NAME TEXT` into an input whose name says it holds a secret (password,
+// otp, code, card, pin) keeps the text's shape only, letters as x and digits as 0, so that a
+// replay types text the screen accepts as it did the real one.
+std::string RedactCommand(const std::string& line);
 
 // The path and the query (without "?") of an absolute or origin-relative URL.
 struct UrlParts {

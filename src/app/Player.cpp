@@ -243,6 +243,7 @@ std::int64_t Player::RealMillis() const {
 }
 
 std::int64_t Player::VirtualMillis() const {
+    if (std::int64_t frozen = _mFrozen.load(); frozen >= 0) return frozen;
     if (_mSpeed == Speed::Fast) {
         std::lock_guard lock(_mFastMutex);
         if (_mFastRunSince < 0) return _mFastNow;
@@ -451,7 +452,6 @@ void Player::Run() {
         const Json& line = _mLines[i];
         const std::string ev = Ev(line);
         const std::int64_t t = line.value("t", std::int64_t{0});
-        if (ev == "end") break;
         if (ev == "start" || ev == "clock") continue;
         if (ev == "command" && !_mHooks.command) continue;
         std::unique_lock lock(_mMutex);
@@ -480,7 +480,7 @@ void Player::Run() {
         }
         // Fast: a command keeps its distance from the line before it, since the screens' own
         // timers (engine time) run at their pace either way; a server event comes at once.
-        if (_mSpeed == Speed::Recorded || ev == "command") {
+        if (_mSpeed == Speed::Recorded || ev == "command" || ev == "end") {
             RunFastClockTo(t);
             while (!_mStop && _mState == State::Running && VirtualMillis() < t)
                 _mChanged.wait_for(lock, std::chrono::milliseconds(t - VirtualMillis()));
@@ -490,12 +490,15 @@ void Player::Run() {
             _mFastNow = std::max(_mFastNow, t);
         }
         if (_mStop || _mState != State::Running) break;
+        if (ev == "end") break;
         lock.unlock();
         Deliver(line);
         if (!AwaitDrain()) return;
     }
     std::lock_guard lock(_mMutex);
     if (_mStop) return;
+    // The session's checks ran at its end: the device clock stays there.
+    _mFrozen = VirtualMillis();
     if (_mState == State::Running) {
         _mState = State::Done;
         _mLog.Write("replay: every recorded line played");

@@ -98,6 +98,7 @@ class Player : public std::enable_shared_from_this<Player> {
     std::unique_ptr<ReplayClock> _mClock;
     std::int64_t _mStartMillis;
     std::atomic<std::int64_t> _mStall{0};
+    std::atomic<std::int64_t> _mFrozen{-1};  // the virtual time once the replay is over
     // Fast: the virtual time stands at the last event delivered, and runs on in real time (up to
     // the line's time) only while the timeline waits for the client or a command's moment.
     void RunFastClockTo(std::int64_t t);

@@ -168,7 +168,7 @@ ui::DeviceClock& Recorder::Wrap(ui::DeviceClock& inner) {
 }
 
 void Recorder::Command(const std::string& line) {
-    Write(Json{{"ev", "command"}, {"line", line}});
+    Write(Json{{"ev", "command"}, {"line", _mSettings.full ? line : capture::RedactCommand(line)}});
 }
 
 void Recorder::End(const std::string& reason) {

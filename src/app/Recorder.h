@@ -24,9 +24,9 @@ class Recorder : public std::enable_shared_from_this<Recorder> {
         bool full = false;                   // keep secrets: for a developer's own machine
         std::size_t limitBytes = 64u << 20;  // the capture stops, with one log line, past this
         // Written in the start line, so that a replay talks to the same endpoints in the same language.
-        std::string server;
+        std::string server{};
         bool dev = false;
-        std::string language;
+        std::string language{};
     };
     // Opens `file` for appending; throws std::runtime_error when it cannot. Made with make_shared:
     // the decorators keep it alive, since a screen may close its socket after the wiring is gone.

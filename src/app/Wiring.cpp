@@ -67,9 +67,12 @@ SessionCapture MakeCapture(Options& options, ui::DebugLog& log) {
     SessionCapture capture;
     if (!options.recordFile.empty())
         capture.recorder = std::make_shared<Recorder>(
-            Recorder::Settings{options.recordFile, options.recordFull,
-                               static_cast<std::size_t>(options.recordLimitMb) << 20, options.server,
-                               options.dev, options.language},
+            Recorder::Settings{.file = options.recordFile,
+                               .full = options.recordFull,
+                               .limitBytes = static_cast<std::size_t>(options.recordLimitMb) << 20,
+                               .server = options.server,
+                               .dev = options.dev,
+                               .language = options.language},
             log);
     if (!options.replayFile.empty()) {
         capture.player = Player::Load(
