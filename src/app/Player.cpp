@@ -10,7 +10,9 @@
 
 namespace app {
 
-using capture::Json;
+namespace {
+using Json = capture::Json;
+}  // namespace
 
 namespace {
 

@@ -6,7 +6,9 @@
 
 namespace app {
 
-using capture::Json;
+namespace {
+using Json = capture::Json;
+}  // namespace
 
 namespace {
 
