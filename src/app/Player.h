@@ -9,8 +9,11 @@
 //
 // The timeline runs on a thread of its own, which takes the network thread's place: recorded
 // events come due at their recorded times (or, Fast, as soon as the client has drained the one
-// before), each followed by two trips through the UI thread's dispatcher, so the next one comes
-// only after a frame has handled it. Waiting for a late request shifts the rest of the timeline.
+// before; a command still keeps its distance, since the screens' timers run in real time), each
+// followed by two trips through the UI thread's dispatcher, so the next one comes only after a
+// frame has handled it. Waiting for a late request shifts the rest of the timeline. What the
+// client asks after the recording's last request or socket is refused, not a mismatch: the
+// recording ends where its session quit. Once over, the device clock stands at that end.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
