@@ -88,6 +88,8 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
         error = "--record and --replay exclude each other";
         return false;
     }
+    // The recorded commands play through the console; standard input may add commands of its own.
+    if (!options.replayFile.empty()) options.console = true;
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "app/HeadlessLoop.h"
 #include "app/Options.h"
 #include "app/Player.h"
+#include "app/Recorder.h"
 #include "app/Wiring.h"
 #include "platform/headless/Driver.h"
 #include "platform/headless/Headless.h"
@@ -84,6 +85,17 @@ int RunWindow(const app::Options& options, ui::SettingsStore& settings, ui::Devi
     auto wiring = app::WireServices(options, engine, registry, driver.get(), capture);
     LoadFirstScene(engine);
     window.SetRedrawAlways(options.redrawAlways);
+    if (capture.recorder) {
+        // A player's own taps and typing go into the recording as the console commands that repeat them.
+        window.SetActionObserver(
+            [namer = platform::Driver(engine), recorder = capture.recorder](
+                const std::string& verb, const ui::Element* element, const std::string& argument) {
+                std::string line = verb;
+                if (element) line += " " + namer.NameOf(*element);
+                if (!argument.empty()) line += " " + argument;
+                recorder->Command(line);
+            });
+    }
     if (!options.console) {
         app::StartCapture(capture, engine, services, nullptr, false);
         return window.Run();

@@ -118,6 +118,47 @@ TEST_F(WindowInput, DropdownOpensOverTheScreenAndSlidersFollowTheClick) {
     EXPECT_NEAR(*driver.Get("volumeSlider")->value, 0.75, 0.01);
 }
 
+// What a session's recorder keeps of a player in a window: the console commands that repeat it.
+TEST_F(WindowInput, ThePlayersActionsAreHeardAsTheCommandsThatRepeatThem) {
+    std::vector<std::string> heard;
+    window.SetActionObserver([&](const std::string& verb, const ui::Element* e, const std::string& argument) {
+        heard.push_back(verb + (e ? " " + driver.NameOf(*e) : "") + (argument.empty() ? "" : " " + argument));
+    });
+    Click(Centre("nameInput"));
+    Text("Ana");
+    Click(Centre("submitButton"));    // leaves the input first
+    Click(Centre("disabledButton"));  // takes no tap: nothing heard
+    ui::Rect control = driver.Find("colorDropdown")->WorldRect();
+    platform::sdl::DropdownList list = platform::sdl::ListGeometry(control, 3);
+    Click(Centre("colorDropdown"));
+    Click({(list.rect.x0 + list.rect.x1) / 2, list.rect.y1 - list.rowHeight * 1.5f});
+    ui::Rect slider = driver.Find("volumeSlider")->WorldRect();
+    Click({slider.x0 + slider.Width() * 0.5f, (slider.y0 + slider.y1) / 2});
+    Key(SDLK_ESCAPE);
+    ASSERT_EQ(heard.size(), 5u);
+    EXPECT_EQ(heard[0], "type nameInput Ana");
+    EXPECT_EQ(heard[1], "tap submitButton");
+    EXPECT_EQ(heard[2], "select colorDropdown 1");
+    EXPECT_EQ(heard[3].rfind("slide volumeSlider 0.5", 0), 0u) << heard[3];
+    EXPECT_EQ(heard[4], "key back");
+}
+
+TEST(DriverNaming, EveryElementGetsANameThatFindsItAgain) {
+    ui::BehaviourRegistry registry = testforms::FormRegistry();
+    testkit::Screen screen{registry, CONSOLE_ASSET_DIR};
+    testforms::FormScene::language = "English";
+    screen.Load("Scenes/Form");
+    screen.Frame();
+    std::function<void(ui::Element&)> walk = [&](ui::Element& e) {
+        std::string name = screen.driver.NameOf(e);
+        EXPECT_EQ(screen.driver.Find(name), &e) << name;
+        for (auto& child : e.children()) walk(*child);
+    };
+    walk(*screen.engine.SceneRoot());
+    // Several rows hold a "rowText": the later ones are reached by a path.
+    EXPECT_EQ(screen.driver.NameOf(*screen.driver.Find("row3/rowText")), "row3/#0");
+}
+
 TEST_F(WindowInput, DraggingTheListScrollsItWithTheFinger) {
     ui::Vec2 at = Centre("list");
     SDL_Event ev{};

@@ -12,6 +12,24 @@ ui::Element* Driver::Find(const std::string& name) const {
     return root->FindPath(name);
 }
 
+std::string Driver::NameOf(const ui::Element& element) const {
+    std::vector<std::size_t> steps;  // child indices, innermost first
+    for (const ui::Element* e = &element; e; e = e->parent()) {
+        if (!e->name.empty() && Find(e->name) == e) {
+            std::string path = e->name;
+            for (auto step = steps.rbegin(); step != steps.rend(); ++step)
+                path += "/#" + std::to_string(*step);
+            return path;
+        }
+        const ui::Element* parent = e->parent();
+        if (!parent) break;
+        const auto& siblings = parent->children();
+        for (std::size_t i = 0; i < siblings.size(); ++i)
+            if (siblings[i].get() == e) steps.push_back(i);
+    }
+    return element.name;
+}
+
 ui::Element* Driver::FindActive(const std::string& name, std::string& error) const {
     ui::Element* e = Find(name);
     if (!e) {

@@ -39,6 +39,9 @@ class Driver {
     // An element by name or path ("a/b", "#N" for the N-th child): the first match in tree order
     // that is active in the hierarchy, else the first match.
     ui::Element* Find(const std::string& name) const;
+    // A name or path that Find takes back to `element` now: its own name when that finds it, else
+    // the nearest such ancestor's followed by child indices ("andarChipContainer/#3").
+    std::string NameOf(const ui::Element& element) const;
     std::optional<ElementInfo> Get(const std::string& name) const;
     std::vector<ElementInfo> Dump() const;
     static ElementInfo Describe(const ui::Element& element);

@@ -60,8 +60,17 @@ struct Window::Impl {
     bool mustDraw = true;
     bool caretDrawn = false;
     bool redrawAlways = false;
+    ActionObserver observer;
 
     Impl(ui::Engine& e, SdlPlatform& p) : engine(e), platform(p) {}
+
+    // Runs where the engine applies the action, so that it is heard in the order of its effects.
+    std::function<void(const std::string&, const ui::Element*, const std::string&)> Heard() const {
+        ActionObserver o = observer;
+        return [o](const std::string& verb, const ui::Element* e, const std::string& argument) {
+            if (o) o(verb, e, argument);
+        };
+    }
 
     void Draw() {
         renderer->Draw(engine, interaction);
@@ -95,9 +104,12 @@ struct Window::Impl {
         ui::Ref<ui::Element> focused = interaction.focused;
         interaction.focused.reset();
         SDL_StopTextInput();
-        engine.PostInput([focused] {
+        engine.PostInput([focused, heard = Heard()] {
             if (focused)
-                if (auto* in = focused->Get<ui::Input>()) in->onEndEdit.Invoke(in->text());
+                if (auto* in = focused->Get<ui::Input>()) {
+                    heard("type", focused.get(), in->text());
+                    in->onEndEdit.Invoke(in->text());
+                }
         });
     }
 
@@ -132,9 +144,12 @@ struct Window::Impl {
             int option = list.OptionAt(point);
             ui::Ref<ui::Element> ref = open;
             if (option >= 0)
-                engine.PostInput([ref, option] {
+                engine.PostInput([ref, option, heard = Heard()] {
                     if (ref)
-                        if (auto* dd = ref->Get<ui::Dropdown>(); dd && dd->interactable) dd->SetValue(option);
+                        if (auto* dd = ref->Get<ui::Dropdown>(); dd && dd->interactable) {
+                            heard("select", ref.get(), std::to_string(option));
+                            dd->SetValue(option);
+                        }
                 });
             interaction.openDropdown.reset();
             return;  // a touch on an open list goes no further
@@ -191,13 +206,22 @@ struct Window::Impl {
     void MouseUp(ui::Vec2 point) {
         ui::Ref<ui::Element> pressed = interaction.pressed;
         interaction.pressed.reset();
+        if (ui::Ref<ui::Element> slid = sliderDrag; slid && observer)
+            engine.PostInput([slid, heard = Heard()] {
+                if (slid)
+                    if (auto* s = slid->Get<ui::Slider>())
+                        heard("slide", slid.get(), std::to_string(s->value()));
+            });
         sliderDrag.reset();
         scrolling.reset();
         scrollCandidate.reset();
         if (pressed && ControlAt(Under(point)) == pressed.get())
-            engine.PostInput([pressed] {
+            engine.PostInput([pressed, heard = Heard()] {
                 if (!pressed || !pressed->ActiveInHierarchy()) return;
-                if (auto* b = pressed->Get<ui::Button>(); b && b->interactable) b->onClick.Invoke();
+                if (auto* b = pressed->Get<ui::Button>(); b && b->interactable) {
+                    heard("tap", pressed.get(), "");
+                    b->onClick.Invoke();
+                }
             });
     }
 
@@ -217,6 +241,7 @@ struct Window::Impl {
                 interaction.openDropdown.reset();
                 return;
             }
+            if (observer) observer("key", nullptr, "back");
             engine.PressBackKey();
             return;
         }
@@ -320,6 +345,10 @@ Bitmap Window::ReadFrame() const {
 
 void Window::SetRedrawAlways(bool always) {
     _mImpl->redrawAlways = always;
+}
+
+void Window::SetActionObserver(ActionObserver observer) {
+    _mImpl->observer = std::move(observer);
 }
 
 std::string Window::Screenshot(const std::string& path) {

@@ -10,8 +10,9 @@
 #include "platform/sdl/SpriteAtlas.h"
 
 namespace ui {
+class Element;
 class Engine;
-}
+}  // namespace ui
 
 namespace platform::sdl {
 
@@ -38,6 +39,12 @@ class Window {
     int Run(const Hooks& hooks = {});
     // Every frame drawn and presented at the frame rate, whether or not anything changed.
     void SetRedrawAlways(bool always);
+    // Hears each action the player takes, as the engine applies it: "tap", "type" (the text when
+    // the input is left), "select" (the option), "slide" (the value when let go) on `element`, and
+    // "key" "back" with no element. A session's recorder keeps them as console commands.
+    using ActionObserver =
+        std::function<void(const std::string& verb, const ui::Element* element, const std::string& argument)>;
+    void SetActionObserver(ActionObserver observer);
     // One frame without waiting: input events, the engine's frame, drawing.
     void Step(double deltaSeconds);
     // The last frame presented, as a player saw it (at the window's drawing size).
