@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "app/Options.h"
 #include "app/Player.h"
 #include "app/Recorder.h"
 #include "kit/FakeHttp.h"
@@ -77,6 +78,40 @@ TEST(CaptureMatching, ARedactedValueMatchesAnyAndOtherValuesMustBeEqual) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(app::capture::SameText(c.recorded, c.actual), c.same) << c.recorded << " / " << c.actual;
+}
+
+TEST(CaptureOptions, RecordAndReplayOptionsAreReadOrRefusedWithAReason) {
+    struct Case {
+        std::vector<const char*> args;
+        const char* error;  // empty: accepted
+    };
+    const Case cases[] = {
+        {{"--record", "s.jsonl", "--record-level", "full", "--record-limit", "5"}, ""},
+        {{"--record-level", "secret"}, "--record-level takes redacted or full"},
+        {{"--record-limit", "0"}, "--record-limit takes a whole number of MB from 1 to 4096"},
+        {{"--record-limit", "5MB"}, "--record-limit takes a whole number of MB from 1 to 4096"},
+        {{"--replay", "s.jsonl", "--replay-speed", "fast"}, ""},
+        {{"--replay-speed", "slow"}, "--replay-speed takes recorded or fast"},
+        {{"--record", "a.jsonl", "--replay", "b.jsonl"}, "--record and --replay exclude each other"},
+        {{"--record"}, "--record needs a file"},
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> argv{"client"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        app::Options options;
+        std::string error;
+        bool ok = app::ParseOptions(static_cast<int>(argv.size()), argv.data(), options, error);
+        EXPECT_EQ(ok, std::string(c.error).empty()) << c.args.front();
+        EXPECT_EQ(error, c.error) << c.args.front();
+        if (!ok) continue;
+        if (!options.recordFile.empty()) {
+            EXPECT_TRUE(options.recordFull);
+            EXPECT_EQ(options.recordLimitMb, 5);
+        } else {
+            EXPECT_TRUE(options.replayFast);
+            EXPECT_TRUE(options.console) << "a replay plays its commands through the console";
+        }
+    }
 }
 
 std::string CaptureTempFile(const std::string& leaf) {
