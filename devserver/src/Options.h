@@ -23,6 +23,7 @@ struct Options {
     std::string operatorKey;      // what the operator page asks for; random (and printed) when empty
     int viduVoSpeed = 1;          // ViduVo's time-outs and pauses run this many times faster
     std::int64_t clockStart = 0;  // Unix seconds the clock starts from (then runs on); 0: the system's
+    std::string fixturesPath;     // players and state loaded at start-up (Fixtures.h); none when empty
 };
 
 // Where the database lives by default: the user's data directory.
