@@ -227,4 +227,38 @@ TEST_F(WalletEndToEnd, WrongPaymentPasswordsAreToldAndThenTheLockOutWithItsWait)
     EXPECT_TRUE(screen.IsActive("passwordInput")) << "the dialog stays open";
 }
 
+// The server started with the sample fixtures, as the README starts it for QA.
+class FixturePlayerEndToEnd : public e2e::DevServerTest {
+  protected:
+    FixturePlayerEndToEnd() : DevServerTest(Registry(), kCode, {"--fixtures", FIXTURES_SAMPLE}) {
+        Net::SetLanguage("English");
+    }
+};
+
+TEST_F(FixturePlayerEndToEnd, AFixturePlayerLogsInToItsBalanceCardAndPendingWithdrawal) {
+    ASSERT_NO_FATAL_FAILURE(LogIn("+919812340001", "qa-pass1"));
+    MessageDict balance = Rest("GET", "/user/get_balance");
+    ASSERT_EQ(md::Int(balance, "code"), 200) << balance.dump() << Failure();
+    EXPECT_EQ(md::Decimal(balance, "balance"), 2500);
+
+    MessageDict cards = Rest("GET", "/user/bank_cards");
+    ASSERT_EQ(md::Array(cards, "queryset").size(), 1u) << cards.dump() << Failure();
+    const MessageDict& card = md::Array(cards, "queryset")[0];
+    EXPECT_EQ(md::Text(card, "actual_name"), "Asha Rao");
+    EXPECT_EQ(md::Text(card, "ifsc_code"), "NATB0001234");
+
+    MessageDict withdrawals = Rest("GET", "/user/withdrawals?p=1&p_size=10");
+    ASSERT_EQ(md::Array(withdrawals, "queryset").size(), 1u) << withdrawals.dump() << Failure();
+    const MessageDict& pending = md::Array(withdrawals, "queryset")[0];
+    EXPECT_EQ(md::Text(pending, "status"), "Wait");
+    EXPECT_EQ(md::Decimal(pending, "price"), 500);
+    EXPECT_EQ(md::Decimal(pending, "actual_price"), 470);
+
+    // And the wallet shows what the file says.
+    screen.Load("Scenes/Wallet");
+    ASSERT_TRUE(RunUntil([&] {
+        return screen.Find("balanceValueText") && screen.TextOf("balanceValueText") == Balance("2500");
+    })) << Failure();
+}
+
 }  // namespace
