@@ -185,7 +185,7 @@ class Loader {
 
         // A balance in the file is the one the player sees once loaded: the paid deposits are part of
         // it, and the pending withdrawals have taken their amounts from it as they do. Without one the
-        // player has what the paid deposits leave.
+        // player has what the paid deposits bring, and a withdrawal beyond that is refused.
         if (player.Has("balance")) {
             Minor paid = 0, withdrawn = 0;
             for (const Deposit& deposit : deposits)
@@ -308,14 +308,12 @@ void LoadFixtures(Services& services, const std::string& path) {
     if (!in) throw FixtureError(name + ": cannot be opened");
     std::stringstream text;
     text << in.rdbuf();
-    Json file = Json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
-    if (file.is_discarded()) {
-        // Parsed again for the parser's account of where it went wrong.
-        try {
-            file = Json::parse(text.str());
-        } catch (const Json::parse_error& error) {
-            throw FixtureError(name + ": not valid JSON: " + error.what());
-        }
+    Json file;
+    try {
+        file = Json::parse(text.str());
+    } catch (const Json::parse_error& error) {
+        // The parser's account says where it went wrong (line and column).
+        throw FixtureError(name + ": not valid JSON: " + error.what());
     }
     fixtures::Loader loader(services);
     try {
