@@ -1,6 +1,7 @@
 // The wallet against the development server: a deposit paid on the server's payment page shows
 // up in the balance and the recharge records; the first payment password, a new card, a withdrawal
-// to it, the amount held and the withdrawal record.
+// to it, the amount held and the withdrawal record; and a player the server was started with from
+// the sample fixtures, with its balance, card and pending withdrawal.
 #include <gtest/gtest.h>
 
 #include <chrono>
