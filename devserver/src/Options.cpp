@@ -11,7 +11,7 @@ constexpr const char* kUsage =
     "usage: devserver [--db PATH] [--otp CODE] [--seed N] [--app-version V] [--card-otp]\n"
     "                 [--port N] [--ws-port N] [--threads N] [--hash-iterations N] [--session-days N]\n"
     "                 [--operator-key KEY] [--viduvo-speed N] [--viduvo-grace SECONDS]\n"
-    "                 [--clock UNIX]\n"
+    "                 [--clock UNIX] [--fixtures FILE]\n"
     "  --db PATH            SQLite file (default in the user's data directory; :memory: keeps nothing)\n"
     "  --otp CODE           every one-time code is CODE (otherwise random codes are written to the log)\n"
     "  --seed N             seed of the games' cards, draws and simulated players\n"
@@ -30,7 +30,10 @@ constexpr const char* kUsage =
     "                       resume within SECONDS (default 30; 0 to 3600); after that the server plays\n"
     "                       the seat to the end of the match\n"
     "  --clock UNIX         the clock starts at Unix second UNIX and runs on from there (default: the\n"
-    "                       system's), so a test chooses the time of day\n";
+    "                       system's), so a test chooses the time of day\n"
+    "  --fixtures FILE      create the players (balances, cards, pending deposits and withdrawals,\n"
+    "                       invited members) and RozadoVe matches of the JSON file at start-up, once\n"
+    "                       per store; see devserver/fixtures/sample.json\n";
 
 template <typename T>
 bool ParseNumber(const std::string& text, T& out, T min, T max) {
@@ -93,6 +96,8 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
             options.operatorKey = value, ok = value.size() >= 8 && value.size() <= 128;
         else if (arg == "--clock")
             ok = ParseNumber<std::int64_t>(value, options.clockStart, 1, 253'402'300'799);  // to 9999
+        else if (arg == "--fixtures")
+            options.fixturesPath = value, ok = !value.empty();
         else if (arg == "--session-days")
             ok = ParseNumber(value, options.sessionDays, 1, 3650);
         else

@@ -24,6 +24,7 @@ struct Options {
     int viduVoSpeed = 1;          // ViduVo's time-outs and pauses run this many times faster
     int viduVoGraceSeconds = 30;  // a ViduVo seat waits this long for its player's socket to return
     std::int64_t clockStart = 0;  // Unix seconds the clock starts from (then runs on); 0: the system's
+    std::string fixturesPath;     // players and state loaded at start-up (Fixtures.h); none when empty
 };
 
 // Where the database lives by default: the user's data directory.

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "Fixtures.h"
 #include "accounts/Accounts.h"
 #include "accounts/Secrets.h"
 #include "games/GameClock.h"
@@ -198,6 +199,11 @@ void Server::Start() {
     AddWalletRoutes(impl.router);
     AddPromotionRoutes(impl.router);
     impl.AttachModules();
+    // After every game's tables exist and before anyone can ask for anything.
+    if (!services.options.fixturesPath.empty()) {
+        auto lock = services.db.Lock();
+        LoadFixtures(services, services.options.fixturesPath);
+    }
     impl.router.AddJson("GET", protocol::kDevPortsPath, Access::Public, [&impl](Call&) {
         Json games = Json::object();
         for (const protocol::GameEntry& game : protocol::kGames)

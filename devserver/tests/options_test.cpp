@@ -24,7 +24,8 @@ TEST(OptionsTest, ReadsEveryOption) {
         {"--db",          ":memory:",  "--otp",      "123456",         "--seed", "42",
          "--app-version", "1.0.10",    "--card-otp", "--port",         "0",      "--ws-port",
          "20000",         "--threads", "2",          "--session-days", "7",      "--operator-key",
-         "k3y-of-mine",   "--clock",   "1800000000", "--viduvo-grace", "0"});
+         "k3y-of-mine",   "--clock",   "1800000000", "--viduvo-grace", "0",      "--fixtures",
+         "qa.json"});
     ASSERT_TRUE(parsed.options) << parsed.message;
     EXPECT_EQ(parsed.options->dbPath, ":memory:");
     EXPECT_EQ(parsed.options->otp, "123456");
@@ -38,6 +39,7 @@ TEST(OptionsTest, ReadsEveryOption) {
     EXPECT_EQ(parsed.options->operatorKey, "k3y-of-mine");
     EXPECT_EQ(parsed.options->clockStart, 1800000000);
     EXPECT_EQ(parsed.options->viduVoGraceSeconds, 0);
+    EXPECT_EQ(parsed.options->fixturesPath, "qa.json");
 }
 
 TEST(OptionsTest, RefusesBadInputWithTheUsage) {
@@ -56,6 +58,7 @@ TEST(OptionsTest, RefusesBadInputWithTheUsage) {
         {"--clock", "2026-12-25"},
         {"--viduvo-grace", "3601"},
         {"--viduvo-grace", "-1"},
+        {"--fixtures", ""},
     };
     for (const auto& args : cases) {
         auto parsed = ParseOptions(args);

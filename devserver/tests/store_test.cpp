@@ -93,6 +93,31 @@ TEST_F(StoreTest, AStoreWithTheOldEscrowTableOpensAndItsStakesGoBackAtStartUp) {
     EXPECT_EQ(db.ScalarInt(0, "SELECT COUNT(*) FROM holds"), 0);
 }
 
+TEST_F(StoreTest, ATransactionInsideAnotherGoesBackAloneOrWithTheOuterOne) {
+    Database& db = server->services().db;
+    auto lock = db.Lock();
+    auto notices = [&] { return db.ScalarInt(-1, "SELECT COUNT(*) FROM notices"); };
+    auto add = [&] { db.Execute("INSERT INTO notices(content, changed_ts) VALUES ('x', 1)"); };
+    db.InTransaction([&] {
+        add();
+        EXPECT_THROW(db.InTransaction([&] {
+            add();
+            throw std::runtime_error("inner");
+        }),
+                     std::runtime_error);
+        db.InTransaction(add);
+    });
+    EXPECT_EQ(notices(), 3) << "the seeded notice, the outer one and the second inner one";
+    EXPECT_THROW(db.InTransaction([&] {
+        db.InTransaction(add);
+        throw std::runtime_error("outer");
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(notices(), 3) << "a finished inner transaction goes with its outer one";
+    db.InTransaction(add);
+    EXPECT_EQ(notices(), 4) << "the connection is out of every transaction again";
+}
+
 TEST_F(StoreTest, NoSecretIsStoredInTheClear) {
     std::string token = Register("+919000000302", "Pl4inText!");
     auto lock = server->services().db.Lock();

@@ -102,9 +102,9 @@ MessageDict DevServerTest::Rest(const std::string& method, const std::string& pa
     return reply.value_or(MessageDict::object());
 }
 
-void DevServerTest::LogIn() {
-    MessageDict body{{"mobile_number", "+919876543210"},
-                     {"password", "demo1234"},
+void DevServerTest::LogIn(const std::string& mobile, const std::string& password) {
+    MessageDict body{{"mobile_number", mobile},
+                     {"password", password},
                      {"is_app_login", "yes"},
                      {"verify_code", ""},
                      {"device_id", ""}};

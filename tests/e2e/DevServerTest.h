@@ -36,8 +36,9 @@ class DevServerTest : public ::testing::Test {
 
     // A REST call of the client's own transport; an empty object when no reply comes.
     MessageDict Rest(const std::string& method, const std::string& path, const MessageDict& body = {});
-    // The demonstration player, through the new-device step, stored as a login would.
-    void LogIn();
+    // A player (the demonstration player by default), through the new-device step, stored as a
+    // login would.
+    void LogIn(const std::string& mobile = "+919876543210", const std::string& password = "demo1234");
     // Whether a toast with exactly `text` shows up.
     bool Toasted(const std::string& text);
     // The server's log and the toasts shown, for a failed assertion.

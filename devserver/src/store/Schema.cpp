@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "accounts/Accounts.h"
 #include "accounts/Secrets.h"
 #include "wallet/Ledger.h"
 
@@ -254,12 +255,10 @@ void Seed(Services& services) {
                "00:00:00-05:59:59;06:00:00-11:59:59;12:00:00-17:59:59;18:00:00-23:59:59");
 
     std::string hash = HashPassword(DemoPlayer::kPassword, services.options.hashIterations);
-    db.Execute(
-        "INSERT INTO users(mobile, password_hash, payment_hash, nick_name, invite_code, create_timestamp) "
-        "VALUES (?, ?, '', 'Demo Player', 'DEMO01', ?)",
-        DemoPlayer::kMobile, hash, now);
+    std::int64_t demo =
+        CreatePlayer(db, NewPlayer{DemoPlayer::kMobile, hash, "Demo Player", 0, "DEMO01"}, now);
     // The starting balance is a ledger entry like any other, so the ledger sums to the balance.
-    PostTransaction(db, db.LastInsertId(), "HRE", DemoPlayer::kBalance, now);
+    PostTransaction(db, demo, "HRE", DemoPlayer::kBalance, now);
 }
 
 }  // namespace
