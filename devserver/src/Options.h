@@ -22,6 +22,7 @@ struct Options {
     int sessionDays = 30;         // a login token is refused (401) this long after the login
     std::string operatorKey;      // what the operator page asks for; random (and printed) when empty
     int viduVoSpeed = 1;          // ViduVo's time-outs and pauses run this many times faster
+    int viduVoGraceSeconds = 30;  // a ViduVo seat waits this long for its player's socket to return
     std::int64_t clockStart = 0;  // Unix seconds the clock starts from (then runs on); 0: the system's
 };
 

@@ -283,6 +283,61 @@ TEST_F(AviatorGameTest, ABetOrCashOutSentAgainWithItsSerialIsTakenOnce) {
     EXPECT_EQ(Spendable(), start + won - 100 * kMinorPerUnit);
 }
 
+// A player who connects mid-round is told the bet held in the round and its cash-out; the group
+// infos that go to everyone never carry it.
+TEST_F(AviatorGameTest, AConnectionMidRoundSeesThePlayersOwnBet) {
+    std::int64_t otherId = UserId(Register("+919800000004"));
+    auto opened = [&](std::int64_t userId) {
+        auto connection = std::make_shared<FakeConnection>(userId);
+        game->OnOpen(connection);
+        auto infos = connection->Take(WsServerMessageCmd::AviatorGroupInfo);
+        game->OnClose(connection);
+        EXPECT_EQ(infos.size(), 1u);
+        return infos.empty() ? Json() : infos[0];
+    };
+    PlayToStatus(12);
+    EXPECT_FALSE(opened(player->UserId()).contains("myBet")) << "no bet yet";
+    game->OnMessage(player, WsClientMessageCmd::AviatorBet,
+                    Json{{"period", std::to_string(game->Current().period)},
+                         {"betPrice", "100"},
+                         {"seed", "MySeed12345678901234"},
+                         {"oddNo", "1800000005AAAAAA"}});
+    ASSERT_EQ(player->Take(WsServerMessageCmd::AviatorBetResult).at(0)["status"], true);
+    Json held = opened(player->UserId());
+    EXPECT_EQ(held["period"], game->Current().period);
+    EXPECT_EQ(held["status"], game->Current().status);
+    ASSERT_TRUE(held.contains("myBet"));
+    EXPECT_EQ(AsMinor(held["myBet"]["betAmount"]), 100 * kMinorPerUnit);
+    EXPECT_EQ(held["myBet"]["oddNo"], "1800000005AAAAAA");
+    EXPECT_EQ(held["myBet"]["cashOut"], 0);
+    EXPECT_FALSE(held["myBet"].contains("cashAmount"));
+    EXPECT_FALSE(opened(otherId).contains("myBet")) << "another player's copy";
+
+    PlayToStatus(30);
+    std::optional<aviator::CoefficientPush> push;
+    do {
+        Play();
+        push = game->Current().lastPush;
+    } while (push && !push->flyEnd && push->hundredths < 120);
+    ASSERT_FALSE(push->flyEnd) << "the seeded round flies past 1.2x";
+    Json paid = CashOut(push->tag);
+    ASSERT_EQ(paid["cashSuccess"], 1);
+    Json cashed = opened(player->UserId())["myBet"];
+    EXPECT_EQ(cashed["cashOut"], 1);
+    EXPECT_EQ(cashed["coefficient"], paid["cashCoefficient"]);
+    EXPECT_EQ(cashed["cashAmount"], paid["cashAmount"]);
+    EXPECT_EQ(AsMinor(cashed["betAmount"]), 100 * kMinorPerUnit);
+
+    PlayToStatus(10);
+    EXPECT_FALSE(opened(player->UserId()).contains("myBet")) << "the bet was the last round's";
+    ASSERT_EQ(Bet("5")["status"], true);
+    EXPECT_EQ(opened(player->UserId())["myBet"]["oddNo"], "") << "a bet sent without a serial";
+
+    PlayToStatus(600);
+    for (const Json& info : player->Take(WsServerMessageCmd::AviatorGroupInfo))
+        EXPECT_FALSE(info.contains("myBet")) << info.dump();
+}
+
 TEST_F(AviatorGameTest, RefusedBetsAndCashOuts) {
     PlayToStatus(12);
     std::string period = std::to_string(game->Current().period);

@@ -31,6 +31,16 @@ bool IsSeed(const std::string& seed) {
     });
 }
 
+// A bet as the players list and the player's own copy of the group info show it.
+void AddStakeJson(Json& into, const Bettor& b) {
+    into["betAmount"] = MoneyJson(b.amount);
+    into["cashOut"] = b.CashedOut() ? 1 : 0;
+    if (b.CashedOut()) {
+        into["coefficient"] = CoefficientJson(b.cashHundredths);
+        into["cashAmount"] = MoneyJson(b.cashAmount);
+    }
+}
+
 }  // namespace
 
 AviatorGame::AviatorGame(Services& services, MillisClock millis)
@@ -179,7 +189,7 @@ void AviatorGame::OnOpen(const std::shared_ptr<GameConnection>& connection) {
     std::lock_guard<std::mutex> guard(_mMutex);
     _mConnections.push_back(connection);
     if (!_mRound) NewRound(_mMillis() / 100);
-    connection->Send(WsServerMessageCmd::AviatorGroupInfo, GroupInfo());
+    connection->Send(WsServerMessageCmd::AviatorGroupInfo, GroupInfo(connection->UserId()));
     if (!_mResults.empty()) connection->Send(WsServerMessageCmd::AviatorLatest60ResultList, ResultsJson());
     connection->Send(WsServerMessageCmd::AviatorPlayerStatusChanged, PlayersJson());
 }
@@ -242,6 +252,7 @@ Json AviatorGame::HandleBet(std::int64_t userId, const Json& payload) {
     bettor.userId = userId;
     bettor.amount = *amount;
     bettor.seed = seed;
+    bettor.serial = TextOr(payload, "oddNo");
     try {
         auto lock = _mServices.db.Lock();
         auto row = _mServices.db.Select("SELECT nick_name, avatar_index FROM users WHERE id = ?", userId);
@@ -292,24 +303,26 @@ Json AviatorGame::HandleCashOut(std::int64_t userId, const Json& payload) {
 
 // ---- messages ----
 
-Json AviatorGame::GroupInfo() const {
+Json AviatorGame::GroupInfo(std::optional<std::int64_t> mine) const {
     // The seed itself stays secret until the round is over; its digest binds the server to it.
-    return Json{{"period", _mRound->Period()},
-                {"serverSeed", SeedCommitment(_mRound->ServerSeed())},
-                {"status", _mRound->Status()}};
+    Json info{{"period", _mRound->Period()},
+              {"serverSeed", SeedCommitment(_mRound->ServerSeed())},
+              {"status", _mRound->Status()}};
+    // A player who comes back mid-round learns whether the bet sent before the drop was taken and
+    // whether it was cashed out.
+    if (const Bettor* b = mine ? _mRound->BetOf(*mine) : nullptr) {
+        Json bet{{"oddNo", b->serial}};
+        AddStakeJson(bet, *b);
+        info["myBet"] = std::move(bet);
+    }
+    return info;
 }
 
 Json AviatorGame::PlayersJson() const {
     Json players = Json::array();
     for (const Bettor& b : _mRound->Bettors()) {
-        Json p{{"nickName", b.nickName},
-               {"avatarIndex", b.avatarIndex},
-               {"betAmount", MoneyJson(b.amount)},
-               {"cashOut", b.CashedOut() ? 1 : 0}};
-        if (b.CashedOut()) {
-            p["coefficient"] = CoefficientJson(b.cashHundredths);
-            p["cashAmount"] = MoneyJson(b.cashAmount);
-        }
+        Json p{{"nickName", b.nickName}, {"avatarIndex", b.avatarIndex}};
+        AddStakeJson(p, b);
         players.push_back(std::move(p));
     }
     return Json{{"players", std::move(players)}};

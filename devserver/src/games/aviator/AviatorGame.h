@@ -73,7 +73,8 @@ class AviatorGame : public GameModule {
     Json HandleBet(std::int64_t userId, const Json& payload);
     Json HandleCashOut(std::int64_t userId, const Json& payload);
 
-    Json GroupInfo() const;
+    // With `mine`, the bet that player holds in the round, which only that player's copy carries.
+    Json GroupInfo(std::optional<std::int64_t> mine = std::nullopt) const;
     Json PlayersJson() const;
     Json ResultsJson() const;
     void Broadcast(int cmd, const Json& payload);

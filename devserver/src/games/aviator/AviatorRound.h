@@ -34,6 +34,7 @@ struct Bettor {
     int avatarIndex = 1;
     Minor amount = 0;
     std::string seed;
+    std::string serial;  // the client's serial the bet came with, if any
     bool simulated = false;
     std::int64_t autoCashOut = 0;     // simulated players: the coefficient they leave at (0: never)
     std::int64_t cashHundredths = 0;  // 0 while not cashed out

@@ -91,6 +91,7 @@ void ViduVoTables::Tick(std::int64_t nowMs) {
 }
 
 void ViduVoTables::Advance(Table& table, std::int64_t now) {
+    EndGraces(table, now);
     bool due = now >= table.deadline;
     bool simulatedDue = table.simAt != 0 && now >= table.simAt;
     switch (table.wait) {
@@ -110,6 +111,18 @@ void ViduVoTables::Advance(Table& table, std::int64_t now) {
             return;
         case Wait::Over:
             return;
+    }
+}
+
+void ViduVoTables::EndGraces(Table& table, std::int64_t now) {
+    for (Seat& seat : table.seats) {
+        if (!seat.awaySince || seat.autoPlayed || now < *seat.awaySince + _mTiming.graceMs) continue;
+        seat.autoPlayed = true;
+        _mServices.log("ViduVo table " + std::to_string(table.id) + ": " + ColourName(seat.colour) +
+                       " did not come back and is played by the server");
+        // A turn of the seat already waiting is played now: it has waited out the grace.
+        bool waiting = table.wait == Wait::Roll || table.wait == Wait::Choose;
+        if (waiting && table.game->Turn() == seat.colour) table.simAt = now;
     }
 }
 
@@ -138,7 +151,7 @@ void ViduVoTables::AskRoll(Table& table, std::int64_t now) {
     table.wait = Wait::Roll;
     table.deadline = now + _mTiming.rollMs;
     const Seat* seat = SeatOf(table, colour);
-    table.simAt = seat && seat->simulated ? now + _mTiming.thinkMs : 0;
+    table.simAt = seat && seat->ServerPlays() ? now + _mTiming.thinkMs : 0;
     Broadcast(table, WsServerMessageCmd::ViduVoNeedsPlayerRoll, Json{{"rollColor", ColourName(colour)}});
 }
 
@@ -151,7 +164,7 @@ void ViduVoTables::PlayRoll(Table& table, std::int64_t now) {
     table.wait = Wait::Choose;
     table.deadline = now + _mTiming.chooseMs;
     const Seat* seat = SeatOf(table, step.colour);
-    table.simAt = seat && seat->simulated ? now + _mTiming.thinkMs : 0;
+    table.simAt = seat && seat->ServerPlays() ? now + _mTiming.thinkMs : 0;
 }
 
 void ViduVoTables::PlayChoice(Table& table, int piece, std::int64_t now) {
@@ -208,7 +221,11 @@ void ViduVoTables::OnClose(const std::shared_ptr<GameConnection>& connection) {
     auto it = _mConnections.find(userId);
     if (it == _mConnections.end() || it->second.lock() != connection) return;  // a newer one took over
     _mConnections.erase(it);
-    if (Table* table = TableOf(userId); table && !table->Started()) LeaveBeforeStart(*table, userId);
+    Table* table = TableOf(userId);
+    if (!table) return;
+    if (!table->Started()) return LeaveBeforeStart(*table, userId);
+    Seat* seat = SeatOfUser(*table, userId);
+    if (!seat->autoPlayed) seat->awaySince = _mClock();
 }
 
 void ViduVoTables::OnMessage(const std::shared_ptr<GameConnection>& connection, int cmd,
@@ -273,7 +290,9 @@ void ViduVoTables::JoinNewTable(const std::shared_ptr<GameConnection>& connectio
     if (full) StartMatch(*table, _mClock());
 }
 
+// Within the grace the seat is the player's again; after it the player watches the server play it.
 void ViduVoTables::Rejoin(Table& table, const std::shared_ptr<GameConnection>& connection) {
+    SeatOfUser(table, connection->UserId())->awaySince.reset();
     connection->Send(WsServerMessageCmd::ViduVoPlayerJoin, Json{{"table", TableJson(table)}});
     if (table.wait == Wait::Roll)
         connection->Send(WsServerMessageCmd::ViduVoNeedsPlayerRoll,
@@ -292,6 +311,7 @@ void ViduVoTables::HandleRoll(const std::shared_ptr<GameConnection>& connection)
     if (!table || table->wait != Wait::Roll || !seat || seat->userId != connection->UserId())
         return SendError(connection, WsServerMessageCmd::ViduVoPlayerAction, "not_your_turn",
                          "It is not your turn to roll");
+    if (seat->autoPlayed) return RefuseAutoPlayed(connection);
     PlayRoll(*table, _mClock());
 }
 
@@ -301,6 +321,7 @@ void ViduVoTables::HandleChoose(const std::shared_ptr<GameConnection>& connectio
     const Seat* seat = table && table->Started() ? SeatOf(*table, table->game->Turn()) : nullptr;
     if (!table || table->wait != Wait::Choose || !seat || seat->userId != connection->UserId())
         return SendError(connection, kAction, "not_your_turn", "It is not your turn to move");
+    if (seat->autoPlayed) return RefuseAutoPlayed(connection);
     const Json* piece = payload.contains("pieceNumber") ? &payload["pieceNumber"] : nullptr;
     auto step = piece && piece->is_number_integer() ? table->game->Choose(piece->get<int>()) : std::nullopt;
     if (!step) return SendError(connection, kAction, "bad_piece", "This piece cannot move");
@@ -342,7 +363,9 @@ Json ViduVoTables::TableJson(const Table& table) const {
             json[colour + "_nick_name"] = seat.nickName;
             json[colour + "_avatar_index"] = seat.avatarIndex;
             json[colour + "_is_ready"] = 1;
-            json[colour + "_is_online"] = seat.simulated || IsConnected(seat.userId) ? 1 : 0;
+            // A seat the server plays for an absent player is not the player's to play.
+            json[colour + "_is_online"] =
+                seat.simulated || (IsConnected(seat.userId) && !seat.autoPlayed) ? 1 : 0;
         }
         for (int piece = 1; piece <= kPiecesPerColour; ++piece)
             json[colour + "_piece" + std::to_string(piece)] =
@@ -377,6 +400,17 @@ void ViduVoTables::Broadcast(const Table& table, int cmd, const Json& payload) {
 void ViduVoTables::SendError(const std::shared_ptr<GameConnection>& connection, int cmd,
                              const std::string& tag, const std::string& msg) {
     connection->Send(cmd, Json{{"errorTag", tag}, {"msg", msg}});
+}
+
+void ViduVoTables::RefuseAutoPlayed(const std::shared_ptr<GameConnection>& connection) {
+    SendError(connection, WsServerMessageCmd::ViduVoPlayerAction, "played_by_server",
+              "You were away too long: the server plays your seat to the end of the match");
+}
+
+ViduVoTables::Seat* ViduVoTables::SeatOfUser(Table& table, std::int64_t userId) {
+    for (Seat& seat : table.seats)
+        if (seat.userId == userId && !seat.simulated) return &seat;
+    return nullptr;
 }
 
 ViduVoTables::Table* ViduVoTables::TableOf(std::int64_t userId) {

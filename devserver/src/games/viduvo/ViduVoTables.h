@@ -3,7 +3,9 @@
 // after a few seconds with simulated players, escrows each player's stake when they join, and runs
 // the match on the Ludo rules with the turn time-outs (a roll 5 seconds, a choice 10, then the
 // server plays for the player). The winner is paid the pot less the house's share. A player who
-// leaves before the match starts is refunded; one who leaves after stays seated and is played for.
+// leaves before the match starts is refunded. One whose socket closes after keeps the seat for a
+// grace time, in which the time-outs play for them and a return resumes the match; after it the
+// server plays the seat to the end at a simulated player's pace, and the player is settled as any.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -31,7 +33,10 @@ struct Timing {
     int thinkMs = 1200;  // a simulated player's roll or choice
     int stepMs = 600;    // one step of a piece's animation on the screens
     int diceMs = 1000;   // the dice's roll on the screens
-    // Every wait divided by `speed`.
+    // How long a started match keeps the seat of a player whose socket closed. Not made faster:
+    // it is how long a phone may take to come back.
+    int graceMs = 30000;
+    // Every turn's wait divided by `speed`.
     static Timing Faster(int speed);
 };
 
@@ -77,6 +82,9 @@ class ViduVoTables : public GameModule {
         bool simulated = false;
         std::string nickName;
         int avatarIndex = 1;
+        std::optional<std::int64_t> awaySince;  // when the player's socket closed mid-match
+        bool autoPlayed = false;                // the grace ran out: the server plays the seat
+        bool ServerPlays() const { return simulated || autoPlayed; }
     };
     enum class Wait { Matching, Starting, Roll, Choose, Moving, Over };
     struct Table {
@@ -100,6 +108,7 @@ class ViduVoTables : public GameModule {
     void JoinNewTable(const std::shared_ptr<GameConnection>& connection, const LevelConfig& level);
 
     void Advance(Table& table, std::int64_t now);
+    void EndGraces(Table& table, std::int64_t now);
     void FillWithSimulated(Table& table);
     void StartMatch(Table& table, std::int64_t now);
     void AskRoll(Table& table, std::int64_t now);
@@ -114,7 +123,9 @@ class ViduVoTables : public GameModule {
     void Broadcast(const Table& table, int cmd, const Json& payload);
     void SendError(const std::shared_ptr<GameConnection>& connection, int cmd, const std::string& tag,
                    const std::string& msg);
+    void RefuseAutoPlayed(const std::shared_ptr<GameConnection>& connection);
     Table* TableOf(std::int64_t userId);
+    Seat* SeatOfUser(Table& table, std::int64_t userId);
     const Seat* SeatOf(const Table& table, Colour colour) const;
     bool IsConnected(std::int64_t userId) const;
     int NextDice();
