@@ -97,6 +97,8 @@ class LiveScreen : public ui::Behaviour {
     bool Reconnecting() const { return _mReconnecting; }
     // Attempts made since the connection was lost.
     int ReconnectAttempts() const { return _mAttempts; }
+    // Open again after a loss, and the message that carries the server's state not yet in.
+    bool AwaitingResync() const { return _mResync; }
 
   protected:
     explicit LiveScreen(std::string sceneKey);

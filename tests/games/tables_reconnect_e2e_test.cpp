@@ -52,7 +52,7 @@ TEST_F(TableEndToEnd, AfterACutEachTableResyncsItsRoundAndCountsTheStakeOnce) {
 
         ASSERT_NO_FATAL_FAILURE(CutSockets(c.key, 3));
         ASSERT_TRUE(RunUntil([&] { return BannerShown(); })) << Failure();
-        ASSERT_TRUE(RunUntil([&] { return !BannerShown(); })) << Failure();
+        ASSERT_TRUE(RunUntil([&] { return !BannerShown() && !table->AwaitingResync(); })) << Failure();
         // The balance read again after the table info: the server's, less the open stake.
         ASSERT_TRUE(RunUntil([&] {
             return widgets::HundredthsOf(screen.TextOf("balanceText")) == ServerBalance() - 10 * 100;
