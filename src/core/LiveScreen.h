@@ -124,7 +124,7 @@ class LiveScreen : public ui::Behaviour {
     // The socket is open again after a loss; what the server sends on connect follows. UI thread.
     virtual void OnReconnected() {}
     // True once after a reconnection, for the first message that carries the server's state: the
-    // screen rebuilds from it (and reads the balance again) rather than merging it. UI thread.
+    // screen rebuilds from it rather than merging it. UI thread.
     bool TakeResync();
     // Opens a new socket to the screen's endpoint (LiveScreenOf's OpenWebSocket).
     virtual void ReopenSocket() {}

@@ -78,9 +78,9 @@ TEST_F(AviatorReconnectTest, TheGroupInfoSentOnConnectSettlesTheBetThePlayerHold
         screen.Type("betAmountInput", "50");
         screen.Tap("startBetButton");
         if (c.acceptedBeforeTheDrop) Push(WsServerMessageCmd::AviatorBetResult, {{"status", true}});
+        size_t reads = CountOf("/user/get_balance");
         LoseAndReconnect();
         EXPECT_FALSE(BannerShown());
-        size_t reads = CountOf("/user/get_balance");
         MessageDict info = {{"period", kPeriod}, {"status", 31}};
         if (!c.myBet.is_null()) info["myBet"] = c.myBet;
         Push(WsServerMessageCmd::AviatorGroupInfo, info);

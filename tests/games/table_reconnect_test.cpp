@@ -128,11 +128,10 @@ TEST_F(TableReconnectTest, TheRoundIsRebuiltFromTheTableInfoSentOnConnect) {
         screen.Tap("andarAreaButton");  // 10, its answer lost with the connection
         live.Close("1006 lost");
         screen.Advance(0.6);
+        size_t reads = CountOf("/user/get_balance");
         AcceptAttempt();
         EXPECT_FALSE(BannerShown());
         EXPECT_TRUE(Interactable("andarAreaButton"));
-
-        size_t reads = CountOf("/user/get_balance");
         Push(WsServerMessageCmd::ZoRozTableInfo, {{"period", c.period},
                                                   {"banker", {{"nickName", "House"}, {"balance", "50000"}}},
                                                   {"canBet", {{"t", 1000}, {"a", 8000}, {"b", 7000}}},
@@ -152,12 +151,14 @@ TEST_F(TableReconnectTest, TheRoundIsRebuiltFromTheTableInfoSentOnConnect) {
     }
 }
 
+// The game's socket closes a session it refuses right after the upgrade, without a word: the
+// balance read as the socket opens hears the 401.
 TEST_F(TableReconnectTest, ASessionRefusedOnReconnectGoesToTheLoginScreen) {
     OpenInWindow();
     live.Close("1006 lost");
     screen.Advance(0.6);
     AcceptAttempt();
-    PushTableInfo("p1");
+    live.Close("1008 Invalid token, please log in again");
     Reply("/user/get_balance", {{"code", 401}, {"msg", "Unauthorized"}}, 401);
     screen.Frame();
     EXPECT_EQ(screen.engine.SceneName(), "Scenes/Login");

@@ -324,7 +324,6 @@ void AviatorScene::ResyncBet(const std::optional<MyBet>& bet, bool resync) {
         _mSentStake.reset();
         header.SetOpenStakes(engine(), 0);
     }
-    if (resync) ReloadUserBalance();
 }
 
 void AviatorScene::OnNewSecond(int64_t now) {

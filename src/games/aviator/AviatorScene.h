@@ -112,6 +112,8 @@ class AviatorScene : public core::LiveScreenOf<AviatorScene, widgets::Screen<cor
     // and the group info sent on connect says what the player holds.
     bool ReconnectsWhenLost() const override { return true; }
     void OnConnectionLost() override;
+    // The balance is read as soon as the socket is back (a refused session goes to the login screen).
+    void OnReconnected() override { ReloadUserBalance(); }
 
   private:
     void WireControls();

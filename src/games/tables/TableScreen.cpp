@@ -112,8 +112,7 @@ std::vector<std::string> TableScreen::OwnStakeKeys() {
 }
 
 void TableScreen::ResyncRound(const std::string& period, const std::optional<std::vector<int64_t>>& mine) {
-    bool resync = TakeResync();
-    if (resync && _mCurrentPeriod && *_mCurrentPeriod != period) {
+    if (TakeResync() && _mCurrentPeriod && *_mCurrentPeriod != period) {
         header.RoundSettled(engine());
         _mBets.ClearRound();
         _mBets.ResetUserTotals();
@@ -125,7 +124,6 @@ void TableScreen::ResyncRound(const std::string& period, const std::optional<std
         for (int64_t stake : *mine) units += stake;
         header.SetOpenStakes(engine(), units * 100);
     }
-    if (resync) ReloadUserBalance();
 }
 
 void TableScreen::SetGameIdle() {

@@ -60,7 +60,12 @@ class TableScreen : public widgets::Screen<core::LiveScreen> {
     // A table keeps its connection: while it reconnects, no chip, bet or seat request goes out.
     bool ReconnectsWhenLost() const override { return true; }
     void OnConnectionLost() override { SetBetControlsEnabled(false); }
-    void OnReconnected() override { SetBetControlsEnabled(true); }
+    // The balance is read as soon as the socket is back: a session the server no longer knows
+    // shows there (a 401 goes to the login screen) even when its socket says nothing.
+    void OnReconnected() override {
+        SetBetControlsEnabled(true);
+        ReloadUserBalance();
+    }
     // The controls that send a bet or a seat request; the chip buttons here.
     virtual void SetBetControlsEnabled(bool enabled);
     // The keys of the player's own stakes in the table info ("mine"), in the order of the areas;
@@ -73,7 +78,7 @@ class TableScreen : public widgets::Screen<core::LiveScreen> {
     // Before a table info's period is taken: after a reconnection a round the screen missed is
     // cleared away (OnMissedRound), and the player's stakes, when the message lists them, replace
     // the ones shown, so that a bet whose answer was lost with the connection counts as the
-    // server took it; then the balance is read again.
+    // server took it.
     void ResyncRound(const std::string& period, const std::optional<std::vector<int64_t>>& mine);
     // The table's own picture of a round start (cards face down), for a round missed while away.
     virtual void OnMissedRound() {}
