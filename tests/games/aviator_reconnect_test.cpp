@@ -85,6 +85,7 @@ TEST_F(AviatorReconnectTest, TheGroupInfoSentOnConnectSettlesTheBetThePlayerHold
         if (!c.myBet.is_null()) info["myBet"] = c.myBet;
         Push(WsServerMessageCmd::AviatorGroupInfo, info);
         EXPECT_EQ(scene()->HasBet(), c.hasBet);
+        EXPECT_FALSE(screen.IsActive("planeTakeOffAnimator")) << "the take-off was missed";
         EXPECT_EQ(screen.IsActive("getCashNowButton"), c.cashOutShown);
         EXPECT_EQ(Interactable("getCashNowButton"), c.hasBet && c.cashOutShown);
         ASSERT_EQ(CountOf("/user/get_balance"), reads + 1) << "the balance is read again";

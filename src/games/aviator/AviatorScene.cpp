@@ -298,7 +298,12 @@ void AviatorScene::ShowFlight(int status) {
     startBetButton->element().SetActive(false);
     waitingForNextImage->SetActive(false);
     Show(waitingForNextFlyText, false);
-    if (status != 30) return;
+    if (status != 30) {
+        // A flight joined after its take-off (a screen back from a lost connection) keeps no
+        // waiting plane on the runway.
+        if (!AnimatorRunning(planeTakeOffAnimator.get())) StopAndHide(planeTakeOffAnimator.get());
+        return;
+    }
     ShowAndStart(planeTakeOffAnimator.get());
     Invoke("DisablePlaneTakeOffAnimator", kPlaneAnimationSeconds, [this] { DisablePlaneTakeOffAnimator(); });
     SetAnimator(planeBackgroundAnimator.get(), true);
