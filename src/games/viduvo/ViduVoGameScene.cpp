@@ -1,7 +1,5 @@
 #include "games/viduvo/ViduVoGameScene.h"
 
-#include <utility>
-
 #include "core/LangSupport.h"
 #include "core/NetConfig.h"
 #include "core/NetWebSocket.h"
@@ -151,7 +149,6 @@ void ViduVoGameScene::HandleWebSocketConnected(const MessageDict&) {
                         {"levelJoinAmount", settings.GetString(Keys::ViduVoJoinLevelJoinAmount)},
                         {"checkPoint", "noready"}};
     // After a reconnection the same request finds the seat the server kept.
-    _mRejoining = TakeResync();
     Net::WebSocketSend(_mWebSocket, WsClientMessageCmd::ViduVoFindGameTable, find);
 }
 
@@ -173,8 +170,8 @@ void ViduVoGameScene::HandlePlayerJoin(const MessageDict& data) {
     auto table =
         ReadOrDrop("ViduVoPlayerJoin", [&] { return ReadTable(md::Object(data, "table"), _mGamePlayers); });
     if (!table) return;
-    bool matchGone = std::exchange(_mRejoining, false) && !_mGameTableStatus.empty() &&
-                     _mGameTableStatus != "wait" && table->status == "wait";
+    bool matchGone =
+        TakeResync() && !_mGameTableStatus.empty() && _mGameTableStatus != "wait" && table->status == "wait";
     if (matchGone) {
         // The seat was given up while the screen was away: the server seated the player at a new
         // table instead, which leaving gives back.

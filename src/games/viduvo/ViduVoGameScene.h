@@ -97,8 +97,6 @@ class ViduVoGameScene : public core::LiveScreenOf<ViduVoGameScene, widgets::Scre
     std::string _mSelfUserId;
     int _mGamePlayers = 2;
     std::string _mGameTableStatus;
-    // The table the server sends after a reconnection is the match resumed, or a new one.
-    bool _mRejoining = false;
     bool _mIsGameOver = false;
     std::optional<PlayerWinData> _mPlayerWinData;
     bool _mIsPlayFinalAudio = false;
