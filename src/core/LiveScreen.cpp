@@ -194,10 +194,6 @@ std::shared_ptr<WebSocketClient> LiveScreen::CreateScreenWebSocket(const std::st
     return CreateWebSocket(Net::WebSocketUrl(endpoint, engine().settings().GetString("user.token")));
 }
 
-}  // namespace core
-
-namespace core {
-
 // ---- keeping the connection ----
 
 void LiveScreen::SocketClosed() {
