@@ -11,7 +11,7 @@ constexpr const char* kUsage =
     "usage: devserver [--db PATH] [--otp CODE] [--seed N] [--app-version V] [--card-otp]\n"
     "                 [--port N] [--ws-port N] [--threads N] [--hash-iterations N] [--session-days N]\n"
     "                 [--operator-key KEY] [--viduvo-speed N] [--viduvo-grace SECONDS]\n"
-    "                 [--clock UNIX] [--fixtures FILE]\n"
+    "                 [--clock UNIX] [--fixtures FILE] [--qa]\n"
     "  --db PATH            SQLite file (default in the user's data directory; :memory: keeps nothing)\n"
     "  --otp CODE           every one-time code is CODE (otherwise random codes are written to the log)\n"
     "  --seed N             seed of the games' cards, draws and simulated players\n"
@@ -33,7 +33,9 @@ constexpr const char* kUsage =
     "                       system's), so a test chooses the time of day\n"
     "  --fixtures FILE      create the players (balances, cards, pending deposits and withdrawals,\n"
     "                       invited members) and RozadoVe matches of the JSON file at start-up, once\n"
-    "                       per store; see devserver/fixtures/sample.json\n";
+    "                       per store; see devserver/fixtures/sample.json\n"
+    "  --qa                 the operator page (and POST /dev/qa/next) chooses the games' next outcomes;\n"
+    "                       a round that plays one says so in its record. Never for real players\n";
 
 template <typename T>
 bool ParseNumber(const std::string& text, T& out, T min, T max) {
@@ -65,8 +67,8 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") return ParsedOptions{std::nullopt, kUsage, false};
-        if (arg == "--card-otp") {
-            options.cardOtp = true;
+        if (arg == "--card-otp" || arg == "--qa") {
+            (arg == "--qa" ? options.qa : options.cardOtp) = true;
             continue;
         }
         if (i + 1 >= args.size()) return fail("unknown option or missing value: " + arg);

@@ -11,6 +11,7 @@
 #include "games/GameClock.h"
 #include "http/Listeners.h"
 #include "operator/Operator.h"
+#include "operator/QaBench.h"
 #include "store/Schema.h"
 #include "wallet/Holds.h"
 #include "wallet/Promotion.h"
@@ -129,6 +130,7 @@ void Server::Impl::AttachModules() {
         [all](Services& s) {
             std::string html;
             for (const auto& module : all) html += module->OperatorSection(s);
+            if (s.options.qa) html += QaSection(all);
             return html;
         },
         [this](const std::string& key, int seconds) {
@@ -139,6 +141,7 @@ void Server::Impl::AttachModules() {
                 }
             return false;
         });
+    if (services.options.qa) AddQaRoutes(router, all);
     for (const protocol::GameEntry& game : protocol::kGames) {
         const auto& module = modules[static_cast<std::size_t>(game.id)];
         module->AddRoutes(router);

@@ -17,6 +17,7 @@ TEST(OptionsTest, DefaultsAreTheClientsDevelopmentEndpoints) {
     EXPECT_EQ(parsed.options->sessionDays, 30);
     EXPECT_EQ(parsed.options->clockStart, 0) << "the system's clock";
     EXPECT_EQ(parsed.options->viduVoGraceSeconds, 30);
+    EXPECT_FALSE(parsed.options->qa) << "outcomes are chosen only when asked for";
 }
 
 TEST(OptionsTest, ReadsEveryOption) {
@@ -25,7 +26,7 @@ TEST(OptionsTest, ReadsEveryOption) {
          "--app-version", "1.0.10",    "--card-otp", "--port",         "0",      "--ws-port",
          "20000",         "--threads", "2",          "--session-days", "7",      "--operator-key",
          "k3y-of-mine",   "--clock",   "1800000000", "--viduvo-grace", "0",      "--fixtures",
-         "qa.json"});
+         "qa.json",       "--qa"});
     ASSERT_TRUE(parsed.options) << parsed.message;
     EXPECT_EQ(parsed.options->dbPath, ":memory:");
     EXPECT_EQ(parsed.options->otp, "123456");
@@ -40,6 +41,7 @@ TEST(OptionsTest, ReadsEveryOption) {
     EXPECT_EQ(parsed.options->clockStart, 1800000000);
     EXPECT_EQ(parsed.options->viduVoGraceSeconds, 0);
     EXPECT_EQ(parsed.options->fixturesPath, "qa.json");
+    EXPECT_TRUE(parsed.options->qa);
 }
 
 TEST(OptionsTest, RefusesBadInputWithTheUsage) {

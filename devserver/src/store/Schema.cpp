@@ -230,6 +230,18 @@ INSERT INTO holds(user_id, game, round, amount, create_timestamp, escrow)
     SELECT user_id, 'viduvo', CAST(table_id AS TEXT), amount, create_timestamp, 1 FROM viduvo_escrows;
 DROP TABLE viduvo_escrows;
 )sql",
+    // The rounds that played an outcome the operator chose (--qa), and Aviator's own mark, which
+    // keeps such a round from passing for a verifiable one; ZazIz's the same for its draws.
+    R"sql(
+CREATE TABLE chosen_rounds(
+    game TEXT NOT NULL,
+    round TEXT NOT NULL,
+    outcome TEXT NOT NULL,
+    create_timestamp INTEGER NOT NULL,
+    PRIMARY KEY(game, round));
+ALTER TABLE aviator_rounds ADD COLUMN chosen INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE zaziz_draws ADD COLUMN chosen INTEGER NOT NULL DEFAULT 0;
+)sql",
 };
 
 void Seed(Services& services) {

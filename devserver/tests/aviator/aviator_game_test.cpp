@@ -412,6 +412,34 @@ TEST_F(AviatorGameTest, AFinishedRoundCanBeRecomputedFromItsDetail) {
     EXPECT_EQ(http().Get("/aviator/round_detail?period=" + std::to_string(period)).status, 401);
 }
 
+TEST_F(AviatorGameTest, AChosenCrashPointIsTheNextFlightsOnlyAndItsDetailOffersNoProof) {
+    Minor start = Balance(token);
+    PlayToStatus(21);  // late in the window: the chosen point waits for the take-off, not the next round
+    game->ChooseOutcome({{"crash", "1.00"}});
+    ASSERT_EQ(Bet("100")["status"], true);
+    const std::int64_t chosen = game->Current().period;
+    PlayToStatus(600);
+    ASSERT_EQ(game->Current().period, chosen);
+    ASSERT_TRUE(game->Current().lastPush);
+    EXPECT_EQ(game->Current().lastPush->hundredths, 100);
+    EXPECT_EQ(LedgerTypes().front(), "AVIL") << "lost at the take-off";
+    EXPECT_EQ(Balance(token), start - 100 * kMinorPerUnit);
+    EXPECT_EQ(game->ChosenOutcomes(), Json::array());
+
+    Json entity = http().Get("/aviator/round_detail?period=" + std::to_string(chosen), token).json["entity"];
+    EXPECT_EQ(entity["chosen"], 1);
+    EXPECT_EQ(AsMinor(entity["result"]), 100);
+    EXPECT_NE(entity["sha512hash"].get<std::string>().find("Chosen by the operator"), std::string::npos);
+    for (const char* key : {"server_seed", "hex", "decimal"}) EXPECT_EQ(entity[key], "") << key;
+
+    PlayToStatus(10);
+    const std::int64_t next = game->Current().period;
+    PlayToStatus(600);
+    Json drawn = http().Get("/aviator/round_detail?period=" + std::to_string(next), token).json["entity"];
+    EXPECT_FALSE(drawn.contains("chosen"));
+    EXPECT_EQ(AsMinor(drawn["result"]), RecomputedHundredths(drawn)) << "the next flight is the seeds' again";
+}
+
 TEST_F(AviatorGameTest, MyBetsListsFinishedRoundsNewestFirstByPage) {
     Minor start = Balance(token);
     std::vector<std::int64_t> periods;

@@ -4,6 +4,7 @@
 #include "TableFixture.h"
 #include "core/protocol/WsCommands.h"
 #include "core/protocol/WsEnvelope.h"
+#include "games/ChosenOutcomes.h"
 #include "games/zoroz/ZoRozTable.h"
 #include "wallet/Holds.h"
 #include "wallet/Ledger.h"
@@ -88,6 +89,39 @@ TEST_F(ZoRozTableTest, OutcomesAndWhatTheyPay) {
         }
         EXPECT_EQ(SignedLedgerSum(), Balance(token));
     }
+}
+
+TEST_F(ZoRozTableTest, ChosenResultsPlayOnceEachInTheNextRoundsInTheirOrder) {
+    auto client = Connect();
+    Next(*client, WsServerMessageCmd::ZoRozTableInfo);  // the table knows the connection
+    table->ChooseOutcome({{"result", "T"}});
+    table->ChooseOutcome({{"result", "A"}, {"andar", "12"}, {"bahar", "3"}});
+    table->ChooseOutcome({{"result", "B"}});
+    std::vector<std::string> periods;
+    for (const char* chosen : {"T", "A", "B"}) {
+        SCOPED_TRACE(chosen);
+        PlayTo(20);
+        Json dealt = Next(*client, WsServerMessageCmd::ZoRozLotteryResult);
+        periods.push_back(dealt["periodInfo"]["todayTimes"].get<std::string>());
+        EXPECT_EQ(dealt["result"], chosen);
+        int a = dealt["c1"]["n"].get<int>(), b = dealt["c2"]["n"].get<int>();
+        EXPECT_EQ(zoroz::ZoRozDeal::ResultOf(a, b), *chosen) << a << " against " << b;
+        if (*chosen == 'A') {
+            EXPECT_EQ(std::pair(a, b), std::pair(12, 3));
+        }
+    }
+    EXPECT_EQ(table->ChosenOutcomes(), Json::array());
+    PlayTo(20);  // a drawn round, kept out of the record
+    Json played;
+    {
+        auto lock = server->services().db.Lock();
+        played = ChosenRounds(server->services().db, Game::ZoRoz, 10);
+    }
+    ASSERT_EQ(played.size(), 3u) << played.dump();
+    EXPECT_EQ(played[0]["round"], periods[2]);
+    EXPECT_EQ(played[2]["round"], periods[0]);
+    EXPECT_EQ(played[2]["chosen"], (Json{{"result", "T"}}));
+    EXPECT_EQ(played[1]["chosen"], (Json{{"result", "A"}, {"andar", 12}, {"bahar", 3}}));
 }
 
 TEST_F(ZoRozTableTest, BetsAreRefusedWithAReason) {

@@ -84,6 +84,10 @@ void AviatorGame::PlayStep(std::int64_t tenth) {
         _mRound->PlaceBet(pending.bettor);
         return true;
     });
+    // The step of the take-off: a chosen crash point goes to the first round that takes off after
+    // it was queued.
+    if (_mStepInRound == kBettingSteps)
+        if (std::optional<std::int64_t> crash = _mChosen.Take()) _mRound->ChooseCrash(*crash);
     Step step = _mRound->Advance();
     // A round's phase comes before the coefficients it carries (the take-off before the first
     // one), and the fly-away coefficient before the status that ends the round.
@@ -176,11 +180,33 @@ void AviatorGame::KeepRound() {
     _mServices.db.Execute(
         "INSERT OR REPLACE INTO aviator_rounds(period, server_seed, avatar1, nickname1, seed1, avatar2, "
         "nickname2, "
-        "seed2, avatar3, nickname3, seed3, sha512hash, hex, decimal, result, end_timestamp) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        "seed2, avatar3, nickname3, seed3, sha512hash, hex, decimal, result, end_timestamp, chosen) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
         _mRound->Period(), _mRound->ServerSeed(), seats[0].avatar, seats[0].nickName, seats[0].seed,
         seats[1].avatar, seats[1].nickName, seats[1].seed, seats[2].avatar, seats[2].nickName, seats[2].seed,
-        crash.sha512hash, crash.hex, crash.decimal, crash.hundredths, _mServices.now());
+        crash.sha512hash, crash.hex, crash.decimal, crash.hundredths, _mServices.now(),
+        _mRound->Chosen() ? 1 : 0);
+    if (_mRound->Chosen())
+        RecordChosenRound(_mServices.db, kGame, std::to_string(_mRound->Period()),
+                          Json{{"crash", CoefficientText(crash.hundredths)}}, _mServices.now());
+}
+
+// ---- chosen outcomes ----
+
+Json AviatorGame::ChooseOutcome(const FormFields& fields) {
+    constexpr std::int64_t kMostHundredths = 100'000;
+    auto text = GivenField(fields, "crash");
+    if (!text) Refuse("Missing crash (a coefficient from 1.00 to 1000.00)");
+    std::optional<Minor> hundredths = ParseAmountText(*text);
+    if (!hundredths || *hundredths < 100 || *hundredths > kMostHundredths)
+        Refuse("Bad crash: " + text->substr(0, 40) + " (a coefficient from 1.00 to 1000.00)");
+    Json shown = {{"crash", CoefficientText(*hundredths)}};
+    _mChosen.Push(*hundredths, shown);
+    return shown;
+}
+
+std::string AviatorGame::ChosenOutcomeInputs() const {
+    return "<label>Crash at <input name=\"crash\" size=\"8\" placeholder=\"1.00\">x</label>";
 }
 
 // ---- players ----

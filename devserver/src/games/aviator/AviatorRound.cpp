@@ -63,6 +63,10 @@ Step AviatorRound::Advance() {
 }
 
 void AviatorRound::TakeOff() {
+    if (_mChosenCrash) {
+        _mCrash = CrashDerivation{.hundredths = *_mChosenCrash};
+        return;
+    }
     std::array<std::string, 3> seeds;
     auto first = SeedBettors();
     for (std::size_t i = 0; i < first.size(); ++i) seeds[i] = first[i]->seed;

@@ -84,6 +84,11 @@ class AviatorRound {
 
     Step Advance();
 
+    // Before the take-off: the crash point is `hundredths` instead of the seeds' (an outcome the
+    // operator chose), and the round has no derivation to check.
+    void ChooseCrash(std::int64_t hundredths) { _mChosenCrash = hundredths; }
+    bool Chosen() const { return _mChosenCrash.has_value(); }
+
     // Refusal text, or empty when the bet is taken.
     std::string PlaceBet(Bettor bettor);
     const Bettor* BetOf(std::int64_t userId) const;
@@ -102,6 +107,7 @@ class AviatorRound {
     bool _mPlayersChanged = false;
     std::vector<Bettor> _mBettors;
     std::optional<CrashDerivation> _mCrash;
+    std::optional<std::int64_t> _mChosenCrash;
     std::optional<CoefficientPush> _mLastPush;
     std::vector<std::pair<std::string, std::int64_t>> _mTags;  // this flight's tags and coefficients
 };

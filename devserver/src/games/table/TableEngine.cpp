@@ -169,6 +169,11 @@ void TableEngine::OpenResult() {
     Broadcast(_mConfig.codes.lotteryResult, result);
 }
 
+void TableEngine::MarkChosen(const Json& outcome) {
+    auto lock = _mServices.db.Lock();
+    RecordChosenRound(_mServices.db, _mConfig.game, _mPeriod, outcome, _mServices.now());
+}
+
 // ---- the settlement ----
 
 void TableEngine::Settle(std::int64_t t) {

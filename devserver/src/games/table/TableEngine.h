@@ -88,6 +88,8 @@ class TableEngine : public GameModule {
     virtual void OnSettled(const std::map<std::int64_t, Outcome>& outcomes) { (void)outcomes; }
 
     std::mt19937_64& Random() { return _mRandom; }
+    // From DrawResult: this round plays the operator's chosen `outcome`, which its record keeps.
+    void MarkChosen(const Json& outcome);
     Minor CapacityLeft(std::size_t area) const { return _mCapacity[area]; }
     // Locks the table for a game's own calls from outside (tests queueing draws).
     std::unique_lock<std::mutex> LockTable() { return std::unique_lock<std::mutex>(_mMutex); }
