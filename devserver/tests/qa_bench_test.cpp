@@ -35,7 +35,7 @@ TEST_F(QaBenchTest, OutcomesQueueBehindTheOperatorKeyFirstInFirstOut) {
 
     Reply page = Page();
     ASSERT_EQ(page.status, 200);
-    for (const char* game : {"zoroz", "zaruzudo", "dodivuzez", "aviator"})
+    for (const char* game : {"zoroz", "zaruzudo", "dodivuzez", "aviator", "zaziz", "viduvo"})
         EXPECT_NE(page.body.find("name=\"game\" value=\"" + std::string(game) + "\""), std::string::npos)
             << game;
     EXPECT_EQ(page.body.find("value=\"rozadove\""), std::string::npos)
@@ -89,6 +89,12 @@ TEST_F(QaBenchTest, BadValuesAreRefusedWithWhatTheFieldMayHold) {
         {"game=zaruzudo&winner=B&lucky=no&black=13%2F1+13%2F2+13%2F3&red=2%2F1+5%2F2+9%2F3",
          "make the lucky hit"},
         {"game=zaruzudo&winner=B&black=13%2F1+13%2F2+13%2F3&red=13%2F1+5%2F2+9%2F3", "the same card twice"},
+        {"game=zaziz&category=X&number=1", "Bad category: X (one of P, S, B, E)"},
+        {"game=zaziz&category=P&number=10", "Bad number: 10 (0 to 9)"},
+        {"game=zaziz&category=P", "Missing number"},
+        {"game=viduvo&dice=7", "Bad dice: 7"},
+        {"game=viduvo&dice=", "Bad dice"},
+        {"game=viduvo&dice=6+x", "Bad dice"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.form);

@@ -30,8 +30,13 @@ class ChosenQueue {
         _mQueue.emplace_back(std::move(outcome), std::move(shown));
     }
     std::optional<T> Take() {
+        return TakeIf([](const T&) { return true; });
+    }
+    // The first outcome when `fits` it; the queue as it was otherwise.
+    template <typename Fits>
+    std::optional<T> TakeIf(Fits fits) {
         std::lock_guard<std::mutex> guard(_mMutex);
-        if (_mQueue.empty()) return std::nullopt;
+        if (_mQueue.empty() || !fits(_mQueue.front().first)) return std::nullopt;
         T outcome = std::move(_mQueue.front().first);
         _mQueue.pop_front();
         return outcome;

@@ -299,6 +299,26 @@ TEST_F(ViduVoTablesTest, ATimedOutTurnIsPlayedForThePlayer) {
     EXPECT_EQ(moved[0]["table"]["red_piece" + moved[0]["actions"][0]["pieceNumber"].dump()], 1);
 }
 
+TEST_F(ViduVoTablesTest, ChosenDiceAreTheNextRollsOnlyAndEachIsRecorded) {
+    auto c = StartedMatch();
+    EXPECT_EQ(tables->ChooseOutcome({{"dice", "6, 3"}}), (Json{{"dice", {6, 3}}}));
+    std::vector<int> rolls;
+    for (int turn = 0; turn < 200 && rolls.size() < 3; ++turn) {
+        Wait(1'000);
+        for (const Json& action : Of(c->Take(), WsServerMessageCmd::ViduVoPlayerAction))
+            if (action.contains("rollNumber") && action["rollNumber"].get<int>() > 0)
+                rolls.push_back(action["rollNumber"].get<int>());
+    }
+    ASSERT_GE(rolls.size(), 3u);
+    EXPECT_EQ(rolls[0], 6);
+    EXPECT_EQ(rolls[1], 3);
+    EXPECT_EQ(tables->ChosenOutcomes(), Json::array());
+    auto lock = server->services().db.Lock();
+    Json played = ChosenRounds(server->services().db, Game::ViduVo, 10);
+    ASSERT_EQ(played.size(), 2u) << "the third roll is the dice's own";
+    EXPECT_EQ(played[1]["chosen"], (Json{{"dice", 6}}));
+}
+
 TEST_F(ViduVoTablesTest, OnlyThePlayerWhoseTurnItIsRollsAndChoosesAPieceTheRollMoves) {
     auto c = StartedMatch();
     auto choose = [&](const Json& piece) {

@@ -68,8 +68,29 @@ void ViduVoTables::RefundCutOffMatches() {
 }
 
 void ViduVoTables::QueueDice(std::vector<int> values) {
-    std::lock_guard<std::mutex> guard(_mMutex);
-    _mQueuedDice.insert(_mQueuedDice.end(), values.begin(), values.end());
+    for (int value : values) _mChosen.Push(value, Json{{"dice", value}});
+}
+
+Json ViduVoTables::ChooseOutcome(const FormFields& fields) {
+    constexpr std::size_t kMostRolls = 20;
+    std::string text = GivenField(fields, "dice").value_or("");
+    std::vector<int> values;
+    bool bad = false;
+    for (char c : text) {
+        if (c == ' ' || c == ',') continue;
+        bad = bad || c < '1' || c > '6';
+        values.push_back(c - '0');
+    }
+    // One digit a roll, so "66" is two sixes and "16" two rolls as well.
+    if (values.empty() || bad || values.size() > kMostRolls)
+        Refuse("Bad dice: " + text.substr(0, 40) + " (1 to " + std::to_string(kMostRolls) +
+               " rolls of 1 to 6, such as 6 6 3)");
+    QueueDice(values);
+    return Json{{"dice", values}};
+}
+
+std::string ViduVoTables::ChosenOutcomeInputs() const {
+    return "<label>Next dice <input name=\"dice\" size=\"10\" placeholder=\"6 6 3\"></label>";
 }
 
 std::size_t ViduVoTables::TableCount() {
@@ -156,7 +177,7 @@ void ViduVoTables::AskRoll(Table& table, std::int64_t now) {
 }
 
 void ViduVoTables::PlayRoll(Table& table, std::int64_t now) {
-    int value = NextDice();
+    int value = NextDice(table);
     TurnStep step = table.game->Roll(value);
     table.rollNumber = value;
     Broadcast(table, WsServerMessageCmd::ViduVoPlayerAction, ActionJson(table, step));
@@ -431,11 +452,14 @@ bool ViduVoTables::IsConnected(std::int64_t userId) const {
     return it != _mConnections.end() && !it->second.expired();
 }
 
-int ViduVoTables::NextDice() {
-    if (!_mQueuedDice.empty()) {
-        int value = _mQueuedDice.front();
-        _mQueuedDice.pop_front();
-        return value;
+int ViduVoTables::NextDice(const Table& table) {
+    ++_mRolls;
+    if (std::optional<int> chosen = _mChosen.Take()) {
+        auto lock = _mServices.db.Lock();
+        RecordChosenRound(_mServices.db, Game::ViduVo,
+                          "table " + std::to_string(table.id) + " roll " + std::to_string(_mRolls),
+                          Json{{"dice", *chosen}}, _mServices.now());
+        return *chosen;
     }
     return std::uniform_int_distribution<int>(1, 6)(_mRandom);
 }

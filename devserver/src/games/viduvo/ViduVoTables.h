@@ -68,8 +68,15 @@ class ViduVoTables : public GameModule {
     bool IsInTable(std::int64_t userId);
     // The tables not yet ended.
     std::size_t TableCount();
-    // For tests: the dice of the next rolls, instead of random ones.
+    // The dice of the next rolls, instead of random ones: chosen outcomes as the operator's form
+    // queues them.
     void QueueDice(std::vector<int> values);
+
+    // Field `dice`: the next rolls, 1 to 6 each, apart by blanks or commas ("6" or "6 6 3"), for
+    // whichever match rolls next.
+    Json ChooseOutcome(const FormFields& fields) override;
+    Json ChosenOutcomes() const override { return _mChosen.List(); }
+    std::string ChosenOutcomeInputs() const override;
 
   private:
     struct Seat {
@@ -128,7 +135,7 @@ class ViduVoTables : public GameModule {
     Seat* SeatOfUser(Table& table, std::int64_t userId);
     const Seat* SeatOf(const Table& table, Colour colour) const;
     bool IsConnected(std::int64_t userId) const;
-    int NextDice();
+    int NextDice(const Table& table);
     void SetSeated(std::int64_t userId, bool seated);
     void Escrow(std::int64_t userId, int tableId, Minor amount);
     void ReleaseEscrow(std::int64_t userId, int tableId, const char* type);
@@ -138,7 +145,8 @@ class ViduVoTables : public GameModule {
     MsClock _mClock;
     std::mutex _mMutex;
     std::mt19937_64 _mRandom;
-    std::deque<int> _mQueuedDice;
+    ChosenQueue<int> _mChosen;
+    int _mRolls = 0;  // every roll of every match, which names a chosen roll's record
     std::map<int, Table> _mTables;
     int _mNextTableId = 1;
     int _mNextSimulated = 0;
