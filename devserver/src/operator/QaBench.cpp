@@ -35,7 +35,7 @@ HttpResponse QueueNext(Call& call, const std::vector<std::shared_ptr<GameModule>
     }
 }
 
-HttpResponse Queue(Call& call, const std::vector<std::shared_ptr<GameModule>>& modules) {
+HttpResponse QueueListing(Call& call, const std::vector<std::shared_ptr<GameModule>>& modules) {
     Json queued = Json::object(), played = Json::object();
     for (const protocol::GameEntry& game : protocol::kGames)
         if (GameModule* module = ChoosingModule(modules, std::string(game.key))) {
@@ -51,7 +51,7 @@ void AddQaRoutes(Router& router, std::vector<std::shared_ptr<GameModule>> module
     router.AddPage("POST", "/dev/qa/next",
                    WithOperatorKey([modules](Call& call) { return QueueNext(call, modules); }));
     router.AddPage("GET", "/dev/qa/queue",
-                   WithOperatorKey([modules](Call& call) { return Queue(call, modules); }));
+                   WithOperatorKey([modules](Call& call) { return QueueListing(call, modules); }));
 }
 
 std::string QaSection(const std::vector<std::shared_ptr<GameModule>>& modules) {

@@ -64,7 +64,8 @@ Step AviatorRound::Advance() {
 
 void AviatorRound::TakeOff() {
     if (_mChosenCrash) {
-        _mCrash = CrashDerivation{.hundredths = *_mChosenCrash};
+        _mCrash.emplace();  // no hash: nothing derived it
+        _mCrash->hundredths = *_mChosenCrash;
         return;
     }
     std::array<std::string, 3> seeds;

@@ -91,8 +91,6 @@ class TableEngine : public GameModule {
     // From DrawResult: this round plays the operator's chosen `outcome`, which its record keeps.
     void MarkChosen(const Json& outcome);
     Minor CapacityLeft(std::size_t area) const { return _mCapacity[area]; }
-    // Locks the table for a game's own calls from outside (tests queueing draws).
-    std::unique_lock<std::mutex> LockTable() { return std::unique_lock<std::mutex>(_mMutex); }
 
   private:
     struct Seat {
