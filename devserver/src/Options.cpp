@@ -10,7 +10,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: devserver [--db PATH] [--otp CODE] [--seed N] [--app-version V] [--card-otp]\n"
     "                 [--port N] [--ws-port N] [--threads N] [--hash-iterations N] [--session-days N]\n"
-    "                 [--operator-key KEY] [--viduvo-speed N] [--clock UNIX]\n"
+    "                 [--operator-key KEY] [--viduvo-speed N] [--viduvo-grace SECONDS]\n"
+    "                 [--clock UNIX] [--fixtures FILE] [--qa]\n"
     "  --db PATH            SQLite file (default in the user's data directory; :memory: keeps nothing)\n"
     "  --otp CODE           every one-time code is CODE (otherwise random codes are written to the log)\n"
     "  --seed N             seed of the games' cards, draws and simulated players\n"
@@ -24,8 +25,17 @@ constexpr const char* kUsage =
     "  --session-days N     days a login lasts (default 30)\n"
     "  --operator-key KEY   what the operator page /dev/ asks for (default: random, printed at start-up)\n"
     "  --viduvo-speed N     ViduVo's turn time-outs and pauses run N times faster (default 1)\n"
+    "  --viduvo-grace SECONDS\n"
+    "                       a ViduVo player whose connection drops mid-match keeps the seat and may\n"
+    "                       resume within SECONDS (default 30; 0 to 3600); after that the server plays\n"
+    "                       the seat to the end of the match\n"
     "  --clock UNIX         the clock starts at Unix second UNIX and runs on from there (default: the\n"
-    "                       system's), so a test chooses the time of day\n";
+    "                       system's), so a test chooses the time of day\n"
+    "  --fixtures FILE      create the players (balances, cards, pending deposits and withdrawals,\n"
+    "                       invited members) and RozadoVe matches of the JSON file at start-up, once\n"
+    "                       per store; see devserver/fixtures/sample.json\n"
+    "  --qa                 the operator page (and POST /dev/qa/next) chooses the games' next outcomes;\n"
+    "                       a round that plays one says so in its record. Never for real players\n";
 
 template <typename T>
 bool ParseNumber(const std::string& text, T& out, T min, T max) {
@@ -57,8 +67,8 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") return ParsedOptions{std::nullopt, kUsage, false};
-        if (arg == "--card-otp") {
-            options.cardOtp = true;
+        if (arg == "--card-otp" || arg == "--qa") {
+            (arg == "--qa" ? options.qa : options.cardOtp) = true;
             continue;
         }
         if (i + 1 >= args.size()) return fail("unknown option or missing value: " + arg);
@@ -80,12 +90,16 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
             ok = ParseNumber(value, options.threads, 1, 64);
         else if (arg == "--viduvo-speed")
             ok = ParseNumber(value, options.viduVoSpeed, 1, 1000);
+        else if (arg == "--viduvo-grace")
+            ok = ParseNumber(value, options.viduVoGraceSeconds, 0, 3600);
         else if (arg == "--hash-iterations")
             ok = ParseNumber(value, options.hashIterations, 1, 10'000'000);
         else if (arg == "--operator-key")
             options.operatorKey = value, ok = value.size() >= 8 && value.size() <= 128;
         else if (arg == "--clock")
             ok = ParseNumber<std::int64_t>(value, options.clockStart, 1, 253'402'300'799);  // to 9999
+        else if (arg == "--fixtures")
+            options.fixturesPath = value, ok = !value.empty();
         else if (arg == "--session-days")
             ok = ParseNumber(value, options.sessionDays, 1, 3650);
         else

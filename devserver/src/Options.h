@@ -22,7 +22,10 @@ struct Options {
     int sessionDays = 30;         // a login token is refused (401) this long after the login
     std::string operatorKey;      // what the operator page asks for; random (and printed) when empty
     int viduVoSpeed = 1;          // ViduVo's time-outs and pauses run this many times faster
+    int viduVoGraceSeconds = 30;  // a ViduVo seat waits this long for its player's socket to return
     std::int64_t clockStart = 0;  // Unix seconds the clock starts from (then runs on); 0: the system's
+    std::string fixturesPath;     // players and state loaded at start-up (Fixtures.h); none when empty
+    bool qa = false;              // the operator may choose the games' next outcomes (/dev/qa/)
 };
 
 // Where the database lives by default: the user's data directory.

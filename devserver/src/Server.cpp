@@ -5,11 +5,13 @@
 #include <stdexcept>
 #include <thread>
 
+#include "Fixtures.h"
 #include "accounts/Accounts.h"
 #include "accounts/Secrets.h"
 #include "games/GameClock.h"
 #include "http/Listeners.h"
 #include "operator/Operator.h"
+#include "operator/QaBench.h"
 #include "store/Schema.h"
 #include "wallet/Holds.h"
 #include "wallet/Promotion.h"
@@ -128,6 +130,7 @@ void Server::Impl::AttachModules() {
         [all](Services& s) {
             std::string html;
             for (const auto& module : all) html += module->OperatorSection(s);
+            if (s.options.qa) html += QaSection(all);
             return html;
         },
         [this](const std::string& key, int seconds) {
@@ -138,6 +141,7 @@ void Server::Impl::AttachModules() {
                 }
             return false;
         });
+    if (services.options.qa) AddQaRoutes(router, all);
     for (const protocol::GameEntry& game : protocol::kGames) {
         const auto& module = modules[static_cast<std::size_t>(game.id)];
         module->AddRoutes(router);
@@ -198,6 +202,11 @@ void Server::Start() {
     AddWalletRoutes(impl.router);
     AddPromotionRoutes(impl.router);
     impl.AttachModules();
+    // After every game's tables exist and before anyone can ask for anything.
+    if (!services.options.fixturesPath.empty()) {
+        auto lock = services.db.Lock();
+        LoadFixtures(services, services.options.fixturesPath);
+    }
     impl.router.AddJson("GET", protocol::kDevPortsPath, Access::Public, [&impl](Call&) {
         Json games = Json::object();
         for (const protocol::GameEntry& game : protocol::kGames)

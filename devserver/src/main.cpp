@@ -52,6 +52,10 @@ int main(int argc, char** argv) {
                   << (options.otp.empty() ? "; one-time codes are written here"
                                           : "; every one-time code is fixed")
                   << std::endl;
+        if (options.qa)
+            std::cerr << "devserver: WARNING: chosen outcomes are on (--qa): the operator page and POST "
+                         "/dev/qa/next choose the games' next results; never run it so for real players"
+                      << std::endl;
         // With --ws-port 0 every socket has a port of its own; tools read them here.
         for (const protocol::GameEntry& game : protocol::kGames)
             if (game.HasSocket())

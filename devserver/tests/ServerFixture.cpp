@@ -49,9 +49,9 @@ std::string ServerFixture::Register(const std::string& mobile, const std::string
     return reply.Code() == 200 ? reply.json["user_info"]["token"].get<std::string>() : "";
 }
 
-std::string ServerFixture::LoginDemo() {
-    Json body{{"mobile_number", "+919876543210"},
-              {"password", "demo1234"},
+std::string ServerFixture::Login(const std::string& mobile, const std::string& password) {
+    Json body{{"mobile_number", mobile},
+              {"password", password},
               {"is_app_login", "yes"},
               {"verify_code", ""},
               {"device_id", ""}};

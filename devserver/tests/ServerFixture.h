@@ -27,13 +27,16 @@ class ServerFixture : public ::testing::Test {
 
     HttpClient& http() { return *_mHttp; }
     void Advance(std::int64_t seconds) { _mNow += seconds; }
+    std::int64_t Now() const { return _mNow; }
     std::vector<std::string> LogLines();
 
     // A new player through the code and registration requests; returns the token.
     std::string Register(const std::string& mobile, const std::string& password = "secret1",
                          const std::string& inviteCode = "");
-    // The demonstration player, through the new-device step.
-    std::string LoginDemo();
+    // A player through the new-device step; returns the token.
+    std::string Login(const std::string& mobile, const std::string& password);
+    // The demonstration player, likewise.
+    std::string LoginDemo() { return Login("+919876543210", "demo1234"); }
     std::int64_t UserId(const std::string& token);
     // Through the code and reset requests, as the wallet asks a player without one.
     void SetPaymentPassword(const std::string& token, const std::string& password);

@@ -39,9 +39,10 @@ class TableFixture : public ServerFixture {
         do Play(1);
         while (RoundSecond() != second);
     }
-    std::unique_ptr<WsClient> Connect() {
+    // A socket of the demonstration player, or of the player with `as`.
+    std::unique_ptr<WsClient> Connect(const std::string& as = "") {
         auto client = std::make_unique<WsClient>();
-        EXPECT_TRUE(client->Connect(server->GamePort(_mGame), "/?token=" + token));
+        EXPECT_TRUE(client->Connect(server->GamePort(_mGame), "/?token=" + (as.empty() ? token : as)));
         return client;
     }
     // The next frame with that command, skipping the others.

@@ -16,6 +16,8 @@ TEST(OptionsTest, DefaultsAreTheClientsDevelopmentEndpoints) {
     EXPECT_FALSE(parsed.options->cardOtp);
     EXPECT_EQ(parsed.options->sessionDays, 30);
     EXPECT_EQ(parsed.options->clockStart, 0) << "the system's clock";
+    EXPECT_EQ(parsed.options->viduVoGraceSeconds, 30);
+    EXPECT_FALSE(parsed.options->qa) << "outcomes are chosen only when asked for";
 }
 
 TEST(OptionsTest, ReadsEveryOption) {
@@ -23,7 +25,8 @@ TEST(OptionsTest, ReadsEveryOption) {
         {"--db",          ":memory:",  "--otp",      "123456",         "--seed", "42",
          "--app-version", "1.0.10",    "--card-otp", "--port",         "0",      "--ws-port",
          "20000",         "--threads", "2",          "--session-days", "7",      "--operator-key",
-         "k3y-of-mine",   "--clock",   "1800000000"});
+         "k3y-of-mine",   "--clock",   "1800000000", "--viduvo-grace", "0",      "--fixtures",
+         "qa.json",       "--qa"});
     ASSERT_TRUE(parsed.options) << parsed.message;
     EXPECT_EQ(parsed.options->dbPath, ":memory:");
     EXPECT_EQ(parsed.options->otp, "123456");
@@ -36,6 +39,9 @@ TEST(OptionsTest, ReadsEveryOption) {
     EXPECT_EQ(parsed.options->sessionDays, 7);
     EXPECT_EQ(parsed.options->operatorKey, "k3y-of-mine");
     EXPECT_EQ(parsed.options->clockStart, 1800000000);
+    EXPECT_EQ(parsed.options->viduVoGraceSeconds, 0);
+    EXPECT_EQ(parsed.options->fixturesPath, "qa.json");
+    EXPECT_TRUE(parsed.options->qa);
 }
 
 TEST(OptionsTest, RefusesBadInputWithTheUsage) {
@@ -52,6 +58,9 @@ TEST(OptionsTest, RefusesBadInputWithTheUsage) {
         {"--operator-key", "short"},
         {"--clock", "0"},
         {"--clock", "2026-12-25"},
+        {"--viduvo-grace", "3601"},
+        {"--viduvo-grace", "-1"},
+        {"--fixtures", ""},
     };
     for (const auto& args : cases) {
         auto parsed = ParseOptions(args);

@@ -69,11 +69,15 @@ TEST_F(StoreTest, AStoreWithTheOldEscrowTableOpensAndItsStakesGoBackAtStartUp) {
     Deposit(token, 300);
     std::int64_t userId = UserId(token);
     {
-        // The store as the previous version left it: ViduVo's escrows in a table of their own.
+        // The store as the version before the move left it: ViduVo's escrows in a table of their
+        // own, and none of the later additions (the chosen rounds).
         Database& db = server->services().db;
         auto lock = db.Lock();
         std::int64_t version = db.ScalarInt(0, "PRAGMA user_version");
         db.ExecScript(
+            "DROP TABLE chosen_rounds; ALTER TABLE aviator_rounds DROP COLUMN chosen; ALTER TABLE "
+            "zaziz_draws "
+            "DROP COLUMN chosen;"
             "ALTER TABLE holds DROP COLUMN escrow;"
             "CREATE TABLE viduvo_escrows(id INTEGER PRIMARY KEY, user_id INTEGER NOT NULL REFERENCES "
             "users(id), table_id INTEGER NOT NULL, amount INTEGER NOT NULL CHECK(amount > 0), "
@@ -82,7 +86,7 @@ TEST_F(StoreTest, AStoreWithTheOldEscrowTableOpensAndItsStakesGoBackAtStartUp) {
             "INSERT INTO viduvo_escrows(user_id, table_id, amount, create_timestamp) VALUES (?, 3, ?, 1)",
             userId, 10000);
         db.Execute("UPDATE users SET balance = balance - 10000 WHERE id = ?", userId);
-        db.ExecScript(("PRAGMA user_version = " + std::to_string(version - 1)).c_str());
+        db.ExecScript(("PRAGMA user_version = " + std::to_string(version - 2)).c_str());
     }
     Start();
     EXPECT_EQ(Balance(token), 30000);
@@ -91,6 +95,31 @@ TEST_F(StoreTest, AStoreWithTheOldEscrowTableOpensAndItsStakesGoBackAtStartUp) {
     Database& db = server->services().db;
     EXPECT_EQ(db.ScalarInt(0, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'viduvo_escrows'"), 0);
     EXPECT_EQ(db.ScalarInt(0, "SELECT COUNT(*) FROM holds"), 0);
+}
+
+TEST_F(StoreTest, ATransactionInsideAnotherGoesBackAloneOrWithTheOuterOne) {
+    Database& db = server->services().db;
+    auto lock = db.Lock();
+    auto notices = [&] { return db.ScalarInt(-1, "SELECT COUNT(*) FROM notices"); };
+    auto add = [&] { db.Execute("INSERT INTO notices(content, changed_ts) VALUES ('x', 1)"); };
+    db.InTransaction([&] {
+        add();
+        EXPECT_THROW(db.InTransaction([&] {
+            add();
+            throw std::runtime_error("inner");
+        }),
+                     std::runtime_error);
+        db.InTransaction(add);
+    });
+    EXPECT_EQ(notices(), 3) << "the seeded notice, the outer one and the second inner one";
+    EXPECT_THROW(db.InTransaction([&] {
+        db.InTransaction(add);
+        throw std::runtime_error("outer");
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(notices(), 3) << "a finished inner transaction goes with its outer one";
+    db.InTransaction(add);
+    EXPECT_EQ(notices(), 4) << "the connection is out of every transaction again";
 }
 
 TEST_F(StoreTest, NoSecretIsStoredInTheClear) {

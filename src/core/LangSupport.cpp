@@ -185,6 +185,7 @@ const std::map<std::string, std::string> _mPrTextMap{
     {"Click to Ready", "Toque para ficar pronto"},
     {"No Ready", "Não pronto"},
     {"The game starts now", "A partida começa agora"},
+    {"Your match could not be resumed", "Não foi possível retomar a sua partida"},
     {"The network connection was interrupted, please try again later",
      "A conexão de rede foi interrompida, tente novamente mais tarde"},
     {"Congratulations on your victory, you won ", "Parabéns pela vitória, você ganhou "},

@@ -1,9 +1,13 @@
 #include "core/LiveScreen.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <iterator>
 #include <map>
 
 #include "core/Utils.h"
+#include "ui/Controls.h"
 #include "ui/Engine.h"
 
 namespace core {
@@ -74,6 +78,9 @@ bool LiveScreen::DeliverSocketEvent(const WebSocketClient* socket, SocketEvent e
         LiveScreen* screen = live.screen;
         if (!socket || screen->_mSocket.get() != socket) continue;
         if (event == SocketEvent::Opened) {
+            // The base's step first, so that the screen's own open handler sees the connection back.
+            screen->AddAction(
+                {[screen](const MessageDict&) { screen->SocketOpened(); }, MessageDict::object()});
             if (screen->_mOnOpen) screen->AddAction({screen->_mOnOpen, MessageDict::object()});
         } else if (!screen->_mClosingAsked) {
             // Looked up again on the UI thread: the screen may be left before the frame runs it.
@@ -81,8 +88,7 @@ bool LiveScreen::DeliverSocketEvent(const WebSocketClient* socket, SocketEvent e
             std::uint64_t generation = live.generation;
             screen->AddAction({[sceneKey, generation](const MessageDict&) {
                                    LiveScreen* lost = LiveInstance(sceneKey);
-                                   if (lost && LiveGeneration(sceneKey) == generation)
-                                       lost->OnConnectionLost();
+                                   if (lost && LiveGeneration(sceneKey) == generation) lost->SocketClosed();
                                },
                                MessageDict::object()});
         }
@@ -166,7 +172,8 @@ void LiveScreen::CatchUpSecond() {
 }
 
 void LiveScreen::Update() {
-    CatchUpSecond();
+    // The round clock's displays stay as they were while the screen cannot hear the server.
+    if (!_mReconnecting) CatchUpSecond();
     BeforeActions();
     while (auto info = actionInfos.TryDequeue()) {
         engine().Guarded("WebSocket action", [&] { info->action(info->data); });
@@ -185,6 +192,113 @@ void LiveScreen::LogLine(const std::string& line) {
 
 std::shared_ptr<WebSocketClient> LiveScreen::CreateScreenWebSocket(const std::string& endpoint) {
     return CreateWebSocket(Net::WebSocketUrl(endpoint, engine().settings().GetString("user.token")));
+}
+
+// ---- keeping the connection ----
+
+void LiveScreen::SocketClosed() {
+    if (!ReconnectsWhenLost()) {
+        OnConnectionLost();
+        return;
+    }
+    if (_mReconnecting) {
+        ScheduleAttempt();  // the last attempt failed
+        return;
+    }
+    StartReconnecting();
+}
+
+void LiveScreen::StartReconnecting() {
+    _mReconnecting = true;
+    _mAttempts = 0;
+    ShowReconnectingBanner(true);
+    Invoke("OfferLobby", kOfferLobbySeconds, [this] { OfferLobby(); });
+    OnConnectionLost();
+    ScheduleAttempt();
+}
+
+void LiveScreen::ScheduleAttempt() {
+    if (_mJitterState == 0)
+        _mJitterState =
+            static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) | 1;
+    // xorshift: a spread of waits is all this needs.
+    _mJitterState ^= _mJitterState << 13;
+    _mJitterState ^= _mJitterState >> 7;
+    _mJitterState ^= _mJitterState << 17;
+    double unit = static_cast<double>(_mJitterState % 1'000'001) / 1'000'000;  // 0 to 1
+    std::size_t step =
+        std::min<std::size_t>(static_cast<std::size_t>(_mAttempts), std::size(kReconnectDelays) - 1);
+    double delay = kReconnectDelays[step] * (1 - kReconnectJitter + 2 * kReconnectJitter * unit);
+    ++_mAttempts;
+    CancelInvoke("Reconnect");
+    Invoke("Reconnect", delay, [this] {
+        LogLine("Reconnecting " + SceneKey() + ", attempt " + std::to_string(_mAttempts));
+        ReopenSocket();
+    });
+}
+
+void LiveScreen::SocketOpened() {
+    if (!_mReconnecting) return;
+    _mReconnecting = false;
+    _mResync = true;
+    CancelInvoke("Reconnect");
+    CancelInvoke("OfferLobby");
+    ShowReconnectingBanner(false);
+    LogLine("Reconnected " + SceneKey() + " after " + std::to_string(_mAttempts) + " attempts");
+    OnReconnected();
+}
+
+bool LiveScreen::TakeResync() {
+    return std::exchange(_mResync, false);
+}
+
+void LiveScreen::ShowReconnectingBanner(bool show) {
+    if (!show) {
+        if (_mBanner) engine().Destroy(_mBanner);
+        _mBanner = nullptr;
+        return;
+    }
+    if (_mBanner) return;
+    _mBanner = engine().Instantiate(kBannerTemplate, &element());
+    if (!_mBanner) return;
+    _mBanner->onTop = true;
+    engine().localization().Apply(*_mBanner, Net::_currentLanguage);
+    if (ui::Element* lobby = _mBanner->Find("backToLobbyButton")) {
+        lobby->SetActive(false);
+        if (auto* button = lobby->Get<ui::Button>())
+            button->onClick.AddListener([this] {
+                CloseScreenSocket();
+                engine().LoadScene("Scenes/Home");
+            });
+    }
+}
+
+void LiveScreen::OfferLobby() {
+    if (!_mBanner) return;
+    if (ui::Element* lobby = _mBanner->Find("backToLobbyButton")) lobby->SetActive(true);
+}
+
+void LiveScreen::OnApplicationFocus(bool hasFocus) {
+    if (!ReconnectsWhenLost()) return;
+    if (!hasFocus) {
+        _mAway = true;
+        _mAwaySince = engine().Time();
+        Invoke("CloseWhileAway", kAwaySeconds, [this] {
+            if (_mReconnecting) return;
+            CloseScreenSocket();
+            _mClosedWhileAway = true;
+        });
+        return;
+    }
+    if (!std::exchange(_mAway, false)) return;
+    CancelInvoke("CloseWhileAway");
+    // A window that slept through the wait comes back with engine time moved on but the call not
+    // yet run: the absence counts all the same.
+    bool away = _mClosedWhileAway || engine().Time() - _mAwaySince > kAwaySeconds;
+    _mClosedWhileAway = false;
+    if (!away || _mReconnecting) return;
+    CloseScreenSocket();
+    StartReconnecting();
 }
 
 }  // namespace core

@@ -79,6 +79,26 @@ class LiveScreen : public ui::Behaviour {
     // Leaving the screen, whichever way (back, a 401 to the login screen, another scene), closes
     // its socket.
     void OnDestroy() final;
+    // Away from the front for more than kAwaySeconds, a screen that reconnects closes its socket;
+    // back at the front it reconnects as after a lost connection.
+    void OnApplicationFocus(bool hasFocus) override;
+
+    // The waits between reconnection attempts, before jitter: the last one repeats.
+    static constexpr double kReconnectDelays[] = {0.5, 1, 2, 5, 10};
+    // Each wait is drawn within this fraction of its step, so that a crowd of players cut at once
+    // does not come back in one burst.
+    static constexpr double kReconnectJitter = 0.1;
+    // After this long without a connection the banner offers the way back to the lobby.
+    static constexpr double kOfferLobbySeconds = 60;
+    static constexpr double kAwaySeconds = 60;
+    static constexpr char kBannerTemplate[] = "Prefabs/ReconnectingBanner";
+
+    // True from a lost connection until the socket is open again. UI thread.
+    bool Reconnecting() const { return _mReconnecting; }
+    // Attempts made since the connection was lost.
+    int ReconnectAttempts() const { return _mAttempts; }
+    // Open again after a loss, and the message that carries the server's state not yet in.
+    bool AwaitingResync() const { return _mResync; }
 
   protected:
     explicit LiveScreen(std::string sceneKey);
@@ -93,8 +113,21 @@ class LiveScreen : public ui::Behaviour {
     virtual void BeforeActions() {}
     virtual void LiveUpdate() {}
     // The socket closed without the screen asking (the server went, the network dropped). The
-    // default runs the close handler bound with OnClose, if any. UI thread.
+    // default runs the close handler bound with OnClose, if any. For a screen that reconnects it
+    // runs once as the reconnecting state begins (and when the app returns after a long absence):
+    // the place to disable whatever would send into the dead socket. UI thread.
     virtual void OnConnectionLost();
+    // A screen that returns true is kept connected by the base: a lost connection (a close it did
+    // not ask for; a silent socket is left to the network layer's own time-outs) shows the
+    // reconnecting banner, freezes OnNewSecond and reopens the socket with growing waits.
+    virtual bool ReconnectsWhenLost() const { return false; }
+    // The socket is open again after a loss; what the server sends on connect follows. UI thread.
+    virtual void OnReconnected() {}
+    // True once after a reconnection, for the first message that carries the server's state: the
+    // screen rebuilds from it rather than merging it. UI thread.
+    bool TakeResync();
+    // Opens a new socket to the screen's endpoint (LiveScreenOf's OpenWebSocket).
+    virtual void ReopenSocket() {}
 
     // Makes `socket` the screen's own: only its open and close events reach the screen. UI thread.
     void AdoptSocket(std::shared_ptr<WebSocketClient> socket);
@@ -116,6 +149,21 @@ class LiveScreen : public ui::Behaviour {
   private:
     bool ClaimLiveInstance();
     void LogLine(const std::string& line);
+    void SocketClosed();
+    void SocketOpened();
+    void StartReconnecting();
+    void ScheduleAttempt();
+    void ShowReconnectingBanner(bool show);
+    void OfferLobby();
+
+    bool _mReconnecting = false;
+    bool _mResync = false;
+    bool _mAway = false;
+    bool _mClosedWhileAway = false;
+    int _mAttempts = 0;
+    double _mAwaySince = 0;
+    ui::Element* _mBanner = nullptr;
+    std::uint64_t _mJitterState = 0;
 
     std::string _mSceneKey;
     // Under the live screens' lock: the socket, whether its close was asked for, its handlers.
@@ -196,6 +244,7 @@ class LiveScreenOf : public Base {
     }
     // Closes the screen's socket; the screen does not hear it as a lost connection.
     void CloseWebSocket() { this->CloseScreenSocket(); }
+    void ReopenSocket() final { OpenWebSocket(); }
 
   private:
     // A binding outlives the screen that made it, and a frame queued just before a new screen

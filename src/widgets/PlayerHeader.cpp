@@ -1,5 +1,6 @@
 #include "widgets/PlayerHeader.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "core/LangSupport.h"
@@ -75,6 +76,11 @@ void PlayerHeader::StakeAccepted(ui::Engine& engine, int64_t hundredths) {
     constexpr int64_t kMaxStake = 1'000'000'000'000'000;
     if (hundredths <= 0 || hundredths > kMaxStake) return;
     _mOpenStakes += hundredths;
+    ShowBalance(engine.settings().GetString(Keys::UserBalance));
+}
+
+void PlayerHeader::SetOpenStakes(ui::Engine& engine, int64_t hundredths) {
+    _mOpenStakes = std::max<int64_t>(0, hundredths);
     ShowBalance(engine.settings().GetString(Keys::UserBalance));
 }
 

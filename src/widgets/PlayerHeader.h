@@ -37,6 +37,9 @@ class PlayerHeader {
     // The round is over: the server's next figure includes its stakes. A settlement's balance,
     // when it carries one, is stored (and shown by the next ShowUserInfoFromCache).
     void RoundSettled(ui::Engine& engine, const std::optional<std::string>& balance = std::nullopt);
+    // The stakes of the open round as the server lists them after a reconnection, in place of
+    // the ones counted here.
+    void SetOpenStakes(ui::Engine& engine, int64_t hundredths);
     int64_t OpenStakes() const { return _mOpenStakes; }
 
     ui::Ref<ui::Image> avatarImage;

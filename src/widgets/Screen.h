@@ -36,6 +36,7 @@ class Screen : public Base {
     // A round may have settled or a deposit been paid while the app was away, so a screen that
     // shows the balance reads it again; a screen with its own way of catching up overrides this.
     void OnApplicationFocus(bool hasFocus) override {
+        Base::OnApplicationFocus(hasFocus);
         if (hasFocus) ReloadUserBalance();
     }
     // Reads the player's balance and shows it; a screen without one shows nothing.

@@ -58,6 +58,11 @@ DevServerTest::~DevServerTest() {
     core::InstallEngine(nullptr);
 }
 
+void DevServerTest::FollowServerClock(int64_t startUnix) {
+    _mWallClock = true;
+    _mServerClock.emplace(startUnix * 1000, std::chrono::steady_clock::now());
+}
+
 bool DevServerTest::RunUntil(const std::function<bool()>& done, double seconds) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     int64_t lastFrame = 0;
@@ -70,7 +75,11 @@ bool DevServerTest::RunUntil(const std::function<bool()>& done, double seconds) 
         }
         // A frame moves the device clock by its length: set just behind the wall, it ends on it. A
         // slow machine gets fewer frames, never a device clock ahead of the server's.
-        int64_t wall = WallMillis();
+        int64_t wall = _mServerClock ? _mServerClock->first +
+                                           std::chrono::duration_cast<std::chrono::milliseconds>(
+                                               std::chrono::steady_clock::now() - _mServerClock->second)
+                                               .count()
+                                     : WallMillis();
         if (wall - lastFrame >= kFrameMillis) {
             screen.clock.SetUnixMillis(wall - kFrameMillis);
             screen.Frame();
@@ -102,9 +111,9 @@ MessageDict DevServerTest::Rest(const std::string& method, const std::string& pa
     return reply.value_or(MessageDict::object());
 }
 
-void DevServerTest::LogIn() {
-    MessageDict body{{"mobile_number", "+919876543210"},
-                     {"password", "demo1234"},
+void DevServerTest::LogIn(const std::string& mobile, const std::string& password) {
+    MessageDict body{{"mobile_number", mobile},
+                     {"password", password},
                      {"is_app_login", "yes"},
                      {"verify_code", ""},
                      {"device_id", ""}};

@@ -4,9 +4,12 @@
 // endpoints are wired to it for the test and restored afterwards.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DevServerProcess.h"
@@ -31,13 +34,18 @@ class DevServerTest : public ::testing::Test {
     // clock follows it and frames come at their real pace, so the client's round seconds are the
     // server's.
     void FollowWallClock() { _mWallClock = true; }
+    // The same for a server started with `--clock startUnix`: the device clock runs on from that
+    // second as from this call, which comes after the server reported its port, so the device clock
+    // is never ahead of the server's.
+    void FollowServerClock(int64_t startUnix);
     // The screens' sockets go to the ports the server reports, over the network thread.
     void UseGameSockets();
 
     // A REST call of the client's own transport; an empty object when no reply comes.
     MessageDict Rest(const std::string& method, const std::string& path, const MessageDict& body = {});
-    // The demonstration player, through the new-device step, stored as a login would.
-    void LogIn();
+    // A player (the demonstration player by default), through the new-device step, stored as a
+    // login would.
+    void LogIn(const std::string& mobile = "+919876543210", const std::string& password = "demo1234");
     // Whether a toast with exactly `text` shows up.
     bool Toasted(const std::string& text);
     // The server's log and the toasts shown, for a failed assertion.
@@ -54,6 +62,9 @@ class DevServerTest : public ::testing::Test {
     bool _mSavedDevMode = false;
     bool _mSockets = false;
     bool _mWallClock = false;
+    // The server's clock when it was started with --clock: its start in Unix milliseconds and the
+    // moment it reported its port.
+    std::optional<std::pair<int64_t, std::chrono::steady_clock::time_point>> _mServerClock;
 };
 
 }  // namespace e2e

@@ -1,6 +1,7 @@
 // The wallet against the development server: a deposit paid on the server's payment page shows
 // up in the balance and the recharge records; the first payment password, a new card, a withdrawal
-// to it, the amount held and the withdrawal record.
+// to it, the amount held and the withdrawal record; and a player the server was started with from
+// the sample fixtures, with its balance, card and pending withdrawal.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -225,6 +226,40 @@ TEST_F(WalletEndToEnd, WrongPaymentPasswordsAreToldAndThenTheLockOutWithItsWait)
     screen.Tap("submitButton");
     ASSERT_TRUE(Toasted("Too many wrong payment passwords; please try again in 15 minutes")) << Failure();
     EXPECT_TRUE(screen.IsActive("passwordInput")) << "the dialog stays open";
+}
+
+// The server started with the sample fixtures, as the README starts it for QA.
+class FixturePlayerEndToEnd : public e2e::DevServerTest {
+  protected:
+    FixturePlayerEndToEnd() : DevServerTest(Registry(), kCode, {"--fixtures", FIXTURES_SAMPLE}) {
+        Net::SetLanguage("English");
+    }
+};
+
+TEST_F(FixturePlayerEndToEnd, AFixturePlayerLogsInToItsBalanceCardAndPendingWithdrawal) {
+    ASSERT_NO_FATAL_FAILURE(LogIn("+919812340001", "qa-pass1"));
+    MessageDict balance = Rest("GET", "/user/get_balance");
+    ASSERT_EQ(md::Int(balance, "code"), 200) << balance.dump() << Failure();
+    EXPECT_EQ(md::Decimal(balance, "balance"), 2500);
+
+    MessageDict cards = Rest("GET", "/user/bank_cards");
+    ASSERT_EQ(md::Array(cards, "queryset").size(), 1u) << cards.dump() << Failure();
+    const MessageDict& card = md::Array(cards, "queryset")[0];
+    EXPECT_EQ(md::Text(card, "actual_name"), "Asha Rao");
+    EXPECT_EQ(md::Text(card, "ifsc_code"), "NATB0001234");
+
+    MessageDict withdrawals = Rest("GET", "/user/withdrawals?p=1&p_size=10");
+    ASSERT_EQ(md::Array(withdrawals, "queryset").size(), 1u) << withdrawals.dump() << Failure();
+    const MessageDict& pending = md::Array(withdrawals, "queryset")[0];
+    EXPECT_EQ(md::Text(pending, "status"), "Wait");
+    EXPECT_EQ(md::Decimal(pending, "price"), 500);
+    EXPECT_EQ(md::Decimal(pending, "actual_price"), 470);
+
+    // And the wallet shows what the file says.
+    screen.Load("Scenes/Wallet");
+    ASSERT_TRUE(RunUntil([&] {
+        return screen.Find("balanceValueText") && screen.TextOf("balanceValueText") == Balance("2500");
+    })) << Failure();
 }
 
 }  // namespace

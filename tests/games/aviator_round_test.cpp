@@ -165,6 +165,11 @@ TEST_F(AviatorTest, UnreadableRoundMessagesAreDroppedWhole) {
         {WsServerMessageCmd::AviatorGroupInfo, {{"period", "p2"}, {"status", "soon"}}},
         {WsServerMessageCmd::AviatorGroupInfo, {{"period", "p2"}}},
         {WsServerMessageCmd::AviatorGroupInfo, {{"period", "p2"}, {"status", 1e12}}},
+        {WsServerMessageCmd::AviatorGroupInfo,
+         {{"period", "p2"}, {"status", 31}, {"myBet", {{"betAmount", "lots"}, {"cashOut", 0}}}}},
+        {WsServerMessageCmd::AviatorGroupInfo,
+         {{"period", "p2"}, {"status", 31}, {"myBet", {{"betAmount", 10}, {"cashOut", 2}}}}},
+        {WsServerMessageCmd::AviatorGroupInfo, {{"period", "p2"}, {"status", 31}, {"myBet", 10}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.data.dump());

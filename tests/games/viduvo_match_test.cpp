@@ -254,17 +254,37 @@ TEST_F(ViduVoTest, TheMatchingReminderComesEveryFiveSecondsWhileMatching) {
     EXPECT_EQ(count(), 0u);
 }
 
-TEST_F(ViduVoTest, ALostConnectionSaysSoAndLeavesButAnOwnCloseIsQuiet) {
-    OpenMatch();
-    socket->ServerClose("1006");
-    screen.Frame();
-    EXPECT_TRUE(Toasted("The network connection was interrupted, please try again later"));
-    screen.Advance(3.4);
-    EXPECT_EQ(screen.engine.SceneName(), "Scenes/ViduVoGame");
-    screen.Advance(0.2);
-    EXPECT_EQ(screen.engine.SceneName(), "Scenes/Home");
-    EXPECT_TRUE(socket->CloseCalled());
+TEST_F(ViduVoTest, ALostConnectionResumesTheMatchTheServerKeptAndLeavesOnlyWhenItIsGone) {
+    struct Case {
+        const char* what;
+        const char* tableAfter;  // the status of the table the server sends back
+        const char* scene;       // where the player is 4 s after the answer
+    };
+    for (Case c : {Case{"the seat was kept", "playing", "Scenes/ViduVoGame"},
+                   Case{"the seat was given up", "wait", "Scenes/Home"}}) {
+        SCOPED_TRACE(c.what);
+        StartedMatch();
+        live.Close("1006");
+        EXPECT_TRUE(scene()->IsOffline());
+        EXPECT_TRUE(screen.IsActive("reconnectingBanner"));
+        screen.Advance(4);
+        EXPECT_EQ(screen.engine.SceneName(), "Scenes/ViduVoGame") << "the screen waits for the server";
+        socket = live.Open(protocol::GameId::ViduVo);
+        ASSERT_TRUE(socket);
+        screen.Frame();
+        EXPECT_FALSE(scene()->IsOffline());
+        EXPECT_EQ(screen.Find("reconnectingBanner"), nullptr);
+        Push(WsServerMessageCmd::ViduVoWebSocketConnected, MessageDict::object());
+        ASSERT_EQ(SentOf(WsClientMessageCmd::ViduVoFindGameTable).size(), 1u)
+            << "the same request finds the seat";
+        Push(WsServerMessageCmd::ViduVoPlayerJoin, {{"table", Table(c.tableAfter, {"red", "yellow"})}});
+        EXPECT_EQ(Toasted("Your match could not be resumed"), std::string(c.tableAfter) == "wait");
+        screen.Advance(4);
+        EXPECT_EQ(screen.engine.SceneName(), c.scene);
+    }
+}
 
+TEST_F(ViduVoTest, AServersRefusalLeavesWithoutReconnecting) {
     struct Case {
         int cmd;
         const char* scene;
@@ -277,7 +297,7 @@ TEST_F(ViduVoTest, ALostConnectionSaysSoAndLeavesButAnOwnCloseIsQuiet) {
         socket->ServerClose("1000");
         screen.Frame();
         EXPECT_TRUE(Toasted("Insufficient balance"));
-        EXPECT_FALSE(Toasted("The network connection was interrupted, please try again later")) << c.scene;
+        EXPECT_EQ(screen.Find("reconnectingBanner"), nullptr) << c.scene;
         screen.Advance(3.6);
         EXPECT_EQ(screen.engine.SceneName(), c.scene);
     }
@@ -292,7 +312,7 @@ TEST_F(ViduVoTest, ALateCloseOfAnotherGamesSocketNeverReachesTheMatch) {
     OpenMatch();
     zoRozSocket->ServerClose("1006");
     screen.Advance(4);
-    EXPECT_FALSE(Toasted("The network connection was interrupted, please try again later"));
+    EXPECT_EQ(screen.Find("reconnectingBanner"), nullptr);
     EXPECT_FALSE(scene()->IsOffline());
     EXPECT_EQ(screen.engine.SceneName(), "Scenes/ViduVoGame");
     live.Close("1006");  // its own socket, though, is heard

@@ -48,6 +48,15 @@ TEST_F(ZoRozMessagesTest, AMessageMissingAFieldOrOfTheWrongKindIsDroppedWhole) {
         {1002,
          R"({"period":{"x":1},"banker":{"nickName":"X","balance":1},"canBet":{"t":1,"a":1,"b":1},"desk":{}})",
          "ZoRozTableInfo", "period"},
+        {1002, R"({"period":"p1","banker":{"nickName":"X","balance":1},"canBet":{"t":1,"a":1,"b":1},"desk":{},
+                  "mine":{"a":"lots"}})",
+         "ZoRozTableInfo", "mine"},
+        {1002, R"({"period":"p1","banker":{"nickName":"X","balance":1},"canBet":{"t":1,"a":1,"b":1},"desk":{},
+                  "mine":{"a":-10}})",
+         "ZoRozTableInfo", "mine"},
+        {1002, R"({"period":"p1","banker":{"nickName":"X","balance":1},"canBet":{"t":1,"a":1,"b":1},"desk":{},
+                  "mine":10})",
+         "ZoRozTableInfo", "mine"},
         {1010, R"({"desk":[]})", "ZoRozSeatChanged", "desk"},
         {1014, R"({"success":false})", "ZoRozSitDownResult", "msg"},
         {1016, R"({"period":"p1","betResult":"A","oddNo":"x","betPrice":"ten","status":true})",
@@ -100,7 +109,7 @@ TEST_F(ZoRozMessagesTest, MangledMessagesNeverBreakTheScreen) {
     const std::vector<std::pair<int, MessageDict>> valid = {
         {1002, MessageDict::parse(
                    R"({"period":"p1","banker":{"nickName":"H","balance":1},"canBet":{"t":1,"a":2,"b":3},
-             "desk":{"l1":{"userId":3,"avatarIndex":2,"balance":5}}})")},
+             "desk":{"l1":{"userId":3,"avatarIndex":2,"balance":5}},"mine":{"a":10,"t":20}})")},
         {1010, MessageDict::parse(R"({"desk":{"r2":{"userId":"4","avatarIndex":1,"balance":"7.5"}}})")},
         {1014, MessageDict::parse(R"({"success":false,"msg":"no"})")},
         {1016, MessageDict::parse(

@@ -18,24 +18,14 @@ constexpr int kAvatarCount = 20;
 constexpr std::size_t kMaxNickName = 20;
 constexpr std::size_t kMaxMobileDigits = 15;
 
-// As typed, with the area code the client pre-fills: an optional "+" and 6 to 15 digits.
 std::string ReadMobile(Call& call) {
-    std::string mobile = Trim(call.BodyText("mobile_number"));
-    std::string digits = mobile.starts_with('+') ? mobile.substr(1) : mobile;
-    if (digits.size() < 6 || digits.size() > kMaxMobileDigits ||
-        digits.find_first_not_of("0123456789") != std::string::npos)
-        Refuse("Please enter a valid mobile number");
-    return mobile;
+    return CheckMobile(call.BodyText("mobile_number"));
 }
 
 std::size_t Utf8Length(const std::string& text) {
     std::size_t n = 0;
     for (unsigned char c : text) n += (c & 0xC0) != 0x80;
     return n;
-}
-
-std::int64_t UserByMobile(Database& db, const std::string& mobile) {
-    return db.ScalarInt(0, "SELECT id FROM users WHERE mobile = ?", mobile);
 }
 
 std::string NewSession(Call& call, std::int64_t userId) {
@@ -130,7 +120,7 @@ Json GetAppVersion(Call& call) {
 Json SendVerifyCode(Call& call) {
     std::string mobile = ReadMobile(call);
     std::string type = call.BodyText("verify_type");
-    std::int64_t userId = UserByMobile(call.db, mobile);
+    std::int64_t userId = PlayerByMobile(call.db, mobile);
     if (type == "register") {
         if (userId) Refuse("This mobile number is already registered");
     } else if (type == "reset_password") {
@@ -152,7 +142,7 @@ Json Register(Call& call) {
     std::string password = ReadNewPassword(call, "password", "The password must have 6 to 32 characters");
     std::string code = Trim(call.BodyText("verify_code"));
     std::string inviteCode = Trim(call.BodyTextOr("r_code", ""));
-    if (UserByMobile(call.db, mobile)) Refuse("This mobile number is already registered");
+    if (PlayerByMobile(call.db, mobile)) Refuse("This mobile number is already registered");
     std::int64_t fatherId = 0;
     if (!inviteCode.empty()) {
         fatherId = call.db.ScalarInt(0, "SELECT id FROM users WHERE invite_code = ?", inviteCode);
@@ -162,17 +152,7 @@ Json Register(Call& call) {
     int iterations = call.services.options.hashIterations;
     std::string hash = call.Unlocked([&] { return HashPassword(password, iterations); });
     return call.db.InTransaction([&] {
-        if (UserByMobile(call.db, mobile)) Refuse("This mobile number is already registered");
-        std::string invite;
-        do {
-            invite = RandomText(6, kInviteAlphabet);
-        } while (call.db.ScalarInt(0, "SELECT 1 FROM users WHERE invite_code = ?", invite));
-        std::string nick = "Player" + mobile.substr(mobile.size() - 4);
-        call.db.Execute(
-            "INSERT INTO users(mobile, password_hash, payment_hash, nick_name, invite_code, father_id, "
-            "create_timestamp) VALUES (?, ?, '', ?, ?, ?, ?)",
-            mobile, hash, nick, invite, fatherId, call.Now());
-        std::int64_t userId = call.db.LastInsertId();
+        std::int64_t userId = CreatePlayer(call.db, NewPlayer{mobile, hash, "", fatherId, ""}, call.Now());
         return Json{{"user_info", UserInfo(call.db, userId, NewSession(call, userId))}};
     });
 }
@@ -220,7 +200,7 @@ Json ResetPassword(Call& call) {
     std::string mobile = ReadMobile(call);
     std::string password = ReadNewPassword(call, "password", "The password must have 6 to 32 characters");
     std::string code = Trim(call.BodyText("verify_code"));
-    std::int64_t userId = UserByMobile(call.db, mobile);
+    std::int64_t userId = PlayerByMobile(call.db, mobile);
     if (!userId) Refuse("This mobile number is not registered");
     UseCode(call.services, mobile, code);
     int iterations = call.services.options.hashIterations;
@@ -353,8 +333,7 @@ Json ChangeNickName(Call& call) {
     std::int64_t avatar = call.BodyInt("avatar_index");
     std::string nick = Trim(call.BodyText("nick_name"));
     if (avatar < 1 || avatar > kAvatarCount) Refuse("Please choose one of the avatars");
-    if (ShowsNothing(nick)) Refuse("Nick name can't be empty");
-    if (Utf8Length(nick) > kMaxNickName) Refuse("The nick name can have at most 20 characters");
+    CheckNickName(nick);
     call.db.Execute("UPDATE users SET nick_name = ?, avatar_index = ? WHERE id = ?", nick, avatar,
                     call.UserId());
     return Json::object();
@@ -423,9 +402,47 @@ std::string ReadPassword(Call& call, const char* key) {
 }
 
 std::string ReadNewPassword(Call& call, const char* key, const char* refusal) {
-    std::string password = ReadPassword(call, key);
-    if (password.size() < kMinPassword || password.size() > kMaxPassword) Refuse(refusal);
+    std::string password = call.BodyText(key);
+    CheckNewPassword(password, refusal);
     return password;
+}
+
+void CheckNewPassword(const std::string& password, const char* refusal) {
+    if (password.find_first_of("\t\r\n") != std::string::npos)
+        Refuse("Control or invisible characters are not allowed");
+    if (password.size() < kMinPassword || password.size() > kMaxPassword) Refuse(refusal);
+}
+
+std::string CheckMobile(const std::string& text) {
+    std::string mobile = Trim(text);
+    std::string digits = mobile.starts_with('+') ? mobile.substr(1) : mobile;
+    if (digits.size() < 6 || digits.size() > kMaxMobileDigits ||
+        digits.find_first_not_of("0123456789") != std::string::npos)
+        Refuse("Please enter a valid mobile number");
+    return mobile;
+}
+
+void CheckNickName(const std::string& nick) {
+    if (ShowsNothing(nick)) Refuse("Nick name can't be empty");
+    if (Utf8Length(nick) > kMaxNickName) Refuse("The nick name can have at most 20 characters");
+}
+
+std::int64_t PlayerByMobile(Database& db, const std::string& mobile) {
+    return db.ScalarInt(0, "SELECT id FROM users WHERE mobile = ?", mobile);
+}
+
+std::int64_t CreatePlayer(Database& db, const NewPlayer& player, std::int64_t now) {
+    if (PlayerByMobile(db, player.mobile)) Refuse("This mobile number is already registered");
+    std::string invite = player.inviteCode;
+    while (invite.empty() || db.ScalarInt(0, "SELECT 1 FROM users WHERE invite_code = ?", invite))
+        invite = RandomText(6, kInviteAlphabet);
+    std::string nick =
+        player.nickName.empty() ? "Player" + player.mobile.substr(player.mobile.size() - 4) : player.nickName;
+    db.Execute(
+        "INSERT INTO users(mobile, password_hash, payment_hash, nick_name, invite_code, father_id, "
+        "create_timestamp) VALUES (?, ?, '', ?, ?, ?, ?)",
+        player.mobile, player.passwordHash, nick, invite, player.fatherId, now);
+    return db.LastInsertId();
 }
 
 bool CheckPassword(Call& call, PasswordKind kind, const std::string& mobile, const std::string& password,

@@ -19,6 +19,26 @@ void SendCode(Services& services, const std::string& mobile);
 void UseCode(Services& services, const std::string& mobile, const std::string& code);
 
 std::string MobileOf(Database& db, std::int64_t userId);
+// 0 when nobody has registered the number.
+std::int64_t PlayerByMobile(Database& db, const std::string& mobile);
+
+// As typed, with the area code the client pre-fills: an optional "+" and 6 to 15 digits, blanks
+// around them trimmed. Refused otherwise.
+std::string CheckMobile(const std::string& text);
+// Something that shows, and at most 20 characters.
+void CheckNickName(const std::string& nick);
+
+// A new player, as registration makes one: an invitation code of its own, no payment password, and
+// "Player" with the last four digits as the nick name when none is given. fatherId is the inviter
+// (0: nobody). Refuses a number that is registered already; run inside a transaction.
+struct NewPlayer {
+    std::string mobile;
+    std::string passwordHash;  // HashPassword's
+    std::string nickName;
+    std::int64_t fatherId = 0;
+    std::string inviteCode;  // a fresh one when empty
+};
+std::int64_t CreatePlayer(Database& db, const NewPlayer& player, std::int64_t now);
 
 // A password is hashed and compared exactly as sent, blanks included, wherever it is set or
 // checked: the stored hashes were all made of the text as sent. Line breaks and tabs, which no
@@ -26,6 +46,7 @@ std::string MobileOf(Database& db, std::int64_t userId);
 std::string ReadPassword(Call& call, const char* key);
 // A new one also has 6 to 32 characters; refusal says so otherwise.
 std::string ReadNewPassword(Call& call, const char* key, const char* refusal);
+void CheckNewPassword(const std::string& password, const char* refusal);
 
 // Five wrong passwords of one kind in 15 minutes lock that kind for the mobile number. The try is
 // counted before the hash is compared, so that guesses sent at once are held to the limit as

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "games/ChosenOutcomes.h"
 #include "games/GameHandler.h"
 #include "http/Api.h"
 
@@ -46,6 +47,17 @@ class GameModule : public GameHandler {
     virtual void Tick(GameTime now) { (void)now; }
     // After the clock has stopped, in the reverse order of creation.
     virtual void Stop() {}
+    // Chosen outcomes (only under --qa, through /dev/qa/): queues the game's next outcome from the
+    // operator's form fields and returns how the queue lists it; a bad value is refused (Refuse)
+    // with what the field may hold. The store is held, so a game takes no lock of its own here.
+    virtual Json ChooseOutcome(const FormFields& fields) {
+        (void)fields;
+        Refuse("This game has no chosen outcomes");
+    }
+    // What is queued, first first.
+    virtual Json ChosenOutcomes() const { return Json::array(); }
+    // The inputs of the game's form on the operator page (HTML); empty when it has none.
+    virtual std::string ChosenOutcomeInputs() const { return ""; }
     // What the game's socket sends a player whose token it refuses, before it closes with `reason`;
     // nothing by default.
     virtual std::optional<std::pair<int, Json>> TokenRefusal(const std::string& reason) const {

@@ -47,6 +47,9 @@ struct Refusal {
 // Whether a text would show as nothing: empty, or only blanks of any script and invisible
 // characters. Such a name is no name.
 bool ShowsNothing(std::string_view text);
+// A JSON string as every text a player sends is taken: refused when it holds control or invisible
+// characters (the blanks and line breaks around it are trimmed where it is read).
+const std::string& CheckedText(const Json& value);
 
 class Call {
   public:

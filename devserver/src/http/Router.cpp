@@ -67,14 +67,13 @@ bool HasHiddenCharacters(std::string_view text) {
     return false;
 }
 
-// Every text a player sends; the blanks and line breaks around it are trimmed where it is read.
+}  // namespace
+
 const std::string& CheckedText(const Json& value) {
     const auto& text = value.get_ref<const std::string&>();
     if (HasHiddenCharacters(Trim(text))) Refuse("Control or invisible characters are not allowed");
     return text;
 }
-
-}  // namespace
 
 bool ShowsNothing(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {

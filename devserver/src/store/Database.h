@@ -86,21 +86,28 @@ class Database {
         return query.Next() ? query.Int(0) : fallback;
     }
 
-    // Runs body inside one transaction: all of its writes land, or none when it throws.
+    // Runs body inside one transaction: all of its writes land, or none when it throws. Inside
+    // another transaction it is a savepoint of that one: a throw takes back the inner writes only,
+    // and the rest land or go with the outer transaction.
     template <typename Body>
     auto InTransaction(Body&& body) -> decltype(body()) {
-        ExecScript("BEGIN IMMEDIATE");
+        const bool nested = _mTransactionDepth > 0;
+        ExecScript(nested ? "SAVEPOINT inner" : "BEGIN IMMEDIATE");
+        struct Depth {
+            int& depth;
+            ~Depth() { --depth; }
+        } depth{++_mTransactionDepth};
         try {
             if constexpr (std::is_void_v<decltype(body())>) {
                 body();
-                ExecScript("COMMIT");
+                ExecScript(nested ? "RELEASE inner" : "COMMIT");
             } else {
                 auto result = body();
-                ExecScript("COMMIT");
+                ExecScript(nested ? "RELEASE inner" : "COMMIT");
                 return result;
             }
         } catch (...) {
-            ExecScript("ROLLBACK");
+            ExecScript(nested ? "ROLLBACK TO inner; RELEASE inner" : "ROLLBACK");
             throw;
         }
     }
@@ -121,6 +128,7 @@ class Database {
     std::mutex _mMutex;
     sqlite3* _mDb = nullptr;
     std::unordered_map<std::string, std::unique_ptr<CachedStatement>> _mCache;
+    int _mTransactionDepth = 0;  // InTransaction calls open on this connection
 };
 
 }  // namespace devserver

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "accounts/Accounts.h"
 #include "accounts/Secrets.h"
 #include "wallet/Ledger.h"
 
@@ -229,6 +230,18 @@ INSERT INTO holds(user_id, game, round, amount, create_timestamp, escrow)
     SELECT user_id, 'viduvo', CAST(table_id AS TEXT), amount, create_timestamp, 1 FROM viduvo_escrows;
 DROP TABLE viduvo_escrows;
 )sql",
+    // The rounds that played an outcome the operator chose (--qa), and Aviator's own mark, which
+    // keeps such a round from passing for a verifiable one; ZazIz's the same for its draws.
+    R"sql(
+CREATE TABLE chosen_rounds(
+    game TEXT NOT NULL,
+    round TEXT NOT NULL,
+    outcome TEXT NOT NULL,
+    create_timestamp INTEGER NOT NULL,
+    PRIMARY KEY(game, round));
+ALTER TABLE aviator_rounds ADD COLUMN chosen INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE zaziz_draws ADD COLUMN chosen INTEGER NOT NULL DEFAULT 0;
+)sql",
 };
 
 void Seed(Services& services) {
@@ -254,12 +267,10 @@ void Seed(Services& services) {
                "00:00:00-05:59:59;06:00:00-11:59:59;12:00:00-17:59:59;18:00:00-23:59:59");
 
     std::string hash = HashPassword(DemoPlayer::kPassword, services.options.hashIterations);
-    db.Execute(
-        "INSERT INTO users(mobile, password_hash, payment_hash, nick_name, invite_code, create_timestamp) "
-        "VALUES (?, ?, '', 'Demo Player', 'DEMO01', ?)",
-        DemoPlayer::kMobile, hash, now);
+    std::int64_t demo =
+        CreatePlayer(db, NewPlayer{DemoPlayer::kMobile, hash, "Demo Player", 0, "DEMO01"}, now);
     // The starting balance is a ledger entry like any other, so the ledger sums to the balance.
-    PostTransaction(db, db.LastInsertId(), "HRE", DemoPlayer::kBalance, now);
+    PostTransaction(db, demo, "HRE", DemoPlayer::kBalance, now);
 }
 
 }  // namespace

@@ -9,8 +9,6 @@ namespace devserver {
 
 namespace {
 
-constexpr int kMaxCards = 5;
-
 std::string RequiredText(Call& call, const char* key, const char* refusal) {
     std::string value = Trim(call.BodyText(key));
     if (ShowsNothing(value)) Refuse(refusal);
@@ -78,18 +76,11 @@ Json AddRecharge(Call& call) {
     std::string mobile = RequiredText(call, "pay_mobile", "Please enter your phone");
     std::string email = RequiredText(call, "pay_email", "Please enter your Email");
     std::string upi = RequiredText(call, "pay_upi_account", "Please enter your UPI account");
-    auto channel = call.db.Select("SELECT min_amount, max_amount FROM pay_channels WHERE key = ?", key);
-    if (!channel.Next()) Refuse("Unknown payment channel");
-    Minor min = channel.Int(0), max = channel.Int(1);
-    channel.Done();
-    if (price < min / kMinorPerUnit || price > max / kMinorPerUnit)
-        Refuse("The amount must be between " + MoneyText(min) + " and " + MoneyText(max));
-    std::string orderNo = RandomText(24, "0123456789abcdefghijklmnopqrstuvwxyz");
-    call.db.Execute(
-        "INSERT INTO recharges(user_id, channel_key, order_no, price, status, pay_name, pay_mobile, "
-        "pay_email, "
-        "pay_upi_account, create_timestamp) VALUES (?, ?, ?, ?, 'Wait', ?, ?, ?, ?, ?)",
-        call.UserId(), key, orderNo, price * kMinorPerUnit, name, mobile, email, upi, call.Now());
+    // Whole units; one beyond any channel's range stays beyond it.
+    Minor minor = price < 0 || price > INT64_MAX / kMinorPerUnit ? -1 : price * kMinorPerUnit;
+    std::string orderNo =
+        AddRechargeOrder(call.db, call.UserId(), key, minor, Payer{name, mobile, email, upi}, call.Now())
+            .orderNo;
     return Json{{"pay_url", "/shop/form_recharge?order_no=" + orderNo}, {"order_no", orderNo}};
 }
 
@@ -222,16 +213,14 @@ Json EditBankCard(Call& call) {
     std::string code = Trim(call.BodyTextOr("verify_code", ""));
     bool editing = call.Body().contains("id");
     std::int64_t cardId = editing ? call.BodyInt("id") : 0;
-    if (ifsc == "None")
-        CheckBrazilianDetails(upi);
-    else
-        CheckIndianDetails(ifsc, upi);
+    BankCard card{accountNumber, actualName, address, bankName, city, email, ifsc, mobile, province, upi};
+    CheckCardDetails(card);
     if (editing &&
         !call.db.ScalarInt(0, "SELECT 1 FROM bank_cards WHERE id = ? AND user_id = ? AND deleted = 0", cardId,
                            call.UserId()))
         Refuse("There is no such bank card");
     if (!editing && call.db.ScalarInt(0, "SELECT COUNT(*) FROM bank_cards WHERE user_id = ? AND deleted = 0",
-                                      call.UserId()) >= kMaxCards)
+                                      call.UserId()) >= kMaxBankCards)
         Refuse("You can keep at most 5 bank cards");
     if (call.services.options.cardOtp) UseCode(call.services, MobileOf(call.db, call.UserId()), code);
     if (editing) {
@@ -243,13 +232,7 @@ Json EditBankCard(Call& call) {
             accountNumber, actualName, address, bankName, city, email, ifsc, mobile, province, upi, cardId,
             call.UserId());
     } else {
-        call.db.Execute(
-            "INSERT INTO bank_cards(user_id, account_number, actual_name, address, bank_name, city, email, "
-            "ifsc_code, mobile_number, province, upi_account, create_timestamp) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-            call.UserId(), accountNumber, actualName, address, bankName, city, email, ifsc, mobile, province,
-            upi, call.Now());
-        cardId = call.db.LastInsertId();
+        cardId = InsertBankCard(call.db, call.UserId(), card, call.Now());
     }
     return Json{{"id", cardId}};
 }
@@ -272,44 +255,20 @@ Json AddWithdrawal(Call& call) {
     std::string password = ReadPassword(call, "password");
     std::string bankCode = Trim(call.BodyTextOr("bank_code", ""));
 
-    auto channel = call.db.Select("SELECT bank_code_group_id FROM withdrawal_channels WHERE key = ?", key);
-    if (!channel.Next()) Refuse("Unknown withdrawal channel");
-    std::int64_t bankGroup = channel.Int(0);
-    channel.Done();
-    if (bankGroup > 0) {
-        if (!call.db.ScalarInt(0, "SELECT 1 FROM banks WHERE group_id = ? AND code = ?", bankGroup, bankCode))
-            Refuse("Please choose a bank");
-    } else {
-        bankCode.clear();
-    }
-    if (!call.db.ScalarInt(0, "SELECT 1 FROM bank_cards WHERE id = ? AND user_id = ? AND deleted = 0", cardId,
-                           call.UserId()))
-        Refuse("No bank card, please add a bank card first");
-    auto amount = ParseAmountText(amountText);
-    if (!amount || *amount == 0) Refuse("Please enter a valid amount");
+    WithdrawalOrder order{key, cardId, bankCode, ParseAmountText(amountText).value_or(0)};
+    CheckWithdrawal(call.db, call.UserId(), order);
     auto user = call.db.Select("SELECT mobile, payment_hash FROM users WHERE id = ?", call.UserId());
     if (!user.Next()) Refuse("No such player", 404);
     std::string mobile = user.Text(0);
-    WithdrawalRule rule = WithdrawalRuleFor(mobile);
     std::string hash = user.Text(1);
     user.Done();
-    if (*amount < rule.minimum) Refuse("The minimum withdrawal is " + MoneyText(rule.minimum));
     if (hash.empty()) Refuse("Please set a payment password first");
     if (password.empty()) Refuse("Please enter your payment password");
     if (!CheckPassword(call, PasswordKind::Payment, mobile, password, hash)) Refuse("Wrong payment password");
 
-    Minor fee = WithdrawalFee(rule, *amount);
-    return call.db.InTransaction([&] {
-        // The amount is held at once; a rejection gives it back.
-        PostTransaction(call.db, call.UserId(), "WD", *amount, call.Now());
-        call.db.Execute(
-            "INSERT INTO withdrawals(user_id, channel_key, bank_card_id, bank_code, price, fee, status, "
-            "payout_status, create_timestamp) VALUES (?, ?, ?, ?, ?, ?, 'Wait', 'Wait', ?)",
-            call.UserId(), key, cardId, bankCode, *amount, fee, call.Now());
-        return Json{{"id", call.db.LastInsertId()},
-                    {"fee", MoneyJson(fee)},
-                    {"actual_price", MoneyJson(*amount - fee)}};
-    });
+    std::int64_t id = PostWithdrawal(call.db, call.UserId(), order, call.Now());
+    return Json{
+        {"id", id}, {"fee", MoneyJson(order.fee)}, {"actual_price", MoneyJson(order.amount - order.fee)}};
 }
 
 Json Withdrawals(Call& call) {
@@ -358,11 +317,83 @@ Json ResetPaymentPassword(Call& call) {
     UseCode(call.services, MobileOf(call.db, call.UserId()), code);
     int iterations = call.services.options.hashIterations;
     std::string hash = call.Unlocked([&] { return HashPassword(password, iterations); });
-    call.db.Execute("UPDATE users SET payment_hash = ? WHERE id = ?", hash, call.UserId());
+    SetPaymentPassword(call.db, call.UserId(), hash);
     return Json::object();
 }
 
 }  // namespace
+
+NewRecharge AddRechargeOrder(Database& db, std::int64_t userId, const std::string& channelKey, Minor price,
+                             const Payer& payer, std::int64_t now) {
+    auto channel = db.Select("SELECT min_amount, max_amount FROM pay_channels WHERE key = ?", channelKey);
+    if (!channel.Next()) Refuse("Unknown payment channel");
+    Minor min = channel.Int(0), max = channel.Int(1);
+    channel.Done();
+    if (price < min || price > max)
+        Refuse("The amount must be between " + MoneyText(min) + " and " + MoneyText(max));
+    std::string orderNo = RandomText(24, "0123456789abcdefghijklmnopqrstuvwxyz");
+    db.Execute(
+        "INSERT INTO recharges(user_id, channel_key, order_no, price, status, pay_name, pay_mobile, "
+        "pay_email, pay_upi_account, create_timestamp) VALUES (?, ?, ?, ?, 'Wait', ?, ?, ?, ?, ?)",
+        userId, channelKey, orderNo, price, payer.name, payer.mobile, payer.email, payer.upiAccount, now);
+    return NewRecharge{db.LastInsertId(), orderNo};
+}
+
+void CheckCardDetails(const BankCard& card) {
+    if (card.ifscCode == "None")
+        CheckBrazilianDetails(card.upiAccount);
+    else
+        CheckIndianDetails(card.ifscCode, card.upiAccount);
+}
+
+std::int64_t InsertBankCard(Database& db, std::int64_t userId, const BankCard& card, std::int64_t now) {
+    db.Execute(
+        "INSERT INTO bank_cards(user_id, account_number, actual_name, address, bank_name, city, email, "
+        "ifsc_code, mobile_number, province, upi_account, create_timestamp) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        userId, card.accountNumber, card.actualName, card.address, card.bankName, card.city, card.email,
+        card.ifscCode, card.mobileNumber, card.province, card.upiAccount, now);
+    return db.LastInsertId();
+}
+
+void CheckWithdrawal(Database& db, std::int64_t userId, WithdrawalOrder& order) {
+    auto channel =
+        db.Select("SELECT bank_code_group_id FROM withdrawal_channels WHERE key = ?", order.channelKey);
+    if (!channel.Next()) Refuse("Unknown withdrawal channel");
+    std::int64_t bankGroup = channel.Int(0);
+    channel.Done();
+    if (bankGroup > 0) {
+        if (!db.ScalarInt(0, "SELECT 1 FROM banks WHERE group_id = ? AND code = ?", bankGroup,
+                          order.bankCode))
+            Refuse("Please choose a bank");
+    } else {
+        order.bankCode.clear();
+    }
+    if (!db.ScalarInt(0, "SELECT 1 FROM bank_cards WHERE id = ? AND user_id = ? AND deleted = 0",
+                      order.cardId, userId))
+        Refuse("No bank card, please add a bank card first");
+    if (order.amount <= 0) Refuse("Please enter a valid amount");
+    WithdrawalRule rule = WithdrawalRuleFor(MobileOf(db, userId));
+    if (order.amount < rule.minimum) Refuse("The minimum withdrawal is " + MoneyText(rule.minimum));
+    order.fee = WithdrawalFee(rule, order.amount);
+}
+
+std::int64_t PostWithdrawal(Database& db, std::int64_t userId, const WithdrawalOrder& order,
+                            std::int64_t now) {
+    return db.InTransaction([&] {
+        // The amount is held at once; a rejection gives it back.
+        PostTransaction(db, userId, "WD", order.amount, now);
+        db.Execute(
+            "INSERT INTO withdrawals(user_id, channel_key, bank_card_id, bank_code, price, fee, status, "
+            "payout_status, create_timestamp) VALUES (?, ?, ?, ?, ?, ?, 'Wait', 'Wait', ?)",
+            userId, order.channelKey, order.cardId, order.bankCode, order.amount, order.fee, now);
+        return db.LastInsertId();
+    });
+}
+
+void SetPaymentPassword(Database& db, std::int64_t userId, const std::string& hash) {
+    db.Execute("UPDATE users SET payment_hash = ? WHERE id = ?", hash, userId);
+}
 
 WithdrawalRule WithdrawalRuleFor(const std::string& mobile) {
     if (mobile.starts_with("+55")) return {100 * kMinorPerUnit, 3 * kMinorPerUnit, 10 * kMinorPerUnit};

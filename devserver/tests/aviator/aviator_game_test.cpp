@@ -283,6 +283,61 @@ TEST_F(AviatorGameTest, ABetOrCashOutSentAgainWithItsSerialIsTakenOnce) {
     EXPECT_EQ(Spendable(), start + won - 100 * kMinorPerUnit);
 }
 
+// A player who connects mid-round is told the bet held in the round and its cash-out; the group
+// infos that go to everyone never carry it.
+TEST_F(AviatorGameTest, AConnectionMidRoundSeesThePlayersOwnBet) {
+    std::int64_t otherId = UserId(Register("+919800000004"));
+    auto opened = [&](std::int64_t userId) {
+        auto connection = std::make_shared<FakeConnection>(userId);
+        game->OnOpen(connection);
+        auto infos = connection->Take(WsServerMessageCmd::AviatorGroupInfo);
+        game->OnClose(connection);
+        EXPECT_EQ(infos.size(), 1u);
+        return infos.empty() ? Json() : infos[0];
+    };
+    PlayToStatus(12);
+    EXPECT_FALSE(opened(player->UserId()).contains("myBet")) << "no bet yet";
+    game->OnMessage(player, WsClientMessageCmd::AviatorBet,
+                    Json{{"period", std::to_string(game->Current().period)},
+                         {"betPrice", "100"},
+                         {"seed", "MySeed12345678901234"},
+                         {"oddNo", "1800000005AAAAAA"}});
+    ASSERT_EQ(player->Take(WsServerMessageCmd::AviatorBetResult).at(0)["status"], true);
+    Json held = opened(player->UserId());
+    EXPECT_EQ(held["period"], game->Current().period);
+    EXPECT_EQ(held["status"], game->Current().status);
+    ASSERT_TRUE(held.contains("myBet"));
+    EXPECT_EQ(AsMinor(held["myBet"]["betAmount"]), 100 * kMinorPerUnit);
+    EXPECT_EQ(held["myBet"]["oddNo"], "1800000005AAAAAA");
+    EXPECT_EQ(held["myBet"]["cashOut"], 0);
+    EXPECT_FALSE(held["myBet"].contains("cashAmount"));
+    EXPECT_FALSE(opened(otherId).contains("myBet")) << "another player's copy";
+
+    PlayToStatus(30);
+    std::optional<aviator::CoefficientPush> push;
+    do {
+        Play();
+        push = game->Current().lastPush;
+    } while (push && !push->flyEnd && push->hundredths < 120);
+    ASSERT_FALSE(push->flyEnd) << "the seeded round flies past 1.2x";
+    Json paid = CashOut(push->tag);
+    ASSERT_EQ(paid["cashSuccess"], 1);
+    Json cashed = opened(player->UserId())["myBet"];
+    EXPECT_EQ(cashed["cashOut"], 1);
+    EXPECT_EQ(cashed["coefficient"], paid["cashCoefficient"]);
+    EXPECT_EQ(cashed["cashAmount"], paid["cashAmount"]);
+    EXPECT_EQ(AsMinor(cashed["betAmount"]), 100 * kMinorPerUnit);
+
+    PlayToStatus(10);
+    EXPECT_FALSE(opened(player->UserId()).contains("myBet")) << "the bet was the last round's";
+    ASSERT_EQ(Bet("5")["status"], true);
+    EXPECT_EQ(opened(player->UserId())["myBet"]["oddNo"], "") << "a bet sent without a serial";
+
+    PlayToStatus(600);
+    for (const Json& info : player->Take(WsServerMessageCmd::AviatorGroupInfo))
+        EXPECT_FALSE(info.contains("myBet")) << info.dump();
+}
+
 TEST_F(AviatorGameTest, RefusedBetsAndCashOuts) {
     PlayToStatus(12);
     std::string period = std::to_string(game->Current().period);
@@ -355,6 +410,34 @@ TEST_F(AviatorGameTest, AFinishedRoundCanBeRecomputedFromItsDetail) {
 
     EXPECT_EQ(http().Get("/aviator/round_detail?period=12x", token).Code(), 400);
     EXPECT_EQ(http().Get("/aviator/round_detail?period=" + std::to_string(period)).status, 401);
+}
+
+TEST_F(AviatorGameTest, AChosenCrashPointIsTheNextFlightsOnlyAndItsDetailOffersNoProof) {
+    Minor start = Balance(token);
+    PlayToStatus(21);  // late in the window: the chosen point waits for the take-off, not the next round
+    game->ChooseOutcome({{"crash", "1.00"}});
+    ASSERT_EQ(Bet("100")["status"], true);
+    const std::int64_t chosen = game->Current().period;
+    PlayToStatus(600);
+    ASSERT_EQ(game->Current().period, chosen);
+    ASSERT_TRUE(game->Current().lastPush);
+    EXPECT_EQ(game->Current().lastPush->hundredths, 100);
+    EXPECT_EQ(LedgerTypes().front(), "AVIL") << "lost at the take-off";
+    EXPECT_EQ(Balance(token), start - 100 * kMinorPerUnit);
+    EXPECT_EQ(game->ChosenOutcomes(), Json::array());
+
+    Json entity = http().Get("/aviator/round_detail?period=" + std::to_string(chosen), token).json["entity"];
+    EXPECT_EQ(entity["chosen"], 1);
+    EXPECT_EQ(AsMinor(entity["result"]), 100);
+    EXPECT_NE(entity["sha512hash"].get<std::string>().find("Chosen by the operator"), std::string::npos);
+    for (const char* key : {"server_seed", "hex", "decimal"}) EXPECT_EQ(entity[key], "") << key;
+
+    PlayToStatus(10);
+    const std::int64_t next = game->Current().period;
+    PlayToStatus(600);
+    Json drawn = http().Get("/aviator/round_detail?period=" + std::to_string(next), token).json["entity"];
+    EXPECT_FALSE(drawn.contains("chosen"));
+    EXPECT_EQ(AsMinor(drawn["result"]), RecomputedHundredths(drawn)) << "the next flight is the seeds' again";
 }
 
 TEST_F(AviatorGameTest, MyBetsListsFinishedRoundsNewestFirstByPage) {

@@ -64,5 +64,20 @@ TEST_F(DodivuZezTableTest, ARoundDrawsABrandPaysItsMultipleAndListsItAfterTheCli
     EXPECT_EQ(LedgerTypes().front(), "LCW");
 }
 
+TEST_F(DodivuZezTableTest, AChosenBrandIsWhereTheNextRunStopsAndOnlyThere) {
+    auto client = Connect();
+    Next(*client, WsServerMessageCmd::DodivuZezTableInfo);  // the table knows the connection
+    PlayTo(13);
+    EXPECT_EQ(table->ChooseOutcome({{"brand", "lam"}}), (Json{{"brand", "lam"}}));
+    PlayTo(14);
+    EXPECT_EQ(Next(*client, WsServerMessageCmd::DodivuZezLotteryResult)["result"], "lam");
+    PlayTo(14);
+    Next(*client, WsServerMessageCmd::DodivuZezLotteryResult);
+    auto lock = server->services().db.Lock();
+    Json played = ChosenRounds(server->services().db, Game::DodivuZez, 10);
+    ASSERT_EQ(played.size(), 1u) << "the next round is drawn again";
+    EXPECT_EQ(played[0]["chosen"], (Json{{"brand", "lam"}}));
+}
+
 }  // namespace
 }  // namespace devserver::test

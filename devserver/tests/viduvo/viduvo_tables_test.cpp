@@ -81,6 +81,16 @@ class ViduVoTablesTest : public ServerFixture {
         return c;
     }
 
+    // Waits until `c` is asked for the roll of `colour`, and forgets what came before.
+    void WaitForRoll(FakeConnection& c, const std::string& colour) {
+        for (int i = 0; i < 2000; ++i) {
+            for (const Json& ask : Of(c.Take(), WsServerMessageCmd::ViduVoNeedsPlayerRoll))
+                if (ask["rollColor"] == colour) return;
+            Wait(100);
+        }
+        ADD_FAILURE() << "no roll of " << colour;
+    }
+
     std::int64_t ms = 1'000'000;
     std::shared_ptr<ViduVoTables> tables;
     std::string token;
@@ -179,6 +189,70 @@ TEST_F(ViduVoTablesTest, LeavingBeforeTheStartRefundsTheStakeAndAfterItDoesNot) 
     EXPECT_EQ(Balance(token), before - 1000);
 }
 
+// A player whose socket closed mid-match and who comes back within the grace plays the seat again:
+// the server waits for the player's roll, as for any player present.
+TEST_F(ViduVoTablesTest, AReturnWithinTheGraceResumesTheSeat) {
+    const viduvo::Timing timing;
+    auto c = StartedMatch();
+    tables->OnClose(c);
+    Wait(timing.graceMs - 1);  // the time-outs play red's turns meanwhile
+    auto back = Open(token);
+    Find(back);
+    auto joined = Of(back->Take(), WsServerMessageCmd::ViduVoPlayerJoin);
+    ASSERT_EQ(joined.size(), 1u);
+    EXPECT_EQ(joined[0]["table"]["status"], "playing");
+    EXPECT_EQ(joined[0]["table"]["red_is_online"], 1);
+    EXPECT_EQ(joined[0]["table"]["red_user_id"], std::to_string(UserId(token)));
+
+    Wait(2);  // past the grace the closed socket started
+    WaitForRoll(*back, "red");
+    Wait(timing.thinkMs);
+    EXPECT_TRUE(Of(back->Take(), WsServerMessageCmd::ViduVoPlayerAction).empty())
+        << "the server does not play a seat whose player is back";
+    tables->OnMessage(back, WsClientMessageCmd::ViduVoPlayerRequestRoll, Json::object());
+    auto rolled = Of(back->Take(), WsServerMessageCmd::ViduVoPlayerAction);
+    ASSERT_EQ(rolled.size(), 1u);
+    EXPECT_EQ(rolled[0]["rollColor"], "red");
+    EXPECT_FALSE(rolled[0].contains("errorTag"));
+}
+
+// Past the grace the server plays the absent player's seat at a simulated player's pace to the end of
+// the match, and settles the player as any other; a return after it only watches.
+TEST_F(ViduVoTablesTest, AfterTheGraceTheServerPlaysTheSeatToTheEnd) {
+    const viduvo::Timing timing;
+    auto c = StartedMatch();
+    tables->OnClose(c);
+    Wait(timing.graceMs);
+    EXPECT_TRUE(tables->IsInTable(UserId(token)));
+
+    auto back = Open(token);
+    Find(back);
+    auto joined = Of(back->Take(), WsServerMessageCmd::ViduVoPlayerJoin);
+    ASSERT_EQ(joined.size(), 1u);
+    EXPECT_EQ(joined[0]["table"]["status"], "playing");
+    EXPECT_EQ(joined[0]["table"]["red_is_online"], 0) << "the seat is the server's";
+    WaitForRoll(*back, "red");
+    Wait(timing.thinkMs);
+    auto played = Of(back->Take(), WsServerMessageCmd::ViduVoPlayerAction);
+    ASSERT_FALSE(played.empty()) << "played without waiting out the time-out";
+    EXPECT_EQ(played[0]["rollColor"], "red");
+    WaitForRoll(*back, "red");
+    tables->OnMessage(back, WsClientMessageCmd::ViduVoPlayerRequestRoll, Json::object());
+    EXPECT_EQ(Of(back->Take(), WsServerMessageCmd::ViduVoPlayerAction).at(0)["errorTag"], "played_by_server");
+
+    std::vector<Json> wins;
+    for (int i = 0; i < 20000 && wins.empty(); ++i) {
+        Wait(timing.thinkMs);
+        wins = Of(back->Take(), WsServerMessageCmd::ViduVoPlayerWin);
+    }
+    ASSERT_EQ(wins.size(), 1u) << "the match never ended";
+    bool won = wins[0]["winnerUserId"] == std::to_string(UserId(token));
+    EXPECT_EQ(Balance(token), won ? 100000 - 1000 + 1800 : 100000 - 1000);
+    EXPECT_EQ(LedgerTypes().front(), won ? "LDGW" : "LDGJ");
+    EXPECT_EQ(LedgerSum(token), Balance(token));
+    EXPECT_FALSE(tables->IsInTable(UserId(token)));
+}
+
 TEST_F(ViduVoTablesTest, AFindTheServerCannotHonourIsRefusedWithAReason) {
     std::string poor = Register("+919800000001");
     struct Case {
@@ -223,6 +297,26 @@ TEST_F(ViduVoTablesTest, ATimedOutTurnIsPlayedForThePlayer) {
     ASSERT_EQ(moved[0]["actions"].size(), 1u);
     EXPECT_EQ(moved[0]["actions"][0]["steps"], Json::array({1}));
     EXPECT_EQ(moved[0]["table"]["red_piece" + moved[0]["actions"][0]["pieceNumber"].dump()], 1);
+}
+
+TEST_F(ViduVoTablesTest, ChosenDiceAreTheNextRollsOnlyAndEachIsRecorded) {
+    auto c = StartedMatch();
+    EXPECT_EQ(tables->ChooseOutcome({{"dice", "6, 3"}}), (Json{{"dice", {6, 3}}}));
+    std::vector<int> rolls;
+    for (int turn = 0; turn < 200 && rolls.size() < 3; ++turn) {
+        Wait(1'000);
+        for (const Json& action : Of(c->Take(), WsServerMessageCmd::ViduVoPlayerAction))
+            if (action.contains("rollNumber") && action["rollNumber"].get<int>() > 0)
+                rolls.push_back(action["rollNumber"].get<int>());
+    }
+    ASSERT_GE(rolls.size(), 3u);
+    EXPECT_EQ(rolls[0], 6);
+    EXPECT_EQ(rolls[1], 3);
+    EXPECT_EQ(tables->ChosenOutcomes(), Json::array());
+    auto lock = server->services().db.Lock();
+    Json played = ChosenRounds(server->services().db, Game::ViduVo, 10);
+    ASSERT_EQ(played.size(), 2u) << "the third roll is the dice's own";
+    EXPECT_EQ(played[1]["chosen"], (Json{{"dice", 6}}));
 }
 
 TEST_F(ViduVoTablesTest, OnlyThePlayerWhoseTurnItIsRollsAndChoosesAPieceTheRollMoves) {

@@ -84,5 +84,32 @@ TEST_F(ZaruzUdoTableTest, SeatsCanBeAskedForBetweenRounds) {
     EXPECT_NE(desk["r2"]["userId"], "0");
 }
 
+TEST_F(ZaruzUdoTableTest, AChosenWinnerIsDealtByTheNextRoundsOnly) {
+    auto client = Connect();
+    Next(*client, WsServerMessageCmd::ZaruzUdoTableInfo);  // the table knows the connection
+    struct Case {
+        FormFields fields;
+        bool blackWin, lucky;
+    };
+    const Case cases[] = {
+        {{{"winner", "R"}, {"lucky", "yes"}}, false, true},
+        {{{"winner", "B"}, {"lucky", "no"}}, true, false},
+        {{{"winner", "B"}, {"black", "9/1 9/2 2/3"}, {"red", "13/4 12/1 8/2"}}, true, true},
+    };
+    for (const Case& c : cases) table->ChooseOutcome(c.fields);
+    for (const Case& c : cases) {
+        PlayTo(20);
+        Json dealt = Next(*client, WsServerMessageCmd::ZaruzUdoLotteryResult)["openResult"];
+        EXPECT_EQ(dealt["blackWin"], c.blackWin) << dealt.dump();
+        EXPECT_EQ(dealt["triggerZaruzUdo"], c.lucky) << dealt.dump();
+    }
+    EXPECT_EQ(table->ChosenOutcomes(), Json::array());
+    PlayTo(20);
+    auto lock = server->services().db.Lock();
+    Json played = ChosenRounds(server->services().db, Game::ZaruzUdo, 10);
+    ASSERT_EQ(played.size(), 3u) << "the fourth round is drawn";
+    EXPECT_EQ(played[0]["chosen"]["black"][0], (Json{{"t", "1"}, {"n", 9}}));
+}
+
 }  // namespace
 }  // namespace devserver::test

@@ -223,5 +223,34 @@ TEST_F(ZazIzLotteryTest, TheTrendPageHoldsTheLastFiftyDrawsOfEveryCategory) {
     EXPECT_NE(page.body.find("location.hash"), std::string::npos);
 }
 
+TEST_F(ZazIzLotteryTest, AChosenNumberIsTheNextDrawOfItsCategoryOnly) {
+    StartServer([](Options& options) {
+        options.seed = kSeed;
+        options.qa = true;
+    });
+    token = LoginDemo();
+    std::string cookie = OperatorCookie();
+    Reply queued = PostForm("/dev/qa/next", "game=zaziz&category=P&number=7", {{"Cookie", cookie}});
+    ASSERT_EQ(queued.Code(), 0) << queued.body;
+    ASSERT_EQ(Bet("P", "N", 7).Code(), 200);
+
+    Advance(180);
+    Json drawn = History("P")["queryset"][0];
+    EXPECT_EQ(drawn["period"], "20270115161");
+    EXPECT_EQ(drawn["last_num"], 7);
+    EXPECT_EQ(drawn["chosen"], 1);
+    EXPECT_EQ(drawn["price"].get<std::int64_t>() % 10, 7) << "the figure ends in the number";
+    EXPECT_EQ(Orders("P")[0]["status"], "S") << "a bet on the number wins";
+    EXPECT_FALSE(History("S")["queryset"][0].contains("chosen"));
+    EXPECT_FALSE(History("P", 2)["queryset"][0].contains("chosen")) << "older draws stay drawn";
+
+    Advance(180);
+    EXPECT_FALSE(History("P")["queryset"][0].contains("chosen")) << "one period only";
+    Reply listed = http().Send("GET", "/dev/qa/queue", "", "", {{"Cookie", cookie}});
+    EXPECT_EQ(listed.json["queued"]["zaziz"], Json::array());
+    ASSERT_EQ(listed.json["played"]["zaziz"].size(), 1u);
+    EXPECT_EQ(listed.json["played"]["zaziz"][0]["round"], "P 20270115161");
+}
+
 }  // namespace
 }  // namespace devserver::test

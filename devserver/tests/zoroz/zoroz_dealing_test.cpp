@@ -8,6 +8,7 @@
 
 #include "FairDealing.h"
 #include "ServerFixture.h"
+#include "games/zoroz/ZoRozRules.h"
 #include "games/zoroz/ZoRozTable.h"
 
 namespace devserver::test {
@@ -87,6 +88,20 @@ TEST_F(ZoRozDealingTest, QueuedEqualRanksAreStillTwoCards) {
         EXPECT_EQ(dealt["result"], "T");
         EXPECT_NE(dealt["c1"]["t"], dealt["c2"]["t"]);
     }
+}
+
+// A chosen result without its cards is dealt as the deck deals: two different cards that make it.
+TEST(ZoRozChosenDealTest, CardsMakeTheChosenResult) {
+    std::mt19937_64 random(7);
+    for (char result : {'A', 'B', 'T'})
+        for (int round = 0; round < 300; ++round) {
+            zoroz::ZoRozDeal deal = zoroz::DealFor(result, std::nullopt, random);
+            ASSERT_EQ(deal.Result(), result);
+            for (const zoroz::ZoRozCard& card : {deal.andar, deal.bahar}) {
+                ASSERT_TRUE(card.rank >= 1 && card.rank <= 13 && card.suit >= 1 && card.suit <= 4);
+            }
+            ASSERT_FALSE(deal.andar.rank == deal.bahar.rank && deal.andar.suit == deal.bahar.suit);
+        }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "TableFixture.h"
 #include "core/protocol/WsCommands.h"
 #include "core/protocol/WsEnvelope.h"
+#include "games/ChosenOutcomes.h"
 #include "games/zoroz/ZoRozTable.h"
 #include "wallet/Holds.h"
 #include "wallet/Ledger.h"
@@ -88,6 +89,39 @@ TEST_F(ZoRozTableTest, OutcomesAndWhatTheyPay) {
         }
         EXPECT_EQ(SignedLedgerSum(), Balance(token));
     }
+}
+
+TEST_F(ZoRozTableTest, ChosenResultsPlayOnceEachInTheNextRoundsInTheirOrder) {
+    auto client = Connect();
+    Next(*client, WsServerMessageCmd::ZoRozTableInfo);  // the table knows the connection
+    table->ChooseOutcome({{"result", "T"}});
+    table->ChooseOutcome({{"result", "A"}, {"andar", "12"}, {"bahar", "3"}});
+    table->ChooseOutcome({{"result", "B"}});
+    std::vector<std::string> periods;
+    for (const char* chosen : {"T", "A", "B"}) {
+        SCOPED_TRACE(chosen);
+        PlayTo(20);
+        Json dealt = Next(*client, WsServerMessageCmd::ZoRozLotteryResult);
+        periods.push_back(dealt["periodInfo"]["todayTimes"].get<std::string>());
+        EXPECT_EQ(dealt["result"], chosen);
+        int a = dealt["c1"]["n"].get<int>(), b = dealt["c2"]["n"].get<int>();
+        EXPECT_EQ(zoroz::ZoRozDeal::ResultOf(a, b), *chosen) << a << " against " << b;
+        if (*chosen == 'A') {
+            EXPECT_EQ(std::pair(a, b), std::pair(12, 3));
+        }
+    }
+    EXPECT_EQ(table->ChosenOutcomes(), Json::array());
+    PlayTo(20);  // a drawn round, kept out of the record
+    Json played;
+    {
+        auto lock = server->services().db.Lock();
+        played = ChosenRounds(server->services().db, Game::ZoRoz, 10);
+    }
+    ASSERT_EQ(played.size(), 3u) << played.dump();
+    EXPECT_EQ(played[0]["round"], periods[2]);
+    EXPECT_EQ(played[2]["round"], periods[0]);
+    EXPECT_EQ(played[2]["chosen"], (Json{{"result", "T"}}));
+    EXPECT_EQ(played[1]["chosen"], (Json{{"result", "A"}, {"andar", 12}, {"bahar", 3}}));
 }
 
 TEST_F(ZoRozTableTest, BetsAreRefusedWithAReason) {
@@ -186,6 +220,57 @@ TEST_F(ZoRozTableTest, ABetSentAgainWithItsSerialIsTakenOnce) {
     EXPECT_EQ(Bet(*first, "A", 100, period, "1800000005AAAAAA")["status"], true)
         << "the closed round's serials are forgotten";
     EXPECT_EQ(held(), 100 * kMinorPerUnit);
+}
+
+// A player who connects mid-round is told the round the server is in and that player's own accepted
+// stakes, each once however often it was sent; nobody else's copy carries them.
+TEST_F(ZoRozTableTest, AConnectionMidRoundSeesThePlayersOwnStakes) {
+    std::string otherToken = Register("+919800000003");
+    auto first = Connect();
+    std::string period = Next(*first, WsServerMessageCmd::ZoRozTableInfo)["period"].get<std::string>();
+    PlayTo(6);
+    ASSERT_EQ(Bet(*first, "A", 100, period, "1800000005AAAAAA")["status"], true);
+    ASSERT_EQ(Bet(*first, "A", 100, period, "1800000005AAAAAA")["status"], true);  // the answer was lost
+    ASSERT_EQ(Bet(*first, "T", 10, period)["status"], true);
+    ASSERT_EQ(Bet(*first, "A", 50, period)["status"], true);
+    ASSERT_EQ(Bet(*first, "B", 10000, period)["status"], false);
+    first.reset();
+    // The table's thread has not woken for these seconds: the connection is told the second it comes in.
+    Advance(3);
+
+    struct Case {
+        const char* who;
+        std::string token;
+        Json mine;
+    };
+    const Case cases[] = {
+        {"the player back", token, Json{{"a", 150}, {"b", 0}, {"t", 10}}},
+        {"another player", otherToken, Json::object()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.who);
+        auto client = Connect(c.token);
+        Json info = Next(*client, WsServerMessageCmd::ZoRozTableInfo);
+        EXPECT_EQ(info["period"], period);
+        EXPECT_EQ(info["serverTime"], server->services().now());
+        EXPECT_EQ(info["mine"], c.mine);
+        EXPECT_EQ(info["desk"].size(), 6u);
+    }
+
+    auto back = Connect();
+    auto other = Connect(otherToken);
+    Next(*back, WsServerMessageCmd::ZoRozTableInfo);
+    Next(*other, WsServerMessageCmd::ZoRozTableInfo);
+    table->QueueCards(12, 3);
+    PlayTo(22);
+    EXPECT_EQ(AsMinor(Next(*back, WsServerMessageCmd::ZoRozProfitLossResult)["mine"]["changeAmount"]),
+              140 * kMinorPerUnit);
+    EXPECT_EQ(Next(*Connect(), WsServerMessageCmd::ZoRozTableInfo)["mine"], Json::object())
+        << "a settled round holds no stakes";
+    PlayTo(0);
+    for (WsClient* client : {back.get(), other.get()})
+        EXPECT_FALSE(Next(*client, WsServerMessageCmd::ZoRozTableInfo).contains("mine"))
+            << "the new round's table info goes to everyone";
 }
 
 // The table's thread plays a second only when it wakes; a bet that arrives first is still judged

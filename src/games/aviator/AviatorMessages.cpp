@@ -5,6 +5,7 @@
 #include "core/MessageDictHelpers.h"
 #include "core/Utils.h"
 #include "games/aviator/AviatorPhase.h"
+#include "widgets/PlayerHeader.h"
 
 namespace aviator {
 
@@ -47,6 +48,16 @@ GroupInfo ReadGroupInfo(const MessageDict& data) {
     std::int64_t status = md::Int(data, "status");
     if (status < INT32_MIN || status > INT32_MAX) throw md::FieldError("field \"status\" is out of range");
     info.status = static_cast<int>(status);
+    if (md::Has(data, "myBet") && !data["myBet"].is_null()) {
+        const MessageDict& bet = md::ObjectField(data, "myBet");
+        info.myBet = md::Within("myBet", [&] {
+            std::optional<std::int64_t> stake = widgets::HundredthsOf(ScalarText(bet, "betAmount"));
+            if (!stake || *stake <= 0) throw md::FieldError("field \"betAmount\" is not an amount");
+            std::int64_t cashOut = md::Int(bet, "cashOut");
+            if (cashOut != 0 && cashOut != 1) throw md::FieldError("field \"cashOut\" is not 0 or 1");
+            return MyBet{*stake, cashOut == 1};
+        });
+    }
     return info;
 }
 

@@ -11,10 +11,17 @@
 
 namespace aviator {
 
+// The player's bet of the round, as the group info sent on connect lists it.
+struct MyBet {
+    std::int64_t stake = 0;  // hundredths
+    bool cashedOut = false;
+};
+
 struct GroupInfo {
     std::optional<std::string> period;  // none: the game is under maintenance
     std::optional<std::string> serverSeed;
     int status = 0;
+    std::optional<MyBet> myBet;  // only in the copy sent on connect, and only with a bet
 };
 GroupInfo ReadGroupInfo(const MessageDict& data);
 

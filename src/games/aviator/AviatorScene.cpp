@@ -241,6 +241,7 @@ void AviatorScene::HandleGroupInfo(const GroupInfo& info) {
         serverSeedInput->SetTextWithoutNotify(_mServerSeed);
     }
     _mGameState = info.status;
+    ResyncBet(info.myBet, TakeResync());
     switch (PhaseOf(info.status)) {
         case RoundPhase::Reset:
             ResetRound(info.status);
@@ -266,6 +267,7 @@ void AviatorScene::ResetRound(int status) {
     StopAndHide(planeFlyingAnimator.get());
     StopAndHide(planeFlewAwayAnimator.get());
     _mHasBet = false;
+    _mCashedOut = false;
     _mCoefficientTag.reset();
     header.RoundSettled(engine());
     ReloadUserBalance();
@@ -291,16 +293,42 @@ void AviatorScene::OpenBetting(int status) {
 }
 
 void AviatorScene::ShowFlight(int status) {
-    getCashNowButton->element().SetActive(true);
-    getCashNowButton->interactable = _mHasBet;
+    getCashNowButton->element().SetActive(!_mCashedOut);
+    getCashNowButton->interactable = _mHasBet && !_mCashedOut;
     startBetButton->element().SetActive(false);
     waitingForNextImage->SetActive(false);
     Show(waitingForNextFlyText, false);
-    if (status != 30) return;
+    if (status != 30) {
+        // A flight joined after its take-off (a screen back from a lost connection) keeps no
+        // waiting plane on the runway.
+        if (!AnimatorRunning(planeTakeOffAnimator.get())) StopAndHide(planeTakeOffAnimator.get());
+        return;
+    }
     ShowAndStart(planeTakeOffAnimator.get());
     Invoke("DisablePlaneTakeOffAnimator", kPlaneAnimationSeconds, [this] { DisablePlaneTakeOffAnimator(); });
     SetAnimator(planeBackgroundAnimator.get(), true);
     planeTakeOffAudio->Play();
+}
+
+void AviatorScene::OnConnectionLost() {
+    startBetButton->interactable = false;
+    getCashNowButton->interactable = false;
+}
+
+void AviatorScene::ResyncBet(const std::optional<MyBet>& bet, bool resync) {
+    if (bet) {
+        // A bet sent before the drop whose answer never came is settled here, as the server took it.
+        _mHasBet = true;
+        _mCashedOut = bet->cashedOut;
+        _mSentStake.reset();
+        header.SetOpenStakes(engine(), bet->cashedOut ? 0 : bet->stake);
+        startBetButton->element().SetActive(false);
+    } else if (resync) {
+        _mHasBet = false;
+        _mCashedOut = false;
+        _mSentStake.reset();
+        header.SetOpenStakes(engine(), 0);
+    }
 }
 
 void AviatorScene::OnNewSecond(int64_t now) {
@@ -404,7 +432,7 @@ void AviatorScene::AuthInfoButtonClick(const MessageDict& model) {
 // ---- bets and cash-out ----
 
 void AviatorScene::StartBetButtonClick() {
-    if (!_mBetCountdown.BetAllowed()) return;
+    if (!_mBetCountdown.BetAllowed() || Reconnecting()) return;
     startBetButton->interactable = false;
     myselfBetAudio->Play();
     std::string seed =
@@ -432,6 +460,7 @@ void AviatorScene::HandleBetResult(const BetResult& result) {
 }
 
 void AviatorScene::GetCashNowButtonClick() {
+    if (Reconnecting()) return;
     getCashNowButton->interactable = false;
     MessageDict payload = MessageDict::object();
     payload["tag"] = _mCoefficientTag ? MessageDict(*_mCoefficientTag) : MessageDict(nullptr);
@@ -454,6 +483,7 @@ void AviatorScene::HandleCashOutResult(const CashOutResult& result) {
     // The cash-out settles the stake on the server at once.
     header.RoundSettled(engine());
     ReloadUserBalance();
+    _mCashedOut = true;
     getCashNowButton->element().SetActive(false);
     cashOutSuccessCoefficientText->text = MultiplierText(result.cashCoefficient);
     cashOutSuccessAmountText->text = LangSupport::formatDecimal(result.cashAmount);

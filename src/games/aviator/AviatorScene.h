@@ -108,6 +108,12 @@ class AviatorScene : public core::LiveScreenOf<AviatorScene, widgets::Screen<cor
 
   protected:
     void OnNewSecond(int64_t unixSeconds) override;
+    // The screen keeps its connection: while it reconnects neither a bet nor a cash-out goes out,
+    // and the group info sent on connect says what the player holds.
+    bool ReconnectsWhenLost() const override { return true; }
+    void OnConnectionLost() override;
+    // The balance is read as soon as the socket is back (a refused session goes to the login screen).
+    void OnReconnected() override { ReloadUserBalance(); }
 
   private:
     void WireControls();
@@ -117,6 +123,8 @@ class AviatorScene : public core::LiveScreenOf<AviatorScene, widgets::Screen<cor
     void ResetRound(int status);
     void OpenBetting(int status);
     void ShowFlight(int status);
+    // The player's bet as the group info sent on connect lists it (none: no bet this round).
+    void ResyncBet(const std::optional<MyBet>& bet, bool resync);
 
     std::string _mCurrentPeriod;
     std::string _mServerSeed;
@@ -124,6 +132,7 @@ class AviatorScene : public core::LiveScreenOf<AviatorScene, widgets::Screen<cor
     aviator::BetCountdown _mBetCountdown;
     int _mCountDownSec = 0;
     bool _mHasBet = false;
+    bool _mCashedOut = false;
     // The stake of the bet awaiting its answer, in hundredths (none when it could not be read).
     std::optional<int64_t> _mSentStake;
     std::optional<std::string> _mCoefficientTag;

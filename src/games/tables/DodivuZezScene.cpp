@@ -112,11 +112,25 @@ void DodivuZezScene::BindMessages() {
     On<&DodivuZezScene::HandleLotteryResultList>(Cmd::DodivuZezLotteryResultList);
 }
 
+void DodivuZezScene::SetBetControlsEnabled(bool enabled) {
+    TableScreen::SetBetControlsEnabled(enabled);
+    for (BrandControls& brand : brands)
+        if (brand.area.button) brand.area.button->interactable = enabled;
+}
+
 // ---- server messages ----
 
 void DodivuZezScene::HandleTableInfo(const MessageDict& data) {
-    auto period = ReadOrDrop("DodivuZezTableInfo", [&] { return ScalarText(data, "period"); });
-    if (period) _mCurrentPeriod = *period;
+    struct TableInfo {
+        std::string period;
+        std::optional<std::vector<int64_t>> mine;
+    };
+    auto info = ReadOrDrop("DodivuZezTableInfo", [&] {
+        return TableInfo{ScalarText(data, "period"), ReadOwnStakes(data)};
+    });
+    if (!info) return;
+    ResyncRound(info->period, info->mine);
+    _mCurrentPeriod = info->period;
 }
 
 void DodivuZezScene::HandlePlayersBetInfo(const MessageDict& data) {

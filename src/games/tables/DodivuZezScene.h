@@ -69,6 +69,7 @@ class DodivuZezScene : public core::LiveScreenOf<DodivuZezScene, TableScreen> {
   protected:
     std::shared_ptr<core::WebSocketClient>& TableSocket() override { return _mWebSocket; }
     void OnRoundSecond(const RoundClock::Tick& tick) override;
+    void SetBetControlsEnabled(bool enabled) override;
 
   private:
     void BindMessages();

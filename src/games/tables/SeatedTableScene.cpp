@@ -138,7 +138,16 @@ ui::Element* SeatedTableScene::PlaceOfSeatOrOutside(const std::string& from) con
 
 // ---- controls ----
 
+void SeatedTableScene::SetBetControlsEnabled(bool enabled) {
+    TableScreen::SetBetControlsEnabled(enabled);
+    for (TableArea* area : {&andar, &bahar, &tie})
+        if (area->button) area->button->interactable = enabled;
+    for (auto& seat : seats.emptySeatButtons)
+        if (seat) seat->interactable = enabled;
+}
+
 void SeatedTableScene::JoinSite(const std::string& site) {
+    if (Reconnecting()) return;
     if (!_mJoinSeatAvailable) {
         ShowToast(LangSupport::GetText("Can't sit down now, please wait a moment"));
         return;

@@ -88,6 +88,10 @@ class SeatedTableScene : public TableScreen {
     void AvatarWinOrLoseAnimation();
     void ResetAreaLightAnimation();
 
+    void SetBetControlsEnabled(bool enabled) override;
+    // The table info lists the player's stakes under the keys of the bet totals.
+    std::vector<std::string> OwnStakeKeys() override { return {"a", "b", "t"}; }
+
     bool _mJoinSeatAvailable = true;
     int64_t _mCardOpenTimestampSecond = 0;
     std::vector<std::string> _mHistoryLotty;

@@ -120,6 +120,29 @@ void TableBets::HandlePlayerBets(const std::vector<PlayerBet>& bets, const std::
     }
 }
 
+void TableBets::ReplaceOwnStakes(const std::vector<int64_t>& stakes) {
+    for (auto& [sn, chip] : _mUserBetChipInfo)
+        if (chip) _mOwner->engine().Destroy(&chip->element());
+    _mUserBetChipInfo.clear();
+    for (size_t i = 0; i < _mAreas.size() && i < stakes.size(); ++i) {
+        BetArea& area = _mAreas[i];
+        SetUserTotal(area, stakes[i]);
+        if (!area.area || !area.container) continue;
+        // The largest chips first, as a player would stack the amount.
+        int64_t left = stakes[i];
+        for (size_t c = ChipSet::kCount; c-- > 0 && left > 0;) {
+            int value = _mChipSet.numbers[c];
+            if (value <= 0) continue;
+            for (int64_t k = 0; k < kMaxChipsPerValue && left >= value; ++k, left -= value) {
+                AbChip* chip = _mChips->CreateChip(value, _mChipSet.styles[c], area.area->Position(),
+                                                   *area.area, *area.container);
+                _mUserBetChipInfo["server " + std::to_string(i) + " " +
+                                  std::to_string(_mUserBetChipInfo.size())] = chip;
+            }
+        }
+    }
+}
+
 void TableBets::SetUserTotal(BetArea& area, int64_t value) {
     area.userTotal = value;
     if (!area.userTotalText) return;

@@ -56,6 +56,10 @@ class TableBets {
                           const std::function<const ui::Element*(const std::string& from)>& startOf,
                           bool drawUnknownTypes = true);
 
+    // The player's stakes by area (the order of areas()) as the server lists them: the player's
+    // chips, answered or not, give way to chips of those amounts and the totals show them.
+    void ReplaceOwnStakes(const std::vector<int64_t>& stakes);
+
     void SetUserTotal(BetArea& area, int64_t value);
     void ResetUserTotals();
     // Round start: the player's chips are forgotten and every chip leaves the table.

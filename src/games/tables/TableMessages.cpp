@@ -109,3 +109,25 @@ std::vector<std::string> ReadResultList(const MessageDict& data) {
 }
 
 }  // namespace tables
+
+namespace tables {
+
+std::optional<std::vector<int64_t>> ReadOwnStakes(const MessageDict& data,
+                                                  const std::vector<std::string>& keys) {
+    if (!md::Has(data, "mine")) return std::nullopt;
+    const MessageDict& mine = ObjectField(data, "mine");
+    return Within("mine", [&] {
+        std::vector<int64_t> stakes(keys.size(), 0);
+        for (size_t i = 0; i < keys.size(); ++i) {
+            if (!md::Has(mine, keys[i])) continue;
+            stakes[i] = md::Int(mine, keys[i]);
+            // Far above any table's limit: the sum and its hundredths stay within range.
+            constexpr int64_t kMaxStake = 1'000'000'000'000;
+            if (stakes[i] < 0 || stakes[i] > kMaxStake)
+                throw md::FieldError("field \"" + keys[i] + "\" is out of range");
+        }
+        return stakes;
+    });
+}
+
+}  // namespace tables

@@ -54,6 +54,13 @@ struct PlayerBet {
 };
 std::vector<PlayerBet> ReadPlayerBets(const MessageDict& data);
 
+// The player's own accepted stakes of the open round, in whole units by area (the order of
+// `keys`, an area the object leaves out at 0), from the object "mine" that the table info sent
+// on connect carries; none when the message has no "mine". A stake that is not a whole number of
+// units, or is negative, makes the message unreadable.
+std::optional<std::vector<int64_t>> ReadOwnStakes(const MessageDict& data,
+                                                  const std::vector<std::string>& keys);
+
 // The texts of `keys` in the object `key` ({"a", "b", "t"} of canBet and betTotal).
 template <size_t N>
 std::array<std::string, N> ReadKeyedTexts(const MessageDict& data, std::string_view key,

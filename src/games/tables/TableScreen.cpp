@@ -84,7 +84,7 @@ void TableScreen::BackButtonClick() {
 }
 
 void TableScreen::PlaceBet(const std::string& areaKey) {
-    if (_mRoundClock.GameStateValue() != kBettingOpen) return;
+    if (_mRoundClock.GameStateValue() != kBettingOpen || Reconnecting()) return;
     MessageDict payload = _mBets.PlaceBet(areaKey, _mCurrentPeriod);
     Net::WebSocketSend(TableSocket(), _mCommands.bet, payload);
 }
@@ -98,6 +98,32 @@ void TableScreen::HandleBetResultMessage(const MessageDict& data) {
     else if (result->status && _mCurrentPeriod == result->period &&
              result->betPrice <= std::numeric_limits<int64_t>::max() / 100)
         header.StakeAccepted(engine(), result->betPrice * 100);
+}
+
+void TableScreen::SetBetControlsEnabled(bool enabled) {
+    for (const auto& chip : _mBets.ChipButtons())
+        if (chip && chip->button) chip->button->interactable = enabled;
+}
+
+std::vector<std::string> TableScreen::OwnStakeKeys() {
+    std::vector<std::string> keys;
+    for (const BetArea& area : _mBets.areas()) keys.push_back(area.key);
+    return keys;
+}
+
+void TableScreen::ResyncRound(const std::string& period, const std::optional<std::vector<int64_t>>& mine) {
+    if (TakeResync() && _mCurrentPeriod && *_mCurrentPeriod != period) {
+        header.RoundSettled(engine());
+        _mBets.ClearRound();
+        _mBets.ResetUserTotals();
+        OnMissedRound();
+    }
+    if (mine) {
+        _mBets.ReplaceOwnStakes(*mine);
+        int64_t units = 0;
+        for (int64_t stake : *mine) units += stake;
+        header.SetOpenStakes(engine(), units * 100);
+    }
 }
 
 void TableScreen::SetGameIdle() {

@@ -56,6 +56,32 @@ class TableScreen : public widgets::Screen<core::LiveScreen> {
 
     // The round clock's second, ahead of the action queue (and once at start-up).
     void OnNewSecond(int64_t unixSeconds) override;
+
+    // A table keeps its connection: while it reconnects, no chip, bet or seat request goes out.
+    bool ReconnectsWhenLost() const override { return true; }
+    void OnConnectionLost() override { SetBetControlsEnabled(false); }
+    // The balance is read as soon as the socket is back: a session the server no longer knows
+    // shows there (a 401 goes to the login screen) even when its socket says nothing.
+    void OnReconnected() override {
+        SetBetControlsEnabled(true);
+        ReloadUserBalance();
+    }
+    // The controls that send a bet or a seat request; the chip buttons here.
+    virtual void SetBetControlsEnabled(bool enabled);
+    // The keys of the player's own stakes in the table info ("mine"), in the order of the areas;
+    // by default the areas' own keys.
+    virtual std::vector<std::string> OwnStakeKeys();
+    // What a table info sent on connect says of the player: read with the rest of the message.
+    std::optional<std::vector<int64_t>> ReadOwnStakes(const MessageDict& data) {
+        return tables::ReadOwnStakes(data, OwnStakeKeys());
+    }
+    // Before a table info's period is taken: after a reconnection a round the screen missed is
+    // cleared away (OnMissedRound), and the player's stakes, when the message lists them, replace
+    // the ones shown, so that a bet whose answer was lost with the connection counts as the
+    // server took it.
+    void ResyncRound(const std::string& period, const std::optional<std::vector<int64_t>>& mine);
+    // The table's own picture of a round start (cards face down), for a round missed while away.
+    virtual void OnMissedRound() {}
     virtual std::shared_ptr<core::WebSocketClient>& TableSocket() = 0;
     // A new second of the round clock, after the shared steps (the round start's balance reload
     // and clearing, and the phase) have run.

@@ -97,11 +97,13 @@ void ZaruzUdoScene::HandleTableInfo(const MessageDict& data) {
     struct TableInfo {
         std::string period;
         std::vector<std::pair<size_t, SeatInfo>> desk;
+        std::optional<std::vector<int64_t>> mine;
     };
     auto info = ReadOrDrop("ZaruzUdoTableInfo", [&] {
-        return TableInfo{ScalarText(data, "period"), ReadDesk(data)};
+        return TableInfo{ScalarText(data, "period"), ReadDesk(data), ReadOwnStakes(data)};
     });
     if (!info) return;
+    ResyncRound(info->period, info->mine);
     _mCurrentPeriod = info->period;
     for (auto& [index, seat] : info->desk) seats.HandleSeat(index, seat);
 }

@@ -37,6 +37,7 @@ class ZaruzUdoScene : public core::LiveScreenOf<ZaruzUdoScene, SeatedTableScene>
   protected:
     std::shared_ptr<core::WebSocketClient>& TableSocket() override { return _mWebSocket; }
     void OnRoundSecond(const RoundClock::Tick& tick) override;
+    void OnMissedRound() override { ReloadSixCards(); }
 
   private:
     void BindMessages();

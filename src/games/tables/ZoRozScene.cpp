@@ -88,6 +88,7 @@ void ZoRozScene::HandleTableInfo(const MessageDict& data) {
         std::string period, bankerNickName, bankerBalance;
         std::array<std::string, 3> canBet;
         std::vector<std::pair<size_t, SeatInfo>> desk;
+        std::optional<std::vector<int64_t>> mine;
     };
     auto info = ReadOrDrop("ZoRozTableInfo", [&] {
         TableInfo t;
@@ -99,10 +100,12 @@ void ZoRozScene::HandleTableInfo(const MessageDict& data) {
         });
         t.canBet = ReadKeyedTexts(data, "canBet", std::array<const char*, 3>{"t", "a", "b"});
         t.desk = ReadDesk(data);
+        t.mine = ReadOwnStakes(data);
         return t;
     });
     if (!info) return;
     engine().Log("Start handle WsServerMessageType.ZoRozTableInfo");
+    ResyncRound(info->period, info->mine);
     _mCurrentPeriod = info->period;
     roundText->text = LangSupport::GetText("Round: ") + "<color=#64B5F6>" + info->period + "</color>";
     // The house is the one seat the server names itself; players' names stay as they are.

@@ -55,6 +55,7 @@ class ZoRozScene : public core::LiveScreenOf<ZoRozScene, SeatedTableScene> {
   protected:
     std::shared_ptr<core::WebSocketClient>& TableSocket() override { return _mWebSocket; }
     void OnRoundSecond(const RoundClock::Tick& tick) override;
+    void OnMissedRound() override { ReloadTwoCards(); }
     void ReadProfitLossExtras(const MessageDict& data) override { _mReadRefunds = ReadZoRozRefunds(data); }
     void KeepProfitLossExtras() override { _mLotteryRefunds = _mReadRefunds; }
 

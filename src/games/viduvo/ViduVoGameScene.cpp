@@ -148,9 +148,8 @@ void ViduVoGameScene::HandleWebSocketConnected(const MessageDict&) {
     MessageDict find = {{"levelConfigId", settings.GetString(Keys::ViduVoJoinLevelConfigId)},
                         {"levelJoinAmount", settings.GetString(Keys::ViduVoJoinLevelJoinAmount)},
                         {"checkPoint", "noready"}};
+    // After a reconnection the same request finds the seat the server kept.
     Net::WebSocketSend(_mWebSocket, WsClientMessageCmd::ViduVoFindGameTable, find);
-    // From now on a close this screen did not ask for is a lost connection.
-    OnClose<&ViduVoGameScene::HandleWebSocketClose>();
 }
 
 void ViduVoGameScene::HandleConnectRefuse(const MessageDict& data) {
@@ -170,7 +169,18 @@ void ViduVoGameScene::HandlePlayerJoin(const MessageDict& data) {
     }
     auto table =
         ReadOrDrop("ViduVoPlayerJoin", [&] { return ReadTable(md::Object(data, "table"), _mGamePlayers); });
-    if (table) ReloadTable(*table);
+    if (!table) return;
+    bool matchGone =
+        TakeResync() && !_mGameTableStatus.empty() && _mGameTableStatus != "wait" && table->status == "wait";
+    if (matchGone) {
+        // The seat was given up while the screen was away: the server seated the player at a new
+        // table instead, which leaving gives back.
+        ShowToast(LangSupport::GetText("Your match could not be resumed"));
+        CloseWebSocket();
+        Invoke("Exit", kEndDelaySeconds, [this] { Exit(); });
+        return;
+    }
+    ReloadTable(*table);
 }
 
 void ViduVoGameScene::HandleGameWillStart(const MessageDict& data) {
@@ -229,10 +239,9 @@ void ViduVoGameScene::HandlePlayerWin(const MessageDict& data) {
     Invoke("PlayerWin", kWinDelaySeconds, [this] { PlayerWin(); });
 }
 
-void ViduVoGameScene::HandleWebSocketClose() {
-    _mIsOffline = true;
-    ShowToast(LangSupport::GetText("The network connection was interrupted, please try again later"));
-    Invoke("Exit", kEndDelaySeconds, [this] { Exit(); });
+void ViduVoGameScene::OnConnectionLost() {
+    // The server sends the choice again to a player who comes back in time.
+    RemoveAllChoosePieceButtons();
 }
 
 // ---- the table ----
@@ -372,6 +381,7 @@ void ViduVoGameScene::RemoveAllChoosePieceButtons() {
 }
 
 void ViduVoGameScene::ChoosePieceButtonClick(int64_t pieceNumber) {
+    if (Reconnecting()) return;
     selectAudio->Play();
     RemoveAllChoosePieceButtons();
     Net::WebSocketSend(_mWebSocket, WsClientMessageCmd::ViduVoChoosePieceMove,
@@ -381,19 +391,21 @@ void ViduVoGameScene::ChoosePieceButtonClick(int64_t pieceNumber) {
 // ---- the seats' calls ----
 
 void ViduVoGameScene::SeatReadyButtonClick(bool currentReadyStatus) {
+    if (Reconnecting()) return;
     selectAudio->Play();
     Net::WebSocketSend(_mWebSocket, WsClientMessageCmd::ViduVoSetPlayerReady,
                        MessageDict{{"readyTag", currentReadyStatus ? 0 : 1}});
 }
 
 void ViduVoGameScene::RequestRoll() {
+    if (Reconnecting()) return;
     Net::WebSocketSend(_mWebSocket, WsClientMessageCmd::ViduVoPlayerRequestRoll, MessageDict::object());
 }
 
 // ---- per second ----
 
 void ViduVoGameScene::OnNewSecond(int64_t second) {
-    if (_mGameTableStatus != "wait" || _mIsOffline) return;
+    if (_mGameTableStatus != "wait") return;
     _mCountDownSec = second;
     if (second % kReminderEverySeconds == 0 && !exitConfirmPanel->activeSelf())
         ShowToast(LangSupport::GetText(kMatchingText));

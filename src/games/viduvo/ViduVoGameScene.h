@@ -35,7 +35,6 @@ class ViduVoGameScene : public core::LiveScreenOf<ViduVoGameScene, widgets::Scre
     void HandlePlayerWin(const MessageDict& data);
     void HandleNeedsPlayerRoll(const MessageDict& data);
     void HandlePlayerAction(const MessageDict& data);
-    void HandleWebSocketClose();
 
     // What the seats and buttons call.
     void SeatReadyButtonClick(bool currentReadyStatus);
@@ -52,7 +51,7 @@ class ViduVoGameScene : public core::LiveScreenOf<ViduVoGameScene, widgets::Scre
     void SetAllChoosePieceButtonsActive();
 
     const std::string& GameTableStatus() const { return _mGameTableStatus; }
-    bool IsOffline() const { return _mIsOffline; }
+    bool IsOffline() const { return Reconnecting(); }
     ViduVoPiece* Piece(const std::string& colour, int piece) const;
     ViduVoSeat* SeatOfColor(const std::string& colour) const;
 
@@ -74,6 +73,10 @@ class ViduVoGameScene : public core::LiveScreenOf<ViduVoGameScene, widgets::Scre
 
   protected:
     void OnNewSecond(int64_t second) override;
+    // The server keeps the seat for a while after a drop: the screen reconnects and finds its
+    // table again (until the match is over, when there is nothing left to resume).
+    bool ReconnectsWhenLost() const override { return !_mIsGameOver; }
+    void OnConnectionLost() override;
 
   private:
     void BindMessages();
@@ -94,7 +97,6 @@ class ViduVoGameScene : public core::LiveScreenOf<ViduVoGameScene, widgets::Scre
     std::string _mSelfUserId;
     int _mGamePlayers = 2;
     std::string _mGameTableStatus;
-    bool _mIsOffline = false;
     bool _mIsGameOver = false;
     std::optional<PlayerWinData> _mPlayerWinData;
     bool _mIsPlayFinalAudio = false;

@@ -31,6 +31,16 @@ bool IsSeed(const std::string& seed) {
     });
 }
 
+// A bet as the players list and the player's own copy of the group info show it.
+void AddStakeJson(Json& into, const Bettor& b) {
+    into["betAmount"] = MoneyJson(b.amount);
+    into["cashOut"] = b.CashedOut() ? 1 : 0;
+    if (b.CashedOut()) {
+        into["coefficient"] = CoefficientJson(b.cashHundredths);
+        into["cashAmount"] = MoneyJson(b.cashAmount);
+    }
+}
+
 }  // namespace
 
 AviatorGame::AviatorGame(Services& services, MillisClock millis)
@@ -74,6 +84,10 @@ void AviatorGame::PlayStep(std::int64_t tenth) {
         _mRound->PlaceBet(pending.bettor);
         return true;
     });
+    // The step of the take-off: a chosen crash point goes to the first round that takes off after
+    // it was queued.
+    if (_mStepInRound == kBettingSteps)
+        if (std::optional<std::int64_t> crash = _mChosen.Take()) _mRound->ChooseCrash(*crash);
     Step step = _mRound->Advance();
     // A round's phase comes before the coefficients it carries (the take-off before the first
     // one), and the fly-away coefficient before the status that ends the round.
@@ -166,11 +180,33 @@ void AviatorGame::KeepRound() {
     _mServices.db.Execute(
         "INSERT OR REPLACE INTO aviator_rounds(period, server_seed, avatar1, nickname1, seed1, avatar2, "
         "nickname2, "
-        "seed2, avatar3, nickname3, seed3, sha512hash, hex, decimal, result, end_timestamp) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        "seed2, avatar3, nickname3, seed3, sha512hash, hex, decimal, result, end_timestamp, chosen) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
         _mRound->Period(), _mRound->ServerSeed(), seats[0].avatar, seats[0].nickName, seats[0].seed,
         seats[1].avatar, seats[1].nickName, seats[1].seed, seats[2].avatar, seats[2].nickName, seats[2].seed,
-        crash.sha512hash, crash.hex, crash.decimal, crash.hundredths, _mServices.now());
+        crash.sha512hash, crash.hex, crash.decimal, crash.hundredths, _mServices.now(),
+        _mRound->Chosen() ? 1 : 0);
+    if (_mRound->Chosen())
+        RecordChosenRound(_mServices.db, kGame, std::to_string(_mRound->Period()),
+                          Json{{"crash", CoefficientText(crash.hundredths)}}, _mServices.now());
+}
+
+// ---- chosen outcomes ----
+
+Json AviatorGame::ChooseOutcome(const FormFields& fields) {
+    constexpr std::int64_t kMostHundredths = 100'000;
+    auto text = GivenField(fields, "crash");
+    if (!text) Refuse("Missing crash (a coefficient from 1.00 to 1000.00)");
+    std::optional<Minor> hundredths = ParseAmountText(*text);
+    if (!hundredths || *hundredths < 100 || *hundredths > kMostHundredths)
+        Refuse("Bad crash: " + text->substr(0, 40) + " (a coefficient from 1.00 to 1000.00)");
+    Json shown = {{"crash", CoefficientText(*hundredths)}};
+    _mChosen.Push(*hundredths, shown);
+    return shown;
+}
+
+std::string AviatorGame::ChosenOutcomeInputs() const {
+    return "<label>Crash at <input name=\"crash\" size=\"8\" placeholder=\"1.00\">x</label>";
 }
 
 // ---- players ----
@@ -179,7 +215,7 @@ void AviatorGame::OnOpen(const std::shared_ptr<GameConnection>& connection) {
     std::lock_guard<std::mutex> guard(_mMutex);
     _mConnections.push_back(connection);
     if (!_mRound) NewRound(_mMillis() / 100);
-    connection->Send(WsServerMessageCmd::AviatorGroupInfo, GroupInfo());
+    connection->Send(WsServerMessageCmd::AviatorGroupInfo, GroupInfo(connection->UserId()));
     if (!_mResults.empty()) connection->Send(WsServerMessageCmd::AviatorLatest60ResultList, ResultsJson());
     connection->Send(WsServerMessageCmd::AviatorPlayerStatusChanged, PlayersJson());
 }
@@ -242,6 +278,7 @@ Json AviatorGame::HandleBet(std::int64_t userId, const Json& payload) {
     bettor.userId = userId;
     bettor.amount = *amount;
     bettor.seed = seed;
+    bettor.serial = TextOr(payload, "oddNo");
     try {
         auto lock = _mServices.db.Lock();
         auto row = _mServices.db.Select("SELECT nick_name, avatar_index FROM users WHERE id = ?", userId);
@@ -292,24 +329,26 @@ Json AviatorGame::HandleCashOut(std::int64_t userId, const Json& payload) {
 
 // ---- messages ----
 
-Json AviatorGame::GroupInfo() const {
+Json AviatorGame::GroupInfo(std::optional<std::int64_t> mine) const {
     // The seed itself stays secret until the round is over; its digest binds the server to it.
-    return Json{{"period", _mRound->Period()},
-                {"serverSeed", SeedCommitment(_mRound->ServerSeed())},
-                {"status", _mRound->Status()}};
+    Json info{{"period", _mRound->Period()},
+              {"serverSeed", SeedCommitment(_mRound->ServerSeed())},
+              {"status", _mRound->Status()}};
+    // A player who comes back mid-round learns whether the bet sent before the drop was taken and
+    // whether it was cashed out.
+    if (const Bettor* b = mine ? _mRound->BetOf(*mine) : nullptr) {
+        Json bet{{"oddNo", b->serial}};
+        AddStakeJson(bet, *b);
+        info["myBet"] = std::move(bet);
+    }
+    return info;
 }
 
 Json AviatorGame::PlayersJson() const {
     Json players = Json::array();
     for (const Bettor& b : _mRound->Bettors()) {
-        Json p{{"nickName", b.nickName},
-               {"avatarIndex", b.avatarIndex},
-               {"betAmount", MoneyJson(b.amount)},
-               {"cashOut", b.CashedOut() ? 1 : 0}};
-        if (b.CashedOut()) {
-            p["coefficient"] = CoefficientJson(b.cashHundredths);
-            p["cashAmount"] = MoneyJson(b.cashAmount);
-        }
+        Json p{{"nickName", b.nickName}, {"avatarIndex", b.avatarIndex}};
+        AddStakeJson(p, b);
         players.push_back(std::move(p));
     }
     return Json{{"players", std::move(players)}};

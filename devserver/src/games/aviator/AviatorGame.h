@@ -48,6 +48,11 @@ class AviatorGame : public GameModule {
     };
     View Current();
 
+    // Field `crash`: the next flight's crash point, 1.00 to 1000.00.
+    Json ChooseOutcome(const FormFields& fields) override;
+    Json ChosenOutcomes() const override { return _mChosen.List(); }
+    std::string ChosenOutcomeInputs() const override;
+
   private:
     struct SimPlayer {
         std::int64_t id;
@@ -73,7 +78,8 @@ class AviatorGame : public GameModule {
     Json HandleBet(std::int64_t userId, const Json& payload);
     Json HandleCashOut(std::int64_t userId, const Json& payload);
 
-    Json GroupInfo() const;
+    // With `mine`, the bet that player holds in the round, which only that player's copy carries.
+    Json GroupInfo(std::optional<std::int64_t> mine = std::nullopt) const;
     Json PlayersJson() const;
     Json ResultsJson() const;
     void Broadcast(int cmd, const Json& payload);
@@ -94,6 +100,7 @@ class AviatorGame : public GameModule {
     std::vector<SimPlayer> _mSims;
     std::vector<PendingSimBet> _mSimBets;
     std::vector<std::int64_t> _mResults;  // newest first, in hundredths
+    ChosenQueue<std::int64_t> _mChosen;   // crash points, in hundredths
 };
 
 }  // namespace devserver::aviator

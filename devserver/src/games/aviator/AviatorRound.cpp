@@ -63,6 +63,11 @@ Step AviatorRound::Advance() {
 }
 
 void AviatorRound::TakeOff() {
+    if (_mChosenCrash) {
+        _mCrash.emplace();  // no hash: nothing derived it
+        _mCrash->hundredths = *_mChosenCrash;
+        return;
+    }
     std::array<std::string, 3> seeds;
     auto first = SeedBettors();
     for (std::size_t i = 0; i < first.size(); ++i) seeds[i] = first[i]->seed;

@@ -34,6 +34,7 @@ struct Bettor {
     int avatarIndex = 1;
     Minor amount = 0;
     std::string seed;
+    std::string serial;  // the client's serial the bet came with, if any
     bool simulated = false;
     std::int64_t autoCashOut = 0;     // simulated players: the coefficient they leave at (0: never)
     std::int64_t cashHundredths = 0;  // 0 while not cashed out
@@ -83,6 +84,11 @@ class AviatorRound {
 
     Step Advance();
 
+    // Before the take-off: the crash point is `hundredths` instead of the seeds' (an outcome the
+    // operator chose), and the round has no derivation to check.
+    void ChooseCrash(std::int64_t hundredths) { _mChosenCrash = hundredths; }
+    bool Chosen() const { return _mChosenCrash.has_value(); }
+
     // Refusal text, or empty when the bet is taken.
     std::string PlaceBet(Bettor bettor);
     const Bettor* BetOf(std::int64_t userId) const;
@@ -101,6 +107,7 @@ class AviatorRound {
     bool _mPlayersChanged = false;
     std::vector<Bettor> _mBettors;
     std::optional<CrashDerivation> _mCrash;
+    std::optional<std::int64_t> _mChosenCrash;
     std::optional<CoefficientPush> _mLastPush;
     std::vector<std::pair<std::string, std::int64_t>> _mTags;  // this flight's tags and coefficients
 };

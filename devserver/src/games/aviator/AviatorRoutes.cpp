@@ -19,7 +19,7 @@ Json RoundDetail(Call& call) {
     auto row = call.db.Select(
         "SELECT server_seed, avatar1, nickname1, seed1, avatar2, nickname2, seed2, avatar3, nickname3, "
         "seed3, "
-        "sha512hash, hex, decimal, result FROM aviator_rounds WHERE period = ?",
+        "sha512hash, hex, decimal, result, chosen FROM aviator_rounds WHERE period = ?",
         period);
     if (!row.Next()) Refuse("This round has not ended yet", 404);
     Json entity{{"period", period}, {"result", CoefficientJson(row.Int(13))}, {"server_seed", row.Text(0)}};
@@ -32,6 +32,12 @@ Json RoundDetail(Call& call) {
     entity["sha512hash"] = row.Text(10);
     entity["hex"] = row.Text(11);
     entity["decimal"] = row.Text(12);
+    if (row.Int(14) != 0) {
+        // A crash point the operator chose (--qa) comes from no seed: nothing here may pass for a proof.
+        entity["chosen"] = 1;
+        entity["server_seed"] = "";
+        entity["sha512hash"] = "Chosen by the operator (QA bench): not derived from the seeds";
+    }
     return Json{{"entity", entity}};
 }
 

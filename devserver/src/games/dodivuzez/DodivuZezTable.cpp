@@ -38,14 +38,29 @@ table::TableConfig Config() {
 DodivuZezTable::DodivuZezTable(Services& services) : TableEngine(services, Config()) {}
 
 void DodivuZezTable::QueueBrand(int brand) {
-    auto lock = LockTable();
-    _mQueued.push_back(brand);
+    _mChosen.Push(brand, Json{{"brand", kBrands[brand].key}});
+}
+
+Json DodivuZezTable::ChooseOutcome(const FormFields& fields) {
+    std::vector<std::string> keys;
+    for (const Brand& brand : kBrands) keys.push_back(brand.key);
+    int brand = BrandIndex(ChoiceField(fields, "brand", keys));
+    QueueBrand(brand);
+    return Json{{"brand", kBrands[brand].key}};
+}
+
+std::string DodivuZezTable::ChosenOutcomeInputs() const {
+    std::string options;
+    for (const Brand& brand : kBrands)
+        options += "<option value=\"" + std::string(brand.key) + "\">" + brand.key + " (x" +
+                   std::to_string(brand.multiple) + ")</option>";
+    return "<label>Brand <select name=\"brand\">" + options + "</select></label>";
 }
 
 Json DodivuZezTable::DrawResult() {
-    if (!_mQueued.empty()) {
-        _mDrawn = _mQueued.front();
-        _mQueued.erase(_mQueued.begin());
+    if (std::optional<int> chosen = _mChosen.Take()) {
+        _mDrawn = *chosen;
+        MarkChosen(Json{{"brand", kBrands[_mDrawn].key}});
     } else {
         _mDrawn = Draw(Random());
     }

@@ -14,8 +14,14 @@ class DodivuZezTable : public table::TableEngine {
   public:
     explicit DodivuZezTable(Services& services);
 
-    // For tests: the brands of the next rounds, by index, instead of drawn ones.
+    // The brands of the next rounds, by index, instead of drawn ones: a chosen outcome as the
+    // operator's form queues it.
     void QueueBrand(int brand);
+
+    // Field `brand`: a brand's key, where the next run stops.
+    Json ChooseOutcome(const FormFields& fields) override;
+    Json ChosenOutcomes() const override { return _mChosen.List(); }
+    std::string ChosenOutcomeInputs() const override;
 
   protected:
     Json DrawResult() override;
@@ -23,7 +29,7 @@ class DodivuZezTable : public table::TableEngine {
     std::string ResultEntry() override { return kBrands[_mDrawn].letter; }
 
   private:
-    std::vector<int> _mQueued;
+    ChosenQueue<int> _mChosen;
     int _mDrawn = 0;
 };
 

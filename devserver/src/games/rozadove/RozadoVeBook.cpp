@@ -1,5 +1,6 @@
 #include "games/rozadove/RozadoVeBook.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <ctime>
@@ -355,6 +356,20 @@ bool CancelMatch(Database& db, std::int64_t matchId, std::int64_t now) {
         }
         return true;
     });
+}
+
+std::int64_t AddMatch(Database& db, std::uint64_t seed, Fixture fixture) {
+    if (!db.ScalarInt(0, "SELECT 1 FROM rozadove_stages WHERE stage_id = ?", fixture.stageId))
+        Refuse("Unknown league: " + std::to_string(fixture.stageId));
+    std::int64_t day = fixture.startTimestamp / kSecondsPerDay;
+    std::int64_t first = day * 100 + kFirstAddedMatch, last = day * 100 + 99;
+    std::int64_t taken = db.ScalarInt(
+        first - 1, "SELECT MAX(match_id) FROM rozadove_matches WHERE match_id BETWEEN ? AND ?", first, last);
+    if (taken >= last) Refuse("No free match id is left on that day");
+    fixture.matchId = std::max(first, taken + 1);
+    QuoteFixture(seed, fixture);
+    InsertFixture(db, fixture);
+    return fixture.matchId;
 }
 
 RozadoVeBook::RozadoVeBook(Services& services)

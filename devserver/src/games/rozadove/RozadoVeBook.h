@@ -23,6 +23,10 @@ void PrepareBook(Database& db);
 bool EndMatch(Database& db, std::int64_t matchId, const FinalScore& score, std::int64_t now);
 // Cancels an open match and refunds its waiting orders; false when it is not open.
 bool CancelMatch(Database& db, std::int64_t matchId, std::int64_t now);
+// Adds a match of the fixture's league, teams and kick-off to the book, quoted as the day's own
+// matches are, with the next free id of its day; returns the id. Refuses an unknown league and a
+// day that has no free id left.
+std::int64_t AddMatch(Database& db, std::uint64_t seed, Fixture fixture);
 
 class RozadoVeBook {
   public:

@@ -174,13 +174,16 @@ std::vector<Fixture> FixturesOfDay(std::uint64_t seed, std::int64_t day) {
     std::stable_sort(fixtures.begin(), fixtures.end(),
                      [](const Fixture& a, const Fixture& b) { return a.startTimestamp < b.startTimestamp; });
     for (std::size_t i = 0; i < fixtures.size(); ++i) {
-        Fixture& f = fixtures[i];
-        f.matchId = day * 100 + static_cast<std::int64_t>(i) + 1;
-        f.goals = GoalsExpected(seed, f.matchId);
-        Quote(f.fullTime, Market::FullTime, f.goals);
-        Quote(f.halfTime, Market::HalfTime, f.goals);
+        fixtures[i].matchId = day * 100 + static_cast<std::int64_t>(i) + 1;
+        QuoteFixture(seed, fixtures[i]);
     }
     return fixtures;
+}
+
+void QuoteFixture(std::uint64_t seed, Fixture& fixture) {
+    fixture.goals = GoalsExpected(seed, fixture.matchId);
+    Quote(fixture.fullTime, Market::FullTime, fixture.goals);
+    Quote(fixture.halfTime, Market::HalfTime, fixture.goals);
 }
 
 FinalScore DrawScore(std::mt19937_64& random, Expectation goals) {

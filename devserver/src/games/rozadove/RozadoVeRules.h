@@ -74,6 +74,11 @@ struct Fixture {
 std::vector<Fixture> FixturesOfDay(std::uint64_t seed, std::int64_t day);
 // The expectation a fixture of FixturesOfDay quotes from.
 Expectation GoalsExpected(std::uint64_t seed, std::int64_t matchId);
+// Sets the expectation and the quotes of a fixture from its match id, as FixturesOfDay does.
+void QuoteFixture(std::uint64_t seed, Fixture& fixture);
+// FixturesOfDay numbers a day's matches from 1 and makes at most twelve; ids from this one on
+// are free for matches added by hand.
+inline constexpr int kFirstAddedMatch = 51;
 
 struct FinalScore {
     Score fullTime;

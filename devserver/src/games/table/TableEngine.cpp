@@ -169,6 +169,11 @@ void TableEngine::OpenResult() {
     Broadcast(_mConfig.codes.lotteryResult, result);
 }
 
+void TableEngine::MarkChosen(const Json& outcome) {
+    auto lock = _mServices.db.Lock();
+    RecordChosenRound(_mServices.db, _mConfig.game, _mPeriod, outcome, _mServices.now());
+}
+
 // ---- the settlement ----
 
 void TableEngine::Settle(std::int64_t t) {
@@ -235,12 +240,11 @@ void TableEngine::Settle(std::int64_t t) {
 
 void TableEngine::OnOpen(const std::shared_ptr<GameConnection>& connection) {
     std::lock_guard<std::mutex> guard(_mMutex);
+    // A player who comes back mid-round is told the round the server is in now, not the one the
+    // table's thread played last.
+    CatchUp(_mServices.now());
     _mConnections.push_back(connection);
-    if (_mPeriod.empty()) {
-        std::int64_t now = _mServices.now();
-        _mPeriod = PeriodOf(now - now % kRoundSeconds);
-    }
-    connection->Send(_mConfig.codes.tableInfo, TableInfo());
+    connection->Send(_mConfig.codes.tableInfo, TableInfo(connection->UserId()));
     if (!_mResults.empty()) connection->Send(_mConfig.codes.resultList, ResultListJson());
 }
 
@@ -358,8 +362,13 @@ void TableEngine::HandleSitDown(const std::shared_ptr<GameConnection>& connectio
 
 // ---- messages ----
 
-Json TableEngine::TableInfo() {
-    Json info = {{"period", _mPeriod}};
+Json TableEngine::TableInfo(std::optional<std::int64_t> mine) {
+    // The server's clock, so that a device whose own clock is off still shows the round's phase.
+    Json info = {{"period", _mPeriod}, {"serverTime", _mLastSecond}};
+    if (mine) {
+        auto it = _mStakes.find(*mine);
+        info["mine"] = it == _mStakes.end() ? Json::object() : StakesJson(it->second);
+    }
     AddTableInfo(info);
     if (_mConfig.seats) info["desk"] = DeskJson({0, 1, 2, 3, 4, 5});
     return info;
@@ -390,8 +399,12 @@ Json TableEngine::BetTotalJson() const {
     std::vector<Minor> total(_mConfig.areas.size());
     for (auto& [userId, stakes] : _mStakes)
         for (std::size_t i = 0; i < stakes.size(); ++i) total[i] += stakes[i];
+    return StakesJson(total);
+}
+
+Json TableEngine::StakesJson(const std::vector<Minor>& stakes) const {
     Json json = Json::object();
-    for (std::size_t i = 0; i < total.size(); ++i) json[_mConfig.totalKeys[i]] = Units(total[i]);
+    for (std::size_t i = 0; i < stakes.size(); ++i) json[_mConfig.totalKeys[i]] = Units(stakes[i]);
     return json;
 }
 

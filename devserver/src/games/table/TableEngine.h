@@ -5,12 +5,15 @@
 // tables with seats the six seats of which players may take four. Stakes are held in the store when
 // a bet is accepted (Holds.h); the settlement writes one ledger row per player and round, so the
 // wallet's records agree with the table. A bet's serial (`oddNo`) sent again in the same round gets
-// the first answer back and takes nothing (AnsweredSerials.h). A game configures the engine and supplies its
-// draw and its payouts.
+// the first answer back and takes nothing (AnsweredSerials.h). A connection that opens is sent the
+// table info with the server's clock and the player's own stakes of the open round, so that a
+// player back from a lost connection sees the round as the server has it. A game configures the
+// engine and supplies its draw and its payouts.
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -85,9 +88,9 @@ class TableEngine : public GameModule {
     virtual void OnSettled(const std::map<std::int64_t, Outcome>& outcomes) { (void)outcomes; }
 
     std::mt19937_64& Random() { return _mRandom; }
+    // From DrawResult: this round plays the operator's chosen `outcome`, which its record keeps.
+    void MarkChosen(const Json& outcome);
     Minor CapacityLeft(std::size_t area) const { return _mCapacity[area]; }
-    // Locks the table for a game's own calls from outside (tests queueing draws).
-    std::unique_lock<std::mutex> LockTable() { return std::unique_lock<std::mutex>(_mMutex); }
 
   private:
     struct Seat {
@@ -116,10 +119,13 @@ class TableEngine : public GameModule {
     void HandleSitDown(const std::shared_ptr<GameConnection>& connection, const Json& payload);
 
     bool InWindow(std::int64_t second) const;
-    Json TableInfo();
+    // The table as a connection that opens sees it; with `mine`, that player's stakes in the open
+    // round, which only that player's copy carries.
+    Json TableInfo(std::optional<std::int64_t> mine = std::nullopt);
     Json SeatJson(std::size_t seat);
     Json DeskJson(const std::vector<std::size_t>& seats);
     Json BetTotalJson() const;
+    Json StakesJson(const std::vector<Minor>& stakes) const;
     Json ResultListJson() const;
     void Broadcast(int cmd, const Json& payload);
     Minor SimBalance(std::int64_t id) const;

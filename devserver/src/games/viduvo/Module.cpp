@@ -3,7 +3,9 @@
 namespace devserver::viduvo {
 
 std::shared_ptr<GameModule> CreateModule(Services& services) {
-    return std::make_shared<ViduVoTables>(services, Timing::Faster(services.options.viduVoSpeed));
+    Timing timing = Timing::Faster(services.options.viduVoSpeed);
+    timing.graceMs = services.options.viduVoGraceSeconds * 1000;
+    return std::make_shared<ViduVoTables>(services, timing);
 }
 
 }  // namespace devserver::viduvo

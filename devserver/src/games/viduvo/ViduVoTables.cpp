@@ -68,8 +68,29 @@ void ViduVoTables::RefundCutOffMatches() {
 }
 
 void ViduVoTables::QueueDice(std::vector<int> values) {
-    std::lock_guard<std::mutex> guard(_mMutex);
-    _mQueuedDice.insert(_mQueuedDice.end(), values.begin(), values.end());
+    for (int value : values) _mChosen.Push(value, Json{{"dice", value}});
+}
+
+Json ViduVoTables::ChooseOutcome(const FormFields& fields) {
+    constexpr std::size_t kMostRolls = 20;
+    std::string text = GivenField(fields, "dice").value_or("");
+    std::vector<int> values;
+    bool bad = false;
+    for (char c : text) {
+        if (c == ' ' || c == ',') continue;
+        bad = bad || c < '1' || c > '6';
+        values.push_back(c - '0');
+    }
+    // One digit a roll, so "66" is two sixes and "16" two rolls as well.
+    if (values.empty() || bad || values.size() > kMostRolls)
+        Refuse("Bad dice: " + text.substr(0, 40) + " (1 to " + std::to_string(kMostRolls) +
+               " rolls of 1 to 6, such as 6 6 3)");
+    QueueDice(values);
+    return Json{{"dice", values}};
+}
+
+std::string ViduVoTables::ChosenOutcomeInputs() const {
+    return "<label>Next dice <input name=\"dice\" size=\"10\" placeholder=\"6 6 3\"></label>";
 }
 
 std::size_t ViduVoTables::TableCount() {
@@ -91,6 +112,7 @@ void ViduVoTables::Tick(std::int64_t nowMs) {
 }
 
 void ViduVoTables::Advance(Table& table, std::int64_t now) {
+    EndGraces(table, now);
     bool due = now >= table.deadline;
     bool simulatedDue = table.simAt != 0 && now >= table.simAt;
     switch (table.wait) {
@@ -110,6 +132,18 @@ void ViduVoTables::Advance(Table& table, std::int64_t now) {
             return;
         case Wait::Over:
             return;
+    }
+}
+
+void ViduVoTables::EndGraces(Table& table, std::int64_t now) {
+    for (Seat& seat : table.seats) {
+        if (!seat.awaySince || seat.autoPlayed || now < *seat.awaySince + _mTiming.graceMs) continue;
+        seat.autoPlayed = true;
+        _mServices.log("ViduVo table " + std::to_string(table.id) + ": " + ColourName(seat.colour) +
+                       " did not come back and is played by the server");
+        // A turn of the seat already waiting is played now: it has waited out the grace.
+        bool waiting = table.wait == Wait::Roll || table.wait == Wait::Choose;
+        if (waiting && table.game->Turn() == seat.colour) table.simAt = now;
     }
 }
 
@@ -138,12 +172,12 @@ void ViduVoTables::AskRoll(Table& table, std::int64_t now) {
     table.wait = Wait::Roll;
     table.deadline = now + _mTiming.rollMs;
     const Seat* seat = SeatOf(table, colour);
-    table.simAt = seat && seat->simulated ? now + _mTiming.thinkMs : 0;
+    table.simAt = seat && seat->ServerPlays() ? now + _mTiming.thinkMs : 0;
     Broadcast(table, WsServerMessageCmd::ViduVoNeedsPlayerRoll, Json{{"rollColor", ColourName(colour)}});
 }
 
 void ViduVoTables::PlayRoll(Table& table, std::int64_t now) {
-    int value = NextDice();
+    int value = NextDice(table);
     TurnStep step = table.game->Roll(value);
     table.rollNumber = value;
     Broadcast(table, WsServerMessageCmd::ViduVoPlayerAction, ActionJson(table, step));
@@ -151,7 +185,7 @@ void ViduVoTables::PlayRoll(Table& table, std::int64_t now) {
     table.wait = Wait::Choose;
     table.deadline = now + _mTiming.chooseMs;
     const Seat* seat = SeatOf(table, step.colour);
-    table.simAt = seat && seat->simulated ? now + _mTiming.thinkMs : 0;
+    table.simAt = seat && seat->ServerPlays() ? now + _mTiming.thinkMs : 0;
 }
 
 void ViduVoTables::PlayChoice(Table& table, int piece, std::int64_t now) {
@@ -208,7 +242,11 @@ void ViduVoTables::OnClose(const std::shared_ptr<GameConnection>& connection) {
     auto it = _mConnections.find(userId);
     if (it == _mConnections.end() || it->second.lock() != connection) return;  // a newer one took over
     _mConnections.erase(it);
-    if (Table* table = TableOf(userId); table && !table->Started()) LeaveBeforeStart(*table, userId);
+    Table* table = TableOf(userId);
+    if (!table) return;
+    if (!table->Started()) return LeaveBeforeStart(*table, userId);
+    Seat* seat = SeatOfUser(*table, userId);
+    if (!seat->autoPlayed) seat->awaySince = _mClock();
 }
 
 void ViduVoTables::OnMessage(const std::shared_ptr<GameConnection>& connection, int cmd,
@@ -273,7 +311,9 @@ void ViduVoTables::JoinNewTable(const std::shared_ptr<GameConnection>& connectio
     if (full) StartMatch(*table, _mClock());
 }
 
+// Within the grace the seat is the player's again; after it the player watches the server play it.
 void ViduVoTables::Rejoin(Table& table, const std::shared_ptr<GameConnection>& connection) {
+    SeatOfUser(table, connection->UserId())->awaySince.reset();
     connection->Send(WsServerMessageCmd::ViduVoPlayerJoin, Json{{"table", TableJson(table)}});
     if (table.wait == Wait::Roll)
         connection->Send(WsServerMessageCmd::ViduVoNeedsPlayerRoll,
@@ -292,6 +332,7 @@ void ViduVoTables::HandleRoll(const std::shared_ptr<GameConnection>& connection)
     if (!table || table->wait != Wait::Roll || !seat || seat->userId != connection->UserId())
         return SendError(connection, WsServerMessageCmd::ViduVoPlayerAction, "not_your_turn",
                          "It is not your turn to roll");
+    if (seat->autoPlayed) return RefuseAutoPlayed(connection);
     PlayRoll(*table, _mClock());
 }
 
@@ -301,6 +342,7 @@ void ViduVoTables::HandleChoose(const std::shared_ptr<GameConnection>& connectio
     const Seat* seat = table && table->Started() ? SeatOf(*table, table->game->Turn()) : nullptr;
     if (!table || table->wait != Wait::Choose || !seat || seat->userId != connection->UserId())
         return SendError(connection, kAction, "not_your_turn", "It is not your turn to move");
+    if (seat->autoPlayed) return RefuseAutoPlayed(connection);
     const Json* piece = payload.contains("pieceNumber") ? &payload["pieceNumber"] : nullptr;
     auto step = piece && piece->is_number_integer() ? table->game->Choose(piece->get<int>()) : std::nullopt;
     if (!step) return SendError(connection, kAction, "bad_piece", "This piece cannot move");
@@ -342,7 +384,9 @@ Json ViduVoTables::TableJson(const Table& table) const {
             json[colour + "_nick_name"] = seat.nickName;
             json[colour + "_avatar_index"] = seat.avatarIndex;
             json[colour + "_is_ready"] = 1;
-            json[colour + "_is_online"] = seat.simulated || IsConnected(seat.userId) ? 1 : 0;
+            // A seat the server plays for an absent player is not the player's to play.
+            json[colour + "_is_online"] =
+                seat.simulated || (IsConnected(seat.userId) && !seat.autoPlayed) ? 1 : 0;
         }
         for (int piece = 1; piece <= kPiecesPerColour; ++piece)
             json[colour + "_piece" + std::to_string(piece)] =
@@ -379,6 +423,17 @@ void ViduVoTables::SendError(const std::shared_ptr<GameConnection>& connection, 
     connection->Send(cmd, Json{{"errorTag", tag}, {"msg", msg}});
 }
 
+void ViduVoTables::RefuseAutoPlayed(const std::shared_ptr<GameConnection>& connection) {
+    SendError(connection, WsServerMessageCmd::ViduVoPlayerAction, "played_by_server",
+              "You were away too long: the server plays your seat to the end of the match");
+}
+
+ViduVoTables::Seat* ViduVoTables::SeatOfUser(Table& table, std::int64_t userId) {
+    for (Seat& seat : table.seats)
+        if (seat.userId == userId && !seat.simulated) return &seat;
+    return nullptr;
+}
+
 ViduVoTables::Table* ViduVoTables::TableOf(std::int64_t userId) {
     for (auto& [id, table] : _mTables)
         for (const Seat& seat : table.seats)
@@ -397,11 +452,14 @@ bool ViduVoTables::IsConnected(std::int64_t userId) const {
     return it != _mConnections.end() && !it->second.expired();
 }
 
-int ViduVoTables::NextDice() {
-    if (!_mQueuedDice.empty()) {
-        int value = _mQueuedDice.front();
-        _mQueuedDice.pop_front();
-        return value;
+int ViduVoTables::NextDice(const Table& table) {
+    ++_mRolls;
+    if (std::optional<int> chosen = _mChosen.Take()) {
+        auto lock = _mServices.db.Lock();
+        RecordChosenRound(_mServices.db, Game::ViduVo,
+                          "table " + std::to_string(table.id) + " roll " + std::to_string(_mRolls),
+                          Json{{"dice", *chosen}}, _mServices.now());
+        return *chosen;
     }
     return std::uniform_int_distribution<int>(1, 6)(_mRandom);
 }

@@ -3,7 +3,9 @@
 // after a few seconds with simulated players, escrows each player's stake when they join, and runs
 // the match on the Ludo rules with the turn time-outs (a roll 5 seconds, a choice 10, then the
 // server plays for the player). The winner is paid the pot less the house's share. A player who
-// leaves before the match starts is refunded; one who leaves after stays seated and is played for.
+// leaves before the match starts is refunded. One whose socket closes after keeps the seat for a
+// grace time, in which the time-outs play for them and a return resumes the match; after it the
+// server plays the seat to the end at a simulated player's pace, and the player is settled as any.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -31,7 +33,10 @@ struct Timing {
     int thinkMs = 1200;  // a simulated player's roll or choice
     int stepMs = 600;    // one step of a piece's animation on the screens
     int diceMs = 1000;   // the dice's roll on the screens
-    // Every wait divided by `speed`.
+    // How long a started match keeps the seat of a player whose socket closed. Not made faster:
+    // it is how long a phone may take to come back.
+    int graceMs = 30000;
+    // Every turn's wait divided by `speed`.
     static Timing Faster(int speed);
 };
 
@@ -63,8 +68,15 @@ class ViduVoTables : public GameModule {
     bool IsInTable(std::int64_t userId);
     // The tables not yet ended.
     std::size_t TableCount();
-    // For tests: the dice of the next rolls, instead of random ones.
+    // The dice of the next rolls, instead of random ones: chosen outcomes as the operator's form
+    // queues them.
     void QueueDice(std::vector<int> values);
+
+    // Field `dice`: the next rolls, 1 to 6 each, apart by blanks or commas ("6" or "6 6 3"), for
+    // whichever match rolls next.
+    Json ChooseOutcome(const FormFields& fields) override;
+    Json ChosenOutcomes() const override { return _mChosen.List(); }
+    std::string ChosenOutcomeInputs() const override;
 
   private:
     struct Seat {
@@ -77,6 +89,9 @@ class ViduVoTables : public GameModule {
         bool simulated = false;
         std::string nickName;
         int avatarIndex = 1;
+        std::optional<std::int64_t> awaySince;  // when the player's socket closed mid-match
+        bool autoPlayed = false;                // the grace ran out: the server plays the seat
+        bool ServerPlays() const { return simulated || autoPlayed; }
     };
     enum class Wait { Matching, Starting, Roll, Choose, Moving, Over };
     struct Table {
@@ -100,6 +115,7 @@ class ViduVoTables : public GameModule {
     void JoinNewTable(const std::shared_ptr<GameConnection>& connection, const LevelConfig& level);
 
     void Advance(Table& table, std::int64_t now);
+    void EndGraces(Table& table, std::int64_t now);
     void FillWithSimulated(Table& table);
     void StartMatch(Table& table, std::int64_t now);
     void AskRoll(Table& table, std::int64_t now);
@@ -114,10 +130,12 @@ class ViduVoTables : public GameModule {
     void Broadcast(const Table& table, int cmd, const Json& payload);
     void SendError(const std::shared_ptr<GameConnection>& connection, int cmd, const std::string& tag,
                    const std::string& msg);
+    void RefuseAutoPlayed(const std::shared_ptr<GameConnection>& connection);
     Table* TableOf(std::int64_t userId);
+    Seat* SeatOfUser(Table& table, std::int64_t userId);
     const Seat* SeatOf(const Table& table, Colour colour) const;
     bool IsConnected(std::int64_t userId) const;
-    int NextDice();
+    int NextDice(const Table& table);
     void SetSeated(std::int64_t userId, bool seated);
     void Escrow(std::int64_t userId, int tableId, Minor amount);
     void ReleaseEscrow(std::int64_t userId, int tableId, const char* type);
@@ -127,7 +145,8 @@ class ViduVoTables : public GameModule {
     MsClock _mClock;
     std::mutex _mMutex;
     std::mt19937_64 _mRandom;
-    std::deque<int> _mQueuedDice;
+    ChosenQueue<int> _mChosen;
+    int _mRolls = 0;  // every roll of every match, which names a chosen roll's record
     std::map<int, Table> _mTables;
     int _mNextTableId = 1;
     int _mNextSimulated = 0;

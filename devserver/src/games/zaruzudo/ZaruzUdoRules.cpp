@@ -56,6 +56,12 @@ Deal DealRound(std::mt19937_64& random) {
     return Judge({deck[0], deck[1], deck[2]}, {deck[3], deck[4], deck[5]});
 }
 
+Deal DealFor(bool blackWin, std::optional<bool> lucky, std::mt19937_64& random) {
+    Deal deal = DealRound(random);
+    while (deal.blackWin != blackWin || (lucky && deal.lucky != *lucky)) deal = DealRound(random);
+    return deal;
+}
+
 std::int64_t Change(const Deal& deal, const std::array<std::int64_t, 3>& stakes) {
     auto pays = [](bool won, std::int64_t stake, int odds) { return won ? odds * stake : -stake; };
     return pays(deal.blackWin, stakes[0], 1) + pays(!deal.blackWin, stakes[1], 1) +

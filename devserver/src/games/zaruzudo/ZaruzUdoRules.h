@@ -9,6 +9,7 @@
 // (a pair's rank first, then its odd card); suits never do.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -41,6 +42,10 @@ struct Deal {
 Deal Judge(const Hand& black, const Hand& red);
 // Six cards from a freshly shuffled deck: three to Black, three to Red.
 Deal DealRound(std::mt19937_64& random);
+
+// A deal from a shuffled deck with that winner (and, when given, with or without the lucky hit):
+// the deck dealt again until it makes them.
+Deal DealFor(bool blackWin, std::optional<bool> lucky, std::mt19937_64& random);
 
 // What a round pays a player, in minor units: Black and Red 1:1, the lucky hit 3:1; a losing
 // stake is lost. Stakes by area: B, R, L.

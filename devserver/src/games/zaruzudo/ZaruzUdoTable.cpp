@@ -1,5 +1,8 @@
 #include "games/zaruzudo/ZaruzUdoTable.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "core/protocol/WsCommands.h"
 
 namespace devserver::zaruzudo {
@@ -44,14 +47,89 @@ Json HandJson(const Hand& hand) {
 ZaruzUdoTable::ZaruzUdoTable(Services& services) : TableEngine(services, Config()) {}
 
 void ZaruzUdoTable::QueueHands(const Hand& black, const Hand& red) {
-    auto lock = LockTable();
-    _mQueued.push_back(zaruzudo::Judge(black, red));
+    Deal deal = zaruzudo::Judge(black, red);
+    Choice choice{deal.blackWin, deal.lucky, deal};
+    _mChosen.Push(choice, Shown(choice));
 }
 
+Json ZaruzUdoTable::Shown(const Choice& choice) {
+    Json shown = {{"winner", choice.blackWin ? "B" : "R"}};
+    if (choice.lucky) shown["lucky"] = *choice.lucky;
+    if (choice.deal) {
+        shown["black"] = HandJson(choice.deal->black);
+        shown["red"] = HandJson(choice.deal->red);
+    }
+    return shown;
+}
+
+namespace {
+
+// "13/1 13/2 5/3": three cards, rank/suit, apart by blanks or commas.
+Hand HandField(const FormFields& fields, const std::string& key) {
+    std::string text = GivenField(fields, key).value_or("");
+    std::vector<Card> cards;
+    std::size_t at = 0;
+    while (at < text.size() && cards.size() <= 3) {
+        std::size_t end = text.find_first_of(" ,", at);
+        std::string word = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        at = end == std::string::npos ? text.size() : end + 1;
+        if (word.empty()) continue;
+        Card card;
+        char slash = 0, rest = 0;
+        if (std::sscanf(word.c_str(), "%d%c%d%c", &card.rank, &slash, &card.suit, &rest) != 3 ||
+            slash != '/' || card.rank < 1 || card.rank > 13 || card.suit < 1 || card.suit > 4)
+            cards.resize(4);  // refused below
+        else
+            cards.push_back(card);
+    }
+    if (cards.size() != 3)
+        Refuse("Bad " + key + ": " + text.substr(0, 40) +
+               " (three cards rank/suit, such as 13/1 13/2 5/3; ranks 1 to 13, suits 1 to 4)");
+    return {cards[0], cards[1], cards[2]};
+}
+
+}  // namespace
+
+Json ZaruzUdoTable::ChooseOutcome(const FormFields& fields) {
+    Choice choice{ChoiceField(fields, "winner", {"B", "R"}) == "B", std::nullopt, std::nullopt};
+    if (GivenField(fields, "lucky")) choice.lucky = ChoiceField(fields, "lucky", {"yes", "no"}) == "yes";
+    bool black = GivenField(fields, "black").has_value(), red = GivenField(fields, "red").has_value();
+    if (black != red) Refuse("Give both hands (black and red) or neither");
+    if (black) {
+        Hand b = HandField(fields, "black"), r = HandField(fields, "red");
+        std::vector<std::pair<int, int>> seen;
+        for (const Hand* hand : {&b, &r})
+            for (const Card& card : *hand) seen.emplace_back(card.rank, card.suit);
+        std::sort(seen.begin(), seen.end());
+        if (std::adjacent_find(seen.begin(), seen.end()) != seen.end())
+            Refuse("The hands hold the same card twice");
+        Deal deal = zaruzudo::Judge(b, r);
+        if (deal.blackWin != choice.blackWin)
+            Refuse(std::string("These hands make ") + (deal.blackWin ? "B" : "R") + " the winner, not " +
+                   (choice.blackWin ? "B" : "R"));
+        if (choice.lucky && *choice.lucky != deal.lucky)
+            Refuse(std::string("These hands ") + (deal.lucky ? "make" : "do not make") + " the lucky hit");
+        choice.lucky = deal.lucky;
+        choice.deal = deal;
+    }
+    Json shown = Shown(choice);
+    _mChosen.Push(choice, shown);
+    return shown;
+}
+
+std::string ZaruzUdoTable::ChosenOutcomeInputs() const {
+    return "<label>Winner <select name=\"winner\"><option>B</option><option>R</option></select></label> "
+           "<label>Lucky hit <select name=\"lucky\"><option value=\"\">either</option><option>yes</option>"
+           "<option>no</option></select></label> <label>Black hand <input name=\"black\" size=\"12\" "
+           "placeholder=\"13/1 13/2 5/3\"></label> <label>Red hand <input name=\"red\" size=\"12\" "
+           "placeholder=\"rank/suit x3\"></label>";
+}
+
+// Unless the operator chose the round, six cards off a shuffled deck.
 Json ZaruzUdoTable::DrawResult() {
-    if (!_mQueued.empty()) {
-        _mDeal = _mQueued.front();
-        _mQueued.erase(_mQueued.begin());
+    if (std::optional<Choice> choice = _mChosen.Take()) {
+        _mDeal = choice->deal ? *choice->deal : DealFor(choice->blackWin, choice->lucky, Random());
+        MarkChosen(Shown(*choice));
     } else {
         _mDeal = DealRound(Random());
     }

@@ -14,8 +14,16 @@ class ZaruzUdoTable : public table::TableEngine {
   public:
     explicit ZaruzUdoTable(Services& services);
 
-    // For tests: the hands of the next rounds, instead of a shuffled deck's.
+    // The hands of the next rounds, instead of a shuffled deck's: a chosen outcome as the
+    // operator's form queues it.
     void QueueHands(const Hand& black, const Hand& red);
+
+    // Fields `winner` (B or R) and optionally `lucky` (yes or no), or both hands, `black` and `red`,
+    // three cards each written rank/suit ("13/1 13/2 5/3": ranks 1 to 13, suits 1 to 4) that make
+    // that winner.
+    Json ChooseOutcome(const FormFields& fields) override;
+    Json ChosenOutcomes() const override { return _mChosen.List(); }
+    std::string ChosenOutcomeInputs() const override;
 
   protected:
     Json DrawResult() override;
@@ -23,7 +31,14 @@ class ZaruzUdoTable : public table::TableEngine {
     std::string ResultEntry() override { return _mDeal.blackWin ? "B" : "R"; }
 
   private:
-    std::vector<Deal> _mQueued;
+    struct Choice {
+        bool blackWin = false;
+        std::optional<bool> lucky;
+        std::optional<Deal> deal;  // the hands, when chosen
+    };
+    static Json Shown(const Choice& choice);
+
+    ChosenQueue<Choice> _mChosen;
     Deal _mDeal;
 };
 

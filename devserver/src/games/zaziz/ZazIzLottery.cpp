@@ -16,11 +16,13 @@ std::string RequireCategory(const std::string& code) {
     return code;
 }
 
-Json DrawJson(std::int64_t close, std::int64_t price) {
+Json DrawJson(std::int64_t close, std::int64_t price, bool chosen) {
     int number = NumberOf(price);
     Colours colours = ColoursOf(number);
-    return Json{{"period", PeriodName(close)}, {"price", price},        {"last_num", number},
-                {"is_green", colours.green},   {"is_red", colours.red}, {"is_violet", colours.violet}};
+    Json draw{{"period", PeriodName(close)}, {"price", price},        {"last_num", number},
+              {"is_green", colours.green},   {"is_red", colours.red}, {"is_violet", colours.violet}};
+    if (chosen) draw["chosen"] = 1;  // the operator's number (--qa), not a draw
+    return draw;
 }
 
 // A cell of the trend page: the drawn number in its colours, two halves for the violet numbers.
@@ -85,8 +87,46 @@ std::int64_t ZazIzLottery::DrawOf(const std::string& category, std::int64_t clos
                                       category, close);
     if (price >= 0) return price;
     price = DrawPrice(_mSeed, category, close);
-    db.Execute("INSERT INTO zaziz_draws(category, close_ts, price) VALUES (?, ?, ?)", category, close, price);
+    auto index = static_cast<std::size_t>(std::find(kCategories.begin(), kCategories.end(), category) -
+                                          kCategories.begin());
+    std::optional<Chosen> chosen =
+        index < kCategories.size()
+            ? _mChosen[index].TakeIf([close](const Chosen& next) { return close > next.queuedAt; })
+            : std::nullopt;
+    // A chosen number keeps the figure's other digits, so the draw reads as any other.
+    if (chosen) {
+        price = price - NumberOf(price) + chosen->number;
+        RecordChosenRound(db, Game::ZazIz, category + " " + PeriodName(close),
+                          Json{{"number", chosen->number}}, _mServices.now());
+    }
+    db.Execute("INSERT INTO zaziz_draws(category, close_ts, price, chosen) VALUES (?, ?, ?, ?)", category,
+               close, price, chosen ? 1 : 0);
     return price;
+}
+
+// ---- chosen outcomes ----
+
+Json ZazIzLottery::ChooseOutcome(const FormFields& fields) {
+    std::string category = ChoiceField(fields, "category", {"P", "S", "B", "E"});
+    int number = IntField(fields, "number", 0, 9);
+    auto index = static_cast<std::size_t>(std::find(kCategories.begin(), kCategories.end(), category) -
+                                          kCategories.begin());
+    Json shown = {{"category", category}, {"number", number}};
+    _mChosen[index].Push(Chosen{number, _mServices.now()}, shown);
+    return shown;
+}
+
+Json ZazIzLottery::ChosenOutcomes() const {
+    Json all = Json::array();
+    for (const auto& queue : _mChosen)
+        for (const Json& shown : queue.List()) all.push_back(shown);
+    return all;
+}
+
+std::string ZazIzLottery::ChosenOutcomeInputs() const {
+    return "<label>Category <select name=\"category\"><option>P</option><option>S</option><option>B</option>"
+           "<option>E</option></select></label> <label>Next number <input name=\"number\" size=\"2\" "
+           "placeholder=\"0-9\"></label>";
 }
 
 void ZazIzLottery::SettleWaiting(std::int64_t lastClosed) {
@@ -132,9 +172,10 @@ Json ZazIzLottery::Guesses(Call& call) {
         call.db.ScalarInt(0, "SELECT COUNT(*) FROM zaziz_draws WHERE category = ?", category);
     Json list = Json::array();
     auto row = call.db.Select(
-        "SELECT close_ts, price FROM zaziz_draws WHERE category = ? ORDER BY close_ts DESC LIMIT ? OFFSET ?",
+        "SELECT close_ts, price, chosen FROM zaziz_draws WHERE category = ? ORDER BY close_ts DESC LIMIT ? "
+        "OFFSET ?",
         category, page.size, page.Offset());
-    while (row.Next()) list.push_back(DrawJson(row.Int(0), row.Int(1)));
+    while (row.Next()) list.push_back(DrawJson(row.Int(0), row.Int(1), row.Int(2) != 0));
     return PagedReply(page, count, list);
 }
 

@@ -3,11 +3,13 @@
 // category, the player's orders, bets, and the trend page the client opens in the browser. A
 // period is drawn and its orders settled once it has ended: on the game clock's first tick of every
 // second, and before any ZazIz request is answered, so a reply never shows an ended period undrawn.
+#include <array>
 #include <cstdint>
 #include <mutex>
 #include <string>
 
 #include "games/GameModule.h"
+#include "games/zaziz/ZazIzRules.h"
 #include "http/Api.h"
 
 namespace devserver::zaziz {
@@ -22,6 +24,12 @@ class ZazIzLottery : public GameModule {
 
     void AddRoutes(Router& router) override;
     void Tick(GameTime now) override;
+
+    // Fields `category` (P, S, B or E) and `number` (0 to 9): the first period of that category to
+    // end after the call draws a price figure ending in it.
+    Json ChooseOutcome(const FormFields& fields) override;
+    Json ChosenOutcomes() const override;
+    std::string ChosenOutcomeInputs() const override;
 
     // Draws every period that has ended by `now` and settles its orders; the store must be held.
     void CatchUp(std::int64_t now);
@@ -41,6 +49,11 @@ class ZazIzLottery : public GameModule {
     std::uint64_t _mSeed;
     std::int64_t _mDrawnUpTo = 0;     // the last period end drawn in every category
     std::int64_t _mTickedSecond = 0;  // the clock's thread only
+    struct Chosen {
+        int number = 0;
+        std::int64_t queuedAt = 0;  // a period that had ended by then is history, not the next one
+    };
+    std::array<ChosenQueue<Chosen>, kCategories.size()> _mChosen;  // by category
 };
 
 }  // namespace devserver::zaziz

@@ -39,26 +39,51 @@ table::TableConfig Config() {
 ZoRozTable::ZoRozTable(Services& services) : TableEngine(services, Config()) {}
 
 void ZoRozTable::QueueCards(int andarRank, int baharRank) {
-    auto lock = LockTable();
-    _mQueuedCards.emplace_back(andarRank, baharRank);
+    Choice choice{ZoRozDeal::ResultOf(andarRank, baharRank), std::pair(andarRank, baharRank)};
+    _mChosen.Push(choice, Shown(choice));
 }
 
-// Both cards come off one shuffled deck, so the same card never shows on both sides; a tie
-// (equal ranks) comes in 3 rounds of 51.
-Json ZoRozTable::DrawResult() {
-    std::uniform_int_distribution<int> first(0, 51), second(0, 50);
-    int c1 = first(Random()), c2 = second(Random());
-    if (c2 >= c1) ++c2;  // the second card is one of the 51 left
-    int a = c1 % 13 + 1, b = c2 % 13 + 1, suitA = c1 / 13 + 1, suitB = c2 / 13 + 1;
-    if (!_mQueuedCards.empty()) {
-        std::tie(a, b) = _mQueuedCards.front();
-        _mQueuedCards.erase(_mQueuedCards.begin());
-        if (a == b && suitA == suitB) suitB = suitB % 4 + 1;
+Json ZoRozTable::Shown(const Choice& choice) {
+    Json shown = {{"result", std::string(1, choice.result)}};
+    if (choice.ranks) {
+        shown["andar"] = choice.ranks->first;
+        shown["bahar"] = choice.ranks->second;
     }
-    _mOutcome = std::string(1, a > b ? 'A' : a < b ? 'B' : 'T');
+    return shown;
+}
+
+Json ZoRozTable::ChooseOutcome(const FormFields& fields) {
+    Choice choice{ChoiceField(fields, "result", {"A", "B", "T"})[0], std::nullopt};
+    auto andar = OptionalIntField(fields, "andar", 1, 13), bahar = OptionalIntField(fields, "bahar", 1, 13);
+    if (andar.has_value() != bahar.has_value()) Refuse("Give both cards (andar and bahar) or neither");
+    if (andar) {
+        char made = ZoRozDeal::ResultOf(*andar, *bahar);
+        if (made != choice.result)
+            Refuse("The cards " + std::to_string(*andar) + " and " + std::to_string(*bahar) + " make " +
+                   std::string(1, made) + ", not " + std::string(1, choice.result));
+        choice.ranks = std::pair(*andar, *bahar);
+    }
+    Json shown = Shown(choice);
+    _mChosen.Push(choice, shown);
+    return shown;
+}
+
+std::string ZoRozTable::ChosenOutcomeInputs() const {
+    return "<label>Result <select name=\"result\"><option>A</option><option>B</option><option>T</option>"
+           "</select></label> <label>Andar card <input name=\"andar\" size=\"3\" "
+           "placeholder=\"1-13\"></label> "
+           "<label>Bahar card <input name=\"bahar\" size=\"3\" placeholder=\"1-13\"></label>";
+}
+
+// Unless the operator chose the round, both cards come off one shuffled deck.
+Json ZoRozTable::DrawResult() {
+    std::optional<Choice> choice = _mChosen.Take();
+    ZoRozDeal deal = choice ? DealFor(choice->result, choice->ranks, Random()) : DealCards(Random());
+    if (choice) MarkChosen(Shown(*choice));
+    _mOutcome = std::string(1, deal.Result());
     return Json{{"result", _mOutcome},
-                {"c1", {{"t", std::to_string(suitA)}, {"n", a}}},
-                {"c2", {{"t", std::to_string(suitB)}, {"n", b}}}};
+                {"c1", {{"t", std::to_string(deal.andar.suit)}, {"n", deal.andar.rank}}},
+                {"c2", {{"t", std::to_string(deal.bahar.suit)}, {"n", deal.bahar.rank}}}};
 }
 
 table::Outcome ZoRozTable::Judge(const std::vector<Minor>& s) {

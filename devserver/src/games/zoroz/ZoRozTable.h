@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "games/table/TableEngine.h"
+#include "games/zoroz/ZoRozRules.h"
 
 namespace devserver::zoroz {
 
@@ -14,8 +15,14 @@ class ZoRozTable : public table::TableEngine {
   public:
     explicit ZoRozTable(Services& services);
 
-    // For tests: the cards of the next rounds (Andar rank, Bahar rank), instead of random ones.
+    // The cards of the next rounds (Andar rank, Bahar rank), instead of random ones: a chosen
+    // outcome as the operator's form queues it.
     void QueueCards(int andarRank, int baharRank);
+
+    // Fields `result` (A, B or T) and optionally both `andar` and `bahar`, ranks 1 to 13 that make it.
+    Json ChooseOutcome(const FormFields& fields) override;
+    Json ChosenOutcomes() const override { return _mChosen.List(); }
+    std::string ChosenOutcomeInputs() const override;
 
   protected:
     Json DrawResult() override;
@@ -28,7 +35,13 @@ class ZoRozTable : public table::TableEngine {
   private:
     Json CanBetJson() const;
 
-    std::vector<std::pair<int, int>> _mQueuedCards;
+    struct Choice {
+        char result = 'A';
+        std::optional<std::pair<int, int>> ranks;
+    };
+    static Json Shown(const Choice& choice);
+
+    ChosenQueue<Choice> _mChosen;
     std::string _mOutcome;
     Minor _mBankerBalance = 10'000'000 * kMinorPerUnit;
 };
