@@ -17,8 +17,8 @@ class ZaruzUdoTableTest : public TableFixture<ZaruzUdoTable> {
                        WsServerMessageCmd::ZaruzUdoBetResult) {}
 };
 
-// Black holds a pair of nines, Red a king high.
-const Hand kBlackPair{Card{1, 9}, Card{2, 9}, Card{3, 2}};
+// Black holds a pair of queens, the lowest pair of the lucky hit, Red a king high.
+const Hand kBlackPair{Card{2, 12}, Card{3, 12}, Card{4, 2}};
 const Hand kRedKingHigh{Card{4, 13}, Card{1, 12}, Card{2, 8}};
 
 TEST_F(ZaruzUdoTableTest, ARoundDealsTwoHandsAndSettlesEachAreaWithOneLedgerRow) {
@@ -39,7 +39,7 @@ TEST_F(ZaruzUdoTableTest, ARoundDealsTwoHandsAndSettlesEachAreaWithOneLedgerRow)
     EXPECT_EQ(cards["openResult"]["blackWin"], true);
     EXPECT_EQ(cards["openResult"]["triggerZaruzUdo"], true);
     ASSERT_EQ(cards["openResult"]["cards1"].size(), 3u);
-    EXPECT_EQ(cards["openResult"]["cards1"][0]["n"], 9);
+    EXPECT_EQ(cards["openResult"]["cards1"][0]["n"], 12);
     EXPECT_EQ(cards["openResult"]["cards2"][0]["t"], "4");
     PlayTo(22);
     Json result = Next(*client, WsServerMessageCmd::ZaruzUdoProfitLossResult);
