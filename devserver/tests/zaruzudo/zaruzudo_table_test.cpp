@@ -94,7 +94,7 @@ TEST_F(ZaruzUdoTableTest, AChosenWinnerIsDealtByTheNextRoundsOnly) {
     const Case cases[] = {
         {{{"winner", "R"}, {"lucky", "yes"}}, false, true},
         {{{"winner", "B"}, {"lucky", "no"}}, true, false},
-        {{{"winner", "B"}, {"black", "9/1 9/2 2/3"}, {"red", "13/4 12/1 8/2"}}, true, true},
+        {{{"winner", "B"}, {"black", "12/1 12/2 2/3"}, {"red", "13/4 11/1 8/2"}}, true, true},
     };
     for (const Case& c : cases) table->ChooseOutcome(c.fields);
     for (const Case& c : cases) {
@@ -108,7 +108,7 @@ TEST_F(ZaruzUdoTableTest, AChosenWinnerIsDealtByTheNextRoundsOnly) {
     auto lock = server->services().db.Lock();
     Json played = ChosenRounds(server->services().db, Game::ZaruzUdo, 10);
     ASSERT_EQ(played.size(), 3u) << "the fourth round is drawn";
-    EXPECT_EQ(played[0]["chosen"]["black"][0], (Json{{"t", "1"}, {"n", 9}}));
+    EXPECT_EQ(played[0]["chosen"]["black"][0], (Json{{"t", "1"}, {"n", 12}}));
 }
 
 }  // namespace
