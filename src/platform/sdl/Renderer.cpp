@@ -39,7 +39,7 @@ SDL_Rect ToSdlClip(const ui::Rect& r) {
 constexpr int kW = static_cast<int>(ui::Engine::kCanvasWidth);
 constexpr int kHi = static_cast<int>(ui::Engine::kCanvasHeight);
 // Beyond this share of the canvas damaged, one whole redraw costs less than the pieces.
-constexpr double kMostOfTheCanvas = 0.6;
+constexpr double kMostOfTheCanvas = 0.5;
 // Damaged rectangles kept apart at most; more are drawn as their common bounds.
 constexpr size_t kMostRectangles = 8;
 
@@ -59,10 +59,6 @@ SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
     int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
     int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
     return {x0, y0, x1 - x0, y1 - y0};
-}
-
-bool Touch(const SDL_Rect& a, const SDL_Rect& b) {
-    return a.x <= b.x + b.w && b.x <= a.x + a.w && a.y <= b.y + b.h && b.y <= a.y + a.h;
 }
 
 bool Overlap(const SDL_Rect& a, const SDL_Rect& b) {
@@ -126,20 +122,26 @@ struct Renderer::Impl {
     std::set<std::string> reportedMissing;
     size_t textBytes = 0;
     uint64_t frame = 0;
+    uint64_t lastEvicted = 0;
     ui::Engine* engine = nullptr;
     const Interaction* interaction = nullptr;
 
     // ---- drawing only what changed ----
-    // What an element looked like when last drawn, and the pixels it covered (in the target's
-    // rows, y down). An element whose look is the same covers the same pixels again.
+    // The looks of the last frame in drawing order, with the pixels each covered (in the
+    // target's rows, y down). A look stands for everything that decides an element's pixels, so
+    // an element drawn with a look of the last frame covers the same pixels with the same colours
+    // again, whichever element it is: a list whose rows were made anew shows only the rows that
+    // differ as damage.
+    static constexpr size_t kNone = std::numeric_limits<size_t>::max();
     struct Drawn {
         uint64_t look = 0;
         SDL_Rect bounds{};
-        size_t index = 0;  // in the drawing order
-        uint64_t frame = 0;
+        size_t sameLook = kNone;  // the next of the frame with this look
+        bool taken = false;
     };
-    std::unordered_map<const ui::Element*, Drawn> drawn;
-    uint64_t listLook = 0;  // the open drop-down list, drawn over everything
+    std::vector<Drawn> drawn;
+    std::unordered_map<uint64_t, size_t> firstWithLook;  // into `drawn`, the earliest not yet taken
+    uint64_t listLook = 0;                               // the open drop-down list, drawn over everything
     SDL_Rect listBounds{};
     bool whole = true;  // the target holds nothing of ours: the next frame is drawn whole
     // While drawing: whether primitives reach the target, the clip of the element (its scroll
@@ -237,8 +239,11 @@ struct Renderer::Impl {
         }
     }
 
+    // Only after a frame drawn whole, in which everything shown was drawn and so marked used: a
+    // frame drawn in part leaves what it did not reach unmarked, though it is still shown.
     void Evict() {
-        if (frame % kEvictEvery) return;
+        if (frame - lastEvicted < kEvictEvery) return;
+        lastEvicted = frame;
         for (auto it = cache.begin(); it != cache.end();) {
             auto next = std::next(it);
             if (frame - it->second.lastUsed > kKeepUnused) Free(it);
@@ -329,6 +334,9 @@ struct Renderer::Impl {
     uint64_t Look(const Placed& p) const {
         ui::PictureHash hash(engine->Time());
         const ui::Element& e = *p.element;
+        const ui::Rect own = e.WorldRect();  // sprites and texts are rasterized at its size
+        hash.Add(ui::Vec2{own.x0, own.y0});
+        hash.Add(ui::Vec2{own.x1, own.y1});
         hash.Add(ui::Vec2{p.rect.x0, p.rect.y0});
         hash.Add(ui::Vec2{p.rect.x1, p.rect.y1});
         hash.Add(p.rasterScale);
@@ -380,13 +388,20 @@ struct Renderer::Impl {
         return covered;
     }
 
-    // Adds a rectangle to the damage, merged with those it touches; false once the damage is
-    // most of the canvas, which is then drawn whole.
+    // Adds a rectangle to the damage, merged with another when their common bounds waste little
+    // (neighbouring rows of a list become one; two far corners stay two rectangles); beyond
+    // kMostRectangles, the two that waste least are merged. False once the damage is most of the
+    // canvas, which is then drawn whole. Rectangles that overlap without merging are each cleared
+    // and drawn in full, so the overlap is drawn twice but right.
     static bool AddDamage(std::vector<SDL_Rect>& damage, SDL_Rect r) {
         r = Intersection(r, SDL_Rect{0, 0, kW, kHi});
         if (Empty(r)) return true;
+        auto area = [](const SDL_Rect& a) { return static_cast<double>(a.w) * static_cast<double>(a.h); };
+        auto waste = [&](const SDL_Rect& a, const SDL_Rect& b) {
+            return area(Union(a, b)) - area(a) - area(b);
+        };
         for (size_t i = 0; i < damage.size();) {
-            if (Touch(damage[i], r)) {
+            if (waste(damage[i], r) <= 0.25 * (area(damage[i]) + area(r))) {
                 r = Union(damage[i], r);
                 damage.erase(damage.begin() + static_cast<std::ptrdiff_t>(i));
                 i = 0;
@@ -395,14 +410,17 @@ struct Renderer::Impl {
             }
         }
         damage.push_back(r);
-        if (damage.size() > kMostRectangles) {
-            SDL_Rect all{};
-            for (const SDL_Rect& d : damage) all = Union(all, d);
-            damage.assign(1, all);
+        while (damage.size() > kMostRectangles) {
+            size_t a = 0, b = 1;
+            for (size_t i = 0; i < damage.size(); ++i)
+                for (size_t j = i + 1; j < damage.size(); ++j)
+                    if (waste(damage[i], damage[j]) < waste(damage[a], damage[b])) a = i, b = j;
+            damage[a] = Union(damage[a], damage[b]);
+            damage.erase(damage.begin() + static_cast<std::ptrdiff_t>(b));
         }
-        double area = 0;
-        for (const SDL_Rect& d : damage) area += static_cast<double>(d.w) * static_cast<double>(d.h);
-        return area < kMostOfTheCanvas * kW * kHi;
+        double total = 0;
+        for (const SDL_Rect& d : damage) total += area(d);
+        return total < kMostOfTheCanvas * kW * kHi;
     }
 
     void DrawElement(const Placed& p) {
@@ -556,8 +574,9 @@ void Renderer::Draw(ui::Engine& engine, const Interaction& interaction) {
     _mPlaced.clear();
     if (ui::Element* root = engine.SceneRoot()) _mPlaced = PlaceTree(*root, engine.Time());
 
-    // What changed since the last frame: an element added, gone, drawn differently or moved in
-    // the order damages the pixels it covered and those it covers now.
+    // What changed since the last frame: a look that is new damages the pixels it covers, one
+    // gone those it covered, and one drawn now after a look it was drawn before (moved in the
+    // order) its own.
     const size_t n = _mPlaced.size();
     std::vector<uint64_t> looks(n);
     std::vector<SDL_Rect> bounds(n);
@@ -567,25 +586,24 @@ void Renderer::Draw(ui::Engine& engine, const Interaction& interaction) {
     for (size_t i = 0; i < n; ++i) {
         const Placed& p = _mPlaced[i];
         looks[i] = m.Look(p);
-        auto it = m.drawn.find(p.element);
-        if (it == m.drawn.end()) {
-            if (!whole) whole = !Impl::AddDamage(damage, bounds[i] = m.Measure(p));
+        if (whole) continue;
+        auto it = m.firstWithLook.find(looks[i]);
+        if (it == m.firstWithLook.end() || it->second == Impl::kNone) {
+            whole = !Impl::AddDamage(damage, bounds[i] = m.Measure(p));
             continue;
         }
-        Impl::Drawn& before = it->second;
-        before.frame = m.frame;
-        bounds[i] = before.bounds;
-        if (!whole && before.look != looks[i]) {
-            bounds[i] = m.Measure(p);
-            whole = !Impl::AddDamage(damage, before.bounds) || !Impl::AddDamage(damage, bounds[i]);
-        }
-        // Drawn now after an element it was drawn before: where they overlap, it lies within it.
-        if (!whole && before.index < highest) whole = !Impl::AddDamage(damage, bounds[i]);
-        highest = std::max(highest, before.index);
+        size_t before = it->second;
+        Impl::Drawn& old = m.drawn[before];
+        old.taken = true;
+        it->second = old.sameLook;
+        bounds[i] = old.bounds;
+        // Where it overlaps a look it was drawn under and is drawn over now, it lies within it.
+        if (before < highest) whole = !Impl::AddDamage(damage, bounds[i]);
+        highest = std::max(highest, before);
     }
     if (!whole)
-        for (auto& [element, before] : m.drawn)
-            if (before.frame != m.frame && !Impl::AddDamage(damage, before.bounds)) {
+        for (const Impl::Drawn& old : m.drawn)
+            if (!old.taken && !Impl::AddDamage(damage, old.bounds)) {
                 whole = true;
                 break;
             }
@@ -629,15 +647,19 @@ void Renderer::Draw(ui::Engine& engine, const Interaction& interaction) {
     }
 
     // Kept for the next frame to compare with.
-    m.drawn.clear();
-    m.drawn.reserve(n);
-    for (size_t i = 0; i < n; ++i) m.drawn[_mPlaced[i].element] = {looks[i], bounds[i], i, m.frame};
+    m.drawn.resize(n);
+    m.firstWithLook.clear();
+    for (size_t i = n; i-- > 0;) {
+        auto [it, added] = m.firstWithLook.try_emplace(looks[i], i);
+        m.drawn[i] = {looks[i], bounds[i], added ? Impl::kNone : it->second, false};
+        it->second = i;
+    }
     m.listLook = listLook;
     m.listBounds = listBounds;
     m.whole = false;
     SDL_RenderSetClipRect(m.target, nullptr);
     m.interaction = nullptr;
-    m.Evict();
+    if (whole) m.Evict();
 }
 
 std::shared_ptr<const SpriteAtlas> LoadAtlas(const std::string& assetFolder) {
