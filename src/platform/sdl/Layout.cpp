@@ -92,7 +92,7 @@ void Walk(ui::Element& e, double engineTime, Transform t, std::optional<ui::Rect
     ui::Rect world = e.WorldRect();
     if (auto* animator = e.Get<ui::Animator>()) AnimatorEffect(*animator, engineTime, world, t, alpha);
     ui::Vec3 ws = e.WorldScale();
-    Placed p{&e, t.Apply(world), {std::abs(ws.x), std::abs(ws.y)}, clip, alpha};
+    Placed p{&e, t.Apply(world), {std::abs(ws.x), std::abs(ws.y)}, clip, alpha, world};
     out.push_back(p);
     if (auto* list = e.Get<ui::ScrollList>()) {
         ui::Rect viewport = p.rect;

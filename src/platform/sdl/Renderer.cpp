@@ -334,7 +334,7 @@ struct Renderer::Impl {
     uint64_t Look(const Placed& p) const {
         ui::PictureHash hash(engine->Time());
         const ui::Element& e = *p.element;
-        const ui::Rect own = e.WorldRect();  // sprites and texts are rasterized at its size
+        const ui::Rect& own = p.own;  // sprites and texts are rasterized at its size
         hash.Add(ui::Vec2{own.x0, own.y0});
         hash.Add(ui::Vec2{own.x1, own.y1});
         hash.Add(ui::Vec2{p.rect.x0, p.rect.y0});
@@ -425,7 +425,7 @@ struct Renderer::Impl {
 
     void DrawElement(const Placed& p) {
         ui::Element& e = *p.element;
-        const ui::Rect own = e.WorldRect();
+        const ui::Rect& own = p.own;
         const float textScale = p.rasterScale.y;
         float alpha = p.alpha;
         float shade = 1;
@@ -576,12 +576,17 @@ void Renderer::Draw(ui::Engine& engine, const Interaction& interaction) {
 
     // What changed since the last frame: a look that is new damages the pixels it covers, one
     // gone those it covered, and one drawn now after a look it was drawn before (moved in the
-    // order) its own.
+    // order) its own. First the looks are matched; when the pixels of what changed add up to
+    // more than the canvas (800 chips on the move), the frame is drawn whole without measuring.
+    enum class Change : uint8_t { None, New, Reordered };
     const size_t n = _mPlaced.size();
     std::vector<uint64_t> looks(n);
     std::vector<SDL_Rect> bounds(n);
+    std::vector<Change> changes(n, Change::None);
     std::vector<SDL_Rect> damage;
     bool whole = m.whole;
+    auto area = [](const SDL_Rect& r) { return static_cast<double>(r.w) * static_cast<double>(r.h); };
+    double changedArea = 0;
     size_t highest = 0;
     for (size_t i = 0; i < n; ++i) {
         const Placed& p = _mPlaced[i];
@@ -589,7 +594,8 @@ void Renderer::Draw(ui::Engine& engine, const Interaction& interaction) {
         if (whole) continue;
         auto it = m.firstWithLook.find(looks[i]);
         if (it == m.firstWithLook.end() || it->second == Impl::kNone) {
-            whole = !Impl::AddDamage(damage, bounds[i] = m.Measure(p));
+            changes[i] = Change::New;
+            changedArea += area(Intersection(ToSdlClip(p.rect), SDL_Rect{0, 0, kW, kHi}));
             continue;
         }
         size_t before = it->second;
@@ -598,15 +604,20 @@ void Renderer::Draw(ui::Engine& engine, const Interaction& interaction) {
         it->second = old.sameLook;
         bounds[i] = old.bounds;
         // Where it overlaps a look it was drawn under and is drawn over now, it lies within it.
-        if (before < highest) whole = !Impl::AddDamage(damage, bounds[i]);
+        if (before < highest) changes[i] = Change::Reordered, changedArea += area(bounds[i]);
         highest = std::max(highest, before);
     }
-    if (!whole)
+    if (!whole) {
         for (const Impl::Drawn& old : m.drawn)
-            if (!old.taken && !Impl::AddDamage(damage, old.bounds)) {
-                whole = true;
-                break;
-            }
+            if (!old.taken) changedArea += area(old.bounds);
+        whole = changedArea > static_cast<double>(kW) * kHi;
+    }
+    for (size_t i = 0; i < n && !whole; ++i) {
+        if (changes[i] == Change::New) bounds[i] = m.Measure(_mPlaced[i]);
+        if (changes[i] != Change::None) whole = !Impl::AddDamage(damage, bounds[i]);
+    }
+    for (size_t i = 0; i < m.drawn.size() && !whole; ++i)
+        if (!m.drawn[i].taken) whole = !Impl::AddDamage(damage, m.drawn[i].bounds);
     uint64_t listLook = m.OpenListLook(interaction);
     SDL_Rect listBounds = m.listBounds;
     if (listLook != m.listLook) {

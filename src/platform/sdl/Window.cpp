@@ -81,15 +81,25 @@ struct Window::Impl {
 
     void Present() {
         if (canvas) {
+            // At the canvas's own size the copy is exact and covers the window: no filtering and
+            // no clearing, which a software GL pays for on every pixel of every present.
+            int w = 0, h = 0, cw = 0, ch = 0;
+            SDL_GetRendererOutputSize(sdl, &w, &h);
+            SDL_QueryTexture(canvas, nullptr, nullptr, &cw, &ch);
+            const bool exact = w == cw && h == ch;
+            SDL_SetTextureScaleMode(canvas, exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
             SDL_RenderSetClipRect(sdl, nullptr);
-            SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
-            SDL_RenderClear(sdl);
+            if (!exact) {
+                SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+                SDL_RenderClear(sdl);
+            }
             SDL_RenderCopy(sdl, canvas, nullptr, nullptr);
         }
         SDL_RenderPresent(sdl);
     }
 
     void Draw() {
+        if (redrawAlways) renderer->Invalidate();  // every frame drawn whole, to compare with
         DrawFrame();
         Present();
         mustDraw = false;

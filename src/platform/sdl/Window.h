@@ -36,7 +36,7 @@ class Window {
     // Runs until the window is closed, the client quits or a hook ends it; returns the process
     // status.
     int Run(const Hooks& hooks = {});
-    // Every frame drawn and presented at the frame rate, whether or not anything changed.
+    // Every frame drawn whole and presented at the frame rate, whether or not anything changed.
     void SetRedrawAlways(bool always);
     // One frame without waiting: input events, the engine's frame, drawing.
     void Step(double deltaSeconds);
