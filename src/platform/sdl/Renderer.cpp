@@ -40,7 +40,7 @@ constexpr int kW = static_cast<int>(ui::Engine::kCanvasWidth);
 constexpr int kHi = static_cast<int>(ui::Engine::kCanvasHeight);
 // Beyond this share of the canvas damaged, one whole redraw costs less than the pieces.
 constexpr double kMostOfTheCanvas = 0.5;
-// Damaged rectangles kept apart at most; more are drawn as their common bounds.
+// Damaged rectangles kept apart at most; beyond, the two whose common bounds waste least merge.
 constexpr size_t kMostRectangles = 8;
 
 bool Empty(const SDL_Rect& r) {
