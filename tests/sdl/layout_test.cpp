@@ -141,6 +141,44 @@ TEST(Layout, FlipAnimatorTurnsTheElementOverOnceThenLeavesItWhole) {
         EXPECT_FLOAT_EQ(Find(PlaceTree(*root, t), card)->rect.Width(), 100) << t;
 }
 
+// A banner comes up once; the bet-time bar runs down from its right end in tenths of a second.
+TEST(Layout, BannerComesUpOnceAndACountdownBarRunsDownInSteps) {
+    auto root = Root();
+    ui::Element* banner = root->AddChild("banner");
+    banner->size = {100, 100};
+    auto* comingUp = banner->Add<ui::Animator>();
+    comingUp->clip = "banner";
+    comingUp->enabled = true;
+    comingUp->enabledAt = 1;
+    auto early = PlaceTree(*root, 1.05);
+    EXPECT_LT(Find(early, banner)->rect.Width(), 100);
+    EXPECT_LT(Find(early, banner)->alpha, 1);
+    for (double t : {1 + ui::Animator::kBannerSeconds, 3.0, 9.0}) {
+        auto placed = PlaceTree(*root, t);
+        EXPECT_FLOAT_EQ(Find(placed, banner)->rect.Width(), 100) << t;
+        EXPECT_FLOAT_EQ(Find(placed, banner)->alpha, 1) << t;
+    }
+
+    ui::Element* bar = root->AddChild("bar");
+    bar->size = {360, 10};
+    auto* runningDown = bar->Add<ui::Animator>();
+    runningDown->clip = "countdown";
+    runningDown->seconds = 15;
+    runningDown->enabled = true;
+    runningDown->enabledAt = 1;
+    const float left = bar->WorldRect().x0;
+    struct Moment {
+        double t;
+        float width;
+    };
+    for (Moment m : {Moment{1, 360}, Moment{8.5, 180}, Moment{8.59, 180}, Moment{8.6, 177.6f}, Moment{16, 0},
+                     Moment{30, 0}}) {
+        ui::Rect r = Find(PlaceTree(*root, m.t), bar)->rect;
+        EXPECT_NEAR(r.Width(), m.width, 0.01) << m.t;
+        EXPECT_FLOAT_EQ(r.x0, left) << m.t;
+    }
+}
+
 TEST(Layout, RunningAnimatorPulsesWithoutChangingTheRasterSize) {
     auto root = Root();
     ui::Element* badge = root->AddChild("badge");

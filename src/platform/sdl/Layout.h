@@ -19,6 +19,7 @@ struct Placed {
     ui::Vec2 rasterScale{1, 1};    // the element's own world scale, without animator effects
     std::optional<ui::Rect> clip;  // set inside a scroll list
     float alpha = 1;
+    ui::Rect own;  // the element's world rectangle before animator effects and scrolling
 };
 
 // Every element active in the hierarchy, in drawing order: a parent before its children, and the
