@@ -94,6 +94,21 @@ TEST_F(WindowInput, ClicksTypingPasteAndBack) {
     EXPECT_EQ(TextOf("resultText"), "back pressed");
 }
 
+// A click and a tap by name meet the same dialog backdrop: neither reaches the screen beneath it,
+// both reach the dialog's own buttons.
+TEST_F(WindowInput, AnOpenDialogsBackdropStopsClicksAndTapsAlike) {
+    Click(Centre("dialogButton"));
+    ASSERT_TRUE(driver.Find("dialogBg")->ActiveInHierarchy());
+    Click(Centre("submitButton"));
+    EXPECT_EQ(TextOf("resultText"), "");
+    EXPECT_NE(driver.Tap("submitButton").find("covered by 'dialogBg'"), std::string::npos);
+
+    Click(Centre("dialogCloseButton"));
+    EXPECT_FALSE(driver.Find("dialogBg")->ActiveInHierarchy());
+    Click(Centre("submitButton"));
+    EXPECT_EQ(TextOf("resultText"), "Hello, ");
+}
+
 TEST_F(WindowInput, DropdownOpensOverTheScreenAndSlidersFollowTheClick) {
     ui::Rect control = driver.Find("colorDropdown")->WorldRect();
     platform::sdl::DropdownList list = platform::sdl::ListGeometry(control, 3);
