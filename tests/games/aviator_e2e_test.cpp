@@ -150,6 +150,9 @@ TEST_F(AviatorEndToEnd, ACutWhileTheBetWaitsComesBackToTheSameRoundAndTakesTheSt
     int64_t before = ServerBalance();
     screen.Load("Scenes/Home");
     ASSERT_TRUE(ShowsScene("Scenes/Home"));
+    // The server's announcement comes up over the lobby of a new device; a player closes it first.
+    ASSERT_TRUE(RunUntil([&] { return screen.IsActive("noticeDialogPanel"); }));
+    screen.Tap("noticeDialogSubmitButton");
     screen.Tap("aviatorButton");
     ASSERT_TRUE(ShowsScene("Scenes/Aviator"));
     screen.Type("betAmountInput", "20");
