@@ -229,7 +229,9 @@ bool IsInputControl(const Element& e) {
 }
 
 bool CatchesTouch(const Element& e) {
-    return IsInputControl(e) || e.Get<Image>();
+    if (IsInputControl(e)) return true;
+    auto* image = e.Get<Image>();
+    return image && image->catchesTouch;
 }
 
 Element* ControlAt(Element* e) {

@@ -17,6 +17,8 @@ class Image : public Component {
     void AddToPicture(PictureHash& hash) const override;
     std::string sprite;
     Color color;
+    // False for a picture that lets touches through to what lies below it (a toast).
+    bool catchesTouch = true;
 };
 
 // A text label. Markup (<color=...>, <size=N>, <b>) is kept in `text` as written; the drawing
@@ -58,8 +60,8 @@ class Button : public Component {
     double _mShownUnderPointerAt = -kAppearedUnderPointerSeconds;
 };
 
-// What a touch can land on: a control, or a picture (a dialog's backdrop keeps touches from what
-// lies below it); labels let touches through to what they sit on.
+// What a touch can land on: a control, or a picture that catches touches (a dialog's backdrop
+// keeps touches from what lies below it); labels let touches through to what they sit on.
 bool IsInputControl(const Element& e);
 bool CatchesTouch(const Element& e);
 // The control an element belongs to: itself or its nearest ancestor that is a control.

@@ -4,12 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "ui/Controls.h"
+#include "ui/Touch.h"
 
 namespace {
 
-using platform::sdl::HitTest;
 using platform::sdl::Placed;
 using platform::sdl::PlaceTree;
+using ui::HitTest;
 
 // A 1280 x 720 root, as the engine sets a scene's.
 std::unique_ptr<ui::Element> Root() {

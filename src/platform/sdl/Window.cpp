@@ -13,6 +13,7 @@
 #include "platform/sdl/SdlPlatform.h"
 #include "ui/Controls.h"
 #include "ui/Engine.h"
+#include "ui/Touch.h"
 
 namespace platform::sdl {
 
@@ -20,10 +21,6 @@ namespace {
 
 constexpr float kDragSlop = 8;    // canvas pixels a press may move before it becomes a scroll
 constexpr float kWheelStep = 60;  // canvas pixels per wheel notch
-
-bool CatchesTouch(const Placed& p) {
-    return ui::CatchesTouch(*p.element);
-}
 
 using ui::ControlAt;
 
@@ -124,7 +121,7 @@ struct Window::Impl {
     }
 
     ui::Element* Under(ui::Vec2 point) const {
-        const Placed* hit = HitTest(renderer->LastPlacement(), point, CatchesTouch);
+        const Placed* hit = ui::TouchedAt(renderer->LastPlacement(), point);
         return hit ? hit->element : nullptr;
     }
 
