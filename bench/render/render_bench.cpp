@@ -57,15 +57,20 @@ struct Stage {
     }
 };
 
+// With the argument "whole" 1, every frame is drawn whole, as it was before frames were drawn in
+// part; with 0, only what changed since the last frame.
 void DrawFrames(benchmark::State& state, Stage& stage, const std::function<void(int)>& perFrame) {
+    const bool whole = state.range(0) != 0;
     platform::sdl::Screenshotter shooter(platform::sdl::LoadAtlas(ASSET_DIR));
     shooter.Capture(*stage.engine);  // rasterize once, as the first frame on screen does
     int frame = 0;
     for (auto _ : state) {
         perFrame(frame++);
         stage.engine->RunFrame(1.0 / 60);
+        if (whole) shooter.renderer().Invalidate();
         shooter.renderer().Draw(*stage.engine);
     }
+    state.counters["damaged"] = shooter.renderer().LastDamage();
     state.counters["textures"] = static_cast<double>(shooter.renderer().CachedTextures());
     state.counters["rss_MB"] = ResidentMegabytes();
 }
@@ -74,7 +79,7 @@ void BM_DrawLobby(benchmark::State& state) {
     Stage stage("Scenes/Home");
     DrawFrames(state, stage, [](int) {});
 }
-BENCHMARK(BM_DrawLobby)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawLobby)->ArgName("whole")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The table with 800 chips of the five styles, all moving every frame.
 void BM_DrawTable800Chips(benchmark::State& state) {
@@ -98,7 +103,7 @@ void BM_DrawTable800Chips(benchmark::State& state) {
     });
     state.counters["elements"] = static_cast<double>(chips.size());
 }
-BENCHMARK(BM_DrawTable800Chips)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawTable800Chips)->ArgName("whole")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // From nothing to the first drawn login frame: engine, scene, atlas, fonts, every rasterization.
 void BM_StartupToFirstLoginFrame(benchmark::State& state) {

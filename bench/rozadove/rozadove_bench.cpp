@@ -108,6 +108,7 @@ void BM_DrawBrowserSwitchingMatch(benchmark::State& state) {
         shooter.renderer().Draw(screen.engine);
     }
     state.counters["textures"] = static_cast<double>(shooter.renderer().CachedTextures());
+    state.counters["damaged"] = shooter.renderer().LastDamage();
 }
 BENCHMARK(BM_DrawBrowserSwitchingMatch)->Unit(benchmark::kMillisecond);
 

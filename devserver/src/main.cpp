@@ -4,7 +4,9 @@
 #include <csignal>
 #include <filesystem>
 #include <iostream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "Server.h"
 #include "store/Schema.h"
@@ -38,16 +40,21 @@ int main(int argc, char** argv) {
         }
         Server server(Server::Config{options, nullptr, nullptr});
         server.Start();
-        // The socket games' ports, first and last in catalogue order.
-        int firstPort = 0, lastPort = 0;
+        // The socket games' ports read as a range only when they follow one another (a fixed
+        // --ws-port); free ports are listed one by one below.
+        std::vector<int> ports;
         for (const protocol::GameEntry& game : protocol::kGames)
-            if (game.HasSocket()) {
-                if (firstPort == 0) firstPort = server.GamePort(game.id);
-                lastPort = server.GamePort(game.id);
-            }
+            if (game.HasSocket()) ports.push_back(server.GamePort(game.id));
+        bool contiguous = true;
+        for (std::size_t i = 1; i < ports.size(); ++i)
+            contiguous = contiguous && ports[i] == ports[i - 1] + 1;
+        std::string gamePorts = ports.empty() ? "none"
+                                : contiguous
+                                    ? std::to_string(ports.front()) + "-" + std::to_string(ports.back())
+                                    : "the ports below";
         std::cerr << "devserver: REST on http://127.0.0.1:" << server.HttpPort()
-                  << " (operator page /dev/, with the key printed above), games on " << firstPort << "-"
-                  << lastPort << ", database " << options.dbPath << "\n"
+                  << " (operator page /dev/, with the key printed above), games on " << gamePorts
+                  << ", database " << options.dbPath << "\n"
                   << "devserver: demonstration player " << DemoPlayer::kMobile
                   << (options.otp.empty() ? "; one-time codes are written here"
                                           : "; every one-time code is fixed")

@@ -1,6 +1,7 @@
 #include "core/Toast.h"
 
 #include "ui/Binder.h"
+#include "ui/Controls.h"
 #include "ui/Engine.h"
 
 namespace core {
@@ -26,6 +27,9 @@ void Collect(ui::Element& element, std::vector<std::string>& out) {
 
 void Toast::Bind(ui::Binder&) {
     element().onTop = true;  // toasts go into panels that gain controls and dialogs after them
+    // A toast comes up over whatever the screen shows there (bet areas, a dialog's buttons); a tap
+    // meant for those must not be lost on it.
+    if (auto* picture = element().Get<ui::Image>()) picture->catchesTouch = false;
     _mText = FirstChildText(element());
     _mAnimator = element().GetInChildren<ui::Animator>();
 }

@@ -67,6 +67,11 @@ class SpecReader {
             } else if (a.is_object()) {
                 e.animator = Str(a, "clip", here, "pulse");
                 e.animatorEnabled = Bool(a, "enabled", here, false);
+                if (a.contains("seconds")) {
+                    if (!a["seconds"].is_number() || a["seconds"].get<double>() < 0)
+                        Fail(here, "\"seconds\" of an animator must be a number of seconds");
+                    e.animatorSeconds = a["seconds"].get<double>();
+                }
             } else {
                 Fail(here, "\"animator\" must be a clip name or an object");
             }

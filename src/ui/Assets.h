@@ -49,6 +49,7 @@ struct ParsedNode {
     int characterLimit = 0;
     std::optional<std::string> animator;  // clip name; present means the element has an Animator
     bool animatorEnabled = false;
+    double animatorSeconds = 0;  // the clip's length where it has one of its own (a bar running down)
     struct Audio {
         std::string clip;
         float volume = 1;

@@ -1,6 +1,8 @@
 #include "ui/Controls.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "ui/Engine.h"
 #include "ui/Picture.h"
@@ -78,9 +80,59 @@ bool Animator::Flips() const {
     return clip.find("flip") != std::string::npos;
 }
 
+bool Animator::Banner() const {
+    return clip.find("banner") != std::string::npos;
+}
+
+bool Animator::Blinks() const {
+    return clip.find("blink") != std::string::npos || clip.find("flash") != std::string::npos;
+}
+
+bool Animator::CountsDown() const {
+    return clip.find("countdown") != std::string::npos;
+}
+
+Animator::Motion Animator::Kind() const {
+    if (Fades() || Flips() || Banner()) return Motion::Once;
+    if (Blinks() || CountsDown()) return Motion::Stepped;
+    return Motion::Continuous;
+}
+
 float Animator::Progress(double engineTime) const {
-    double length = Fades() ? kFadeInSeconds : kFlipSeconds;
+    double length = Fades() ? kFadeInSeconds : Flips() ? kFlipSeconds : kBannerSeconds;
     return static_cast<float>(std::clamp((engineTime - enabledAt) / length, 0.0, 1.0));
+}
+
+namespace {
+
+double StepsPerSecond(const Animator& a) {
+    return a.CountsDown() ? Animator::kCountdownStepsPerSecond : Animator::kBlinkStepsPerSecond;
+}
+
+// The steps a bar running down takes from full to empty; a blink never comes to rest.
+long LastStep(const Animator& a) {
+    if (!a.CountsDown()) return std::numeric_limits<long>::max();
+    return std::lround(std::max(0.0, a.seconds) * Animator::kCountdownStepsPerSecond);
+}
+
+}  // namespace
+
+long Animator::Step(double engineTime) const {
+    // A hair's allowance: a loop woken at the step's time must see the step.
+    double steps = std::floor((engineTime - enabledAt) * StepsPerSecond(*this) + 1e-6);
+    return std::clamp(static_cast<long>(std::max(0.0, std::min(steps, 1e15))), 0L, LastStep(*this));
+}
+
+double Animator::NextStepAt(double engineTime) const {
+    long step = Step(engineTime);
+    if (step >= LastStep(*this)) return std::numeric_limits<double>::infinity();
+    return enabledAt + static_cast<double>(step + 1) / StepsPerSecond(*this);
+}
+
+float Animator::Remaining(double engineTime) const {
+    long last = LastStep(*this);
+    if (last <= 0) return 1;
+    return 1 - static_cast<float>(Step(engineTime)) / static_cast<float>(last);
 }
 
 // ---- what each control shows ----
@@ -131,14 +183,23 @@ void Animator::AddToPicture(PictureHash& hash) const {
     hash.Add(enabled);
     hash.Add(clip);
     hash.Add(enabledAt);
+    hash.Add(seconds);
     if (!enabled) return;
-    if (!PlaysOnce()) {
-        hash.Moving();
-        return;
+    switch (Kind()) {
+        case Motion::Continuous:
+            hash.Moving();
+            return;
+        case Motion::Once: {
+            float progress = Progress(hash.time());
+            hash.Add(progress);
+            if (progress < 1) hash.Moving();
+            return;
+        }
+        case Motion::Stepped:
+            hash.Add(static_cast<uint64_t>(Step(hash.time())));
+            hash.ChangesAt(NextStepAt(hash.time()));
+            return;
     }
-    float progress = Progress(hash.time());
-    hash.Add(progress);
-    if (progress < 1) hash.Moving();
 }
 
 void AudioSource::Play() {
@@ -168,7 +229,9 @@ bool IsInputControl(const Element& e) {
 }
 
 bool CatchesTouch(const Element& e) {
-    return IsInputControl(e) || e.Get<Image>();
+    if (IsInputControl(e)) return true;
+    auto* image = e.Get<Image>();
+    return image && image->catchesTouch;
 }
 
 Element* ControlAt(Element* e) {

@@ -17,6 +17,8 @@ class Image : public Component {
     void AddToPicture(PictureHash& hash) const override;
     std::string sprite;
     Color color;
+    // False for a picture that lets touches through to what lies below it (a toast).
+    bool catchesTouch = true;
 };
 
 // A text label. Markup (<color=...>, <size=N>, <b>) is kept in `text` as written; the drawing
@@ -58,8 +60,8 @@ class Button : public Component {
     double _mShownUnderPointerAt = -kAppearedUnderPointerSeconds;
 };
 
-// What a touch can land on: a control, or a picture (a dialog's backdrop keeps touches from what
-// lies below it); labels let touches through to what they sit on.
+// What a touch can land on: a control, or a picture that catches touches (a dialog's backdrop
+// keeps touches from what lies below it); labels let touches through to what they sit on.
 bool IsInputControl(const Element& e);
 bool CatchesTouch(const Element& e);
 // The control an element belongs to: itself or its nearest ancestor that is a control.
@@ -130,25 +132,46 @@ class ScrollList : public Component {
 };
 
 // An element's animation player; the code only switches it on and off. `clip` tells a drawing
-// backend what to show (a pulse, a fade).
+// backend what to show. A clip shown once (a fade, a card's flip, a banner coming up) plays once
+// and then stays still. A clip that only says that time runs (a blink, a bar running down) moves
+// in steps, a few a second, so that a screen showing nothing else costs a few pictures a second
+// rather than one every display frame. The rest (a pulse, a spin) move every frame while on.
 class Animator : public Component {
   public:
+    enum class Motion { Once, Stepped, Continuous };
+
     const char* TypeName() const override { return "Animator"; }
     void AddToPicture(PictureHash& hash) const override;
     bool enabled = false;
     std::string clip = "pulse";
     double enabledAt = 0;  // engine time when last switched on
+    // How long a bar running down ("countdown") takes to empty; 0 leaves it full.
+    double seconds = 0;
     void SetEnabled(bool on);
-    // One-shot clips play once and then stay still: a fade shows its element fully after
-    // kFadeInSeconds, a flip turns it over in kFlipSeconds. The others (a pulse, a blink) move for
-    // as long as they are on.
+
     static constexpr double kFadeInSeconds = 0.25;
     static constexpr double kFlipSeconds = 0.4;
+    static constexpr double kBannerSeconds = 0.3;
+    // A blink shows and dims four times a second; a bar running down moves ten times a second,
+    // about two pixels a step on a table's bar, which reads as smooth.
+    static constexpr double kBlinkStepsPerSecond = 4;
+    static constexpr double kCountdownStepsPerSecond = 10;
+
     bool Fades() const;
     bool Flips() const;
-    bool PlaysOnce() const { return Fades() || Flips(); }
+    bool Banner() const;
+    bool Blinks() const;
+    bool CountsDown() const;
+    Motion Kind() const;
+    bool PlaysOnce() const { return Kind() == Motion::Once; }
     // How far a one-shot clip has come at an engine time, 0 to 1.
     float Progress(double engineTime) const;
+    // The step a stepped clip shows at an engine time, and the engine time of the step after it
+    // (infinity once the clip has come to rest).
+    long Step(double engineTime) const;
+    double NextStepAt(double engineTime) const;
+    // What is left of a bar running down, 1 to 0, in whole steps.
+    float Remaining(double engineTime) const;
 };
 
 class AudioSource : public Component {

@@ -117,6 +117,7 @@ void Engine::BuildInto(Element& element, const ParsedNode& spec, Made& made) {
         auto* a = element.Add<Animator>();
         a->clip = *spec.animator;
         a->enabled = spec.animatorEnabled;
+        a->seconds = spec.animatorSeconds;
     }
     if (spec.audio) {
         auto* a = element.Add<AudioSource>();
@@ -420,6 +421,7 @@ void Engine::TakePicture() {
     if (_mSceneRoot) AddTree(*_mSceneRoot, hash);
     _mPictureChanged = hash.value() != _mPictureValue || hash.moving();
     _mPictureValue = hash.value();
+    _mNextPictureChange = hash.nextChange();
 }
 
 void Engine::KeepRunning() {
@@ -440,7 +442,7 @@ void Engine::RunFrameAfter(double elapsed, double frameSeconds) {
 double Engine::IdleSeconds() {
     if (_mWantsFrame || !_mInput.empty() || _mDispatcher.PendingCount() > 0 || !_mPendingScene.empty())
         return 0;
-    double wait = std::max(0.0, _mScheduler.NextDue() - _mTime);
+    double wait = std::max(0.0, std::min(_mScheduler.NextDue(), _mNextPictureChange) - _mTime);
     if (_mClockRead && _mClockWatch.inner) {
         // One millisecond past the second, so that the frame reads the new one.
         int64_t ms = _mClockWatch.inner->UnixMillis();

@@ -2,6 +2,7 @@
 // The engine: owns the current scene's tree, runs frames, loads scenes and templates.
 #include <atomic>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -66,9 +67,9 @@ class Engine {
     bool PictureChanged() const { return _mPictureChanged; }
     // How long the loop may sleep before the next frame: 0 while something moves or just happened
     // (input, a dispatched call, a delayed call, a destroy, a scene load, KeepRunning); else until
-    // the earliest delayed call, or the device clock's next whole second when the last frame read
-    // the clock (a screen with a countdown); infinity when nothing is due. Input, a posted job or
-    // a wake from the dispatcher ends the sleep early.
+    // the earliest delayed call, the next step of a stepped animator, or the device clock's next whole second
+    // when the last frame read the clock (a screen with a countdown); infinity when nothing is due. Input, a
+    // posted job or a wake from the dispatcher ends the sleep early.
     double IdleSeconds();
     // The frame did something the picture does not show yet (a queued socket handler ran): the
     // next frame follows at once.
@@ -166,6 +167,7 @@ class Engine {
     int _mErrorCount = 0;
     uint64_t _mPictureValue = 0;
     bool _mPictureChanged = true;
+    double _mNextPictureChange = std::numeric_limits<double>::infinity();  // engine time
     bool _mBusy = false;       // this frame ran input, dispatched or delayed calls, destroys, a load
     bool _mWantsFrame = true;  // the next frame is due at once
     bool _mClockRead = false;

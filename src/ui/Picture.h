@@ -1,8 +1,10 @@
 #pragma once
 // A fingerprint of what the element tree shows. A backend compares it between frames and draws
 // only when it differs, so that a screen at rest costs nothing to show.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string_view>
 
 #include "ui/Vec.h"
@@ -31,10 +33,13 @@ class PictureHash {
 
     // Something changes on its own from frame to frame (an animator playing): every frame differs.
     void Moving() { _mMoving = true; }
+    // Something will change on its own at that engine time (the next step of a blink).
+    void ChangesAt(double engineTime) { _mNextChange = std::min(_mNextChange, engineTime); }
 
     uint64_t value() const { return _mValue; }
     bool moving() const { return _mMoving; }
     double time() const { return _mTime; }
+    double nextChange() const { return _mNextChange; }
 
   private:
     static uint64_t Bits(float f) {
@@ -46,6 +51,7 @@ class PictureHash {
 
     uint64_t _mValue = 0xCBF29CE484222325ull;
     double _mTime;
+    double _mNextChange = std::numeric_limits<double>::infinity();
     bool _mMoving = false;
 };
 

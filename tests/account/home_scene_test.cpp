@@ -531,11 +531,10 @@ TEST_F(HomeSceneTest, TheBackKeyClosesAnOpenDialogBeforeItAsksToCloseTheApp) {
 
 TEST_F(HomeSceneTest, MoneyButtonsKeepOneDialogOfEachKind) {
     OpenSettled();
-    for (const char* button :
-         {"rechargeButton", "rechargePigButton", "withdrawalButton", "withdrawalButton"}) {
-        screen.Tap(button);
-        screen.Frame();
-    }
+    // Presses that land before the first dialog is drawn: once it shows, its backdrop takes them.
+    for (const char* button : {"rechargeButton", "rechargePigButton", "withdrawalButton", "withdrawalButton"})
+        screen.Must(button).Get<ui::Button>()->onClick.Invoke();
+    screen.Frame();
     size_t deposits = 0, withdrawals = 0;
     for (auto& child : screen.engine.SceneRoot()->children()) {
         deposits += child->Get<wallet::RechargeDialog>() != nullptr;

@@ -496,6 +496,7 @@ TEST_F(LoginSceneTest, AnyTextInAnyInputIsSentAsTyped) {
     MessageDict body = LastBody("/user/login");
     EXPECT_EQ(body["mobile_number"], huge);
     EXPECT_EQ(body["password"], huge);
+    Reply("/user/login", {{"code", 400}, {"msg", "Wrong password"}});  // the overlay goes with the reply
     screen.Tap("registerButton");
     for (const char* input :
          {"registerMobileInput", "registerOtpInput", "registerPasswordInput", "inviteCodeInput"})

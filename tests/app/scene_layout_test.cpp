@@ -17,6 +17,7 @@
 #include "platform/sdl/Screenshot.h"
 #include "ui/Controls.h"
 #include "ui/Registry.h"
+#include "ui/Touch.h"
 
 namespace {
 
@@ -115,7 +116,7 @@ TEST_F(SceneLayoutTest, RulesDimTheScreenBehindThem) {
                                    {1276, 4},
                                    {(button.x0 + button.x1) / 2, (button.y0 + button.y1) / 2}};
         for (ui::Vec2 at : points) {
-            const platform::sdl::Placed* top = platform::sdl::HitTest(placed, at, drawn);
+            const platform::sdl::Placed* top = ui::HitTest(placed, at, drawn);
             ASSERT_NE(top, nullptr);
             auto* layer = top->element->Get<ui::Image>();
             std::string what =
@@ -132,7 +133,7 @@ TEST_F(SceneLayoutTest, RulesDimTheScreenBehindThem) {
         screen.Frame();
         placed = platform::sdl::PlaceTree(*screen.engine.SceneRoot(), screen.engine.Time());
         const platform::sdl::Placed* top =
-            platform::sdl::HitTest(placed, {(button.x0 + button.x1) / 2, (button.y0 + button.y1) / 2}, drawn);
+            ui::HitTest(placed, {(button.x0 + button.x1) / 2, (button.y0 + button.y1) / 2}, drawn);
         ASSERT_NE(top, nullptr);
         EXPECT_EQ(top->element->parent(), &screen.Must(c.openButton)) << top->element->PathFromRoot();
     }

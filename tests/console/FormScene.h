@@ -21,6 +21,9 @@ class FormScene : public ui::Behaviour {
         b.Field("copyButton", copyButton);
         b.Field("openButton", openButton);
         b.Field("nextButton", nextButton);
+        b.Field("dialogButton", dialogButton);
+        b.Field("dialogCloseButton", dialogCloseButton);
+        b.Field("dialogBg", dialog);
         b.Field("nameInput", nameInput);
         b.Field("colorDropdown", colorDropdown);
         b.Field("volumeSlider", volumeSlider);
@@ -34,6 +37,8 @@ class FormScene : public ui::Behaviour {
         openButton->onClick.AddListener(
             [this] { engine().platform().OpenUrl("https://example.org/pay?x=1"); });
         nextButton->onClick.AddListener([this] { engine().LoadScene("Scenes/Next"); });
+        dialogButton->onClick.AddListener([this] { dialog->SetActive(true); });
+        dialogCloseButton->onClick.AddListener([this] { dialog->SetActive(false); });
         nameInput->onValueChanged.AddListener([this](const std::string&) { ++changes; });
         colorDropdown->onValueChanged.AddListener(
             [this](int v) { engine().Log("colour " + colorDropdown->options[static_cast<size_t>(v)]); });
@@ -45,7 +50,8 @@ class FormScene : public ui::Behaviour {
         if (engine().BackKeyDown()) resultText->text = "back pressed";
     }
 
-    ui::Ref<ui::Button> submitButton, copyButton, openButton, nextButton;
+    ui::Ref<ui::Button> submitButton, copyButton, openButton, nextButton, dialogButton, dialogCloseButton;
+    ui::Ref<ui::Element> dialog;
     ui::Ref<ui::Input> nameInput;
     ui::Ref<ui::Dropdown> colorDropdown;
     ui::Ref<ui::Slider> volumeSlider;

@@ -224,6 +224,31 @@ TEST_F(ConsoleSession, RefusesBadCommandsAndGoesOn) {
     EXPECT_TRUE(console.QuitRequested());
 }
 
+// An open dialog's backdrop keeps a player's touch from the screen beneath it, under the dialog's
+// panel or beside it; the console is held to the same, while the dialog's own controls answer, and
+// the screen does again once the dialog closes.
+TEST_F(ConsoleSession, ControlsUnderAnOpenDialogAreOutOfReach) {
+    EXPECT_EQ(Run("tap dialogButton"), kOk);
+    for (const char* line : {"tap submitButton", "tap nextButton", "type nameInput Ana",
+                             "select colorDropdown 1", "slide volumeSlider 0.9"}) {
+        json answer = Run(line);
+        EXPECT_EQ(answer["ok"], false) << line;
+        EXPECT_NE(answer.value("error", "").find("covered by 'dialogBg'"), std::string::npos)
+            << line << " -> " << answer;
+    }
+    EXPECT_EQ(Run("scene"), (json{{"scene", "Scenes/Form"}}));
+    EXPECT_EQ(Run("get nameInput")["text"], "");
+    EXPECT_EQ(Run("get colorDropdown")["value"], 0);
+
+    EXPECT_EQ(Run("type dialogInput 42"), kOk);
+    EXPECT_EQ(Run("get dialogInput")["text"], "42");
+    EXPECT_EQ(Run("tap dialogCloseButton"), kOk);
+    EXPECT_EQ(Run("get dialogBg")["active"], false);
+    EXPECT_EQ(Run("type nameInput Ana"), kOk);
+    EXPECT_EQ(Run("tap submitButton"), kOk);
+    EXPECT_EQ(Run("get resultText")["text"], "Hello, Ana");
+}
+
 TEST_F(ConsoleSession, ScreenshotWritesAPngOfTheFrame) {
     std::string file = TempPath("form.png");
     EXPECT_EQ(Run("screenshot " + file), kOk);

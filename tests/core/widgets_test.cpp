@@ -7,6 +7,7 @@
 #include "core/Toast.h"
 #include "kit/ScreenTest.h"
 #include "ui/Behaviour.h"
+#include "ui/Touch.h"
 #include "widgets/OrderDetailCell.h"
 #include "widgets/Reply.h"
 #include "widgets/WidgetBehaviours.h"
@@ -100,6 +101,33 @@ TEST_F(WidgetsTest, TheLoadingBarSweepsAndRestartsBeforeReachingItsWidth) {
     screen.engine.Destroy(overlay);
     screen.Frame();
     EXPECT_EQ(Canvas().children().size(), 1u);  // only the scene's own panel is left
+}
+
+// A toast comes up over the screen's controls and lets touches through to them; the loading
+// overlay keeps every touch from the screen until it goes.
+TEST_F(WidgetsTest, TouchesPassAToastButNotTheLoadingOverlay) {
+    ui::Element* button = Canvas().AddChild("betButton");
+    button->localPosition = {0, -240, 0};  // where a toast comes up
+    button->size = {200, 60};
+    int taps = 0;
+    button->Add<ui::Button>()->onClick.AddListener([&] { ++taps; });
+    core::Toast::ShowIn(Canvas(), "Prefabs/Toast", "Accepted");
+    screen.Frame();
+    const ui::Vec2 centre{640, 120};
+    auto touched = ui::TouchedAt(ui::PlaceAsLaidOut(screen.engine.DrawingOrder()), centre);
+    ASSERT_NE(touched, nullptr);
+    EXPECT_EQ(touched->element, button);
+    screen.Tap("betButton");
+    EXPECT_EQ(taps, 1);
+
+    ui::Element* overlay = screen.engine.Instantiate("Prefabs/Loading", &Canvas());
+    screen.Frame();
+    EXPECT_EQ(screen.driver.Tap("betButton"), "'betButton' is covered by 'Loading'");
+    EXPECT_EQ(taps, 1);
+    screen.engine.Destroy(overlay);
+    screen.Frame();
+    screen.Tap("betButton");
+    EXPECT_EQ(taps, 2);
 }
 
 TEST_F(WidgetsTest, AReplyIsAcceptedOnCode200AndARefusalToastsOnlyWhenAsked) {

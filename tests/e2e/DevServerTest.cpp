@@ -124,6 +124,16 @@ void DevServerTest::LogIn(const std::string& mobile, const std::string& password
     Utils::CacheUserInfo(md::Object(reply, "user_info"));
 }
 
+bool DevServerTest::Idle() {
+    return RunUntil([&] { return !(screen.Find("Loading") && screen.IsActive("Loading")); });
+}
+
+bool DevServerTest::NoticeClosed() {
+    if (!RunUntil([&] { return screen.IsActive("noticeDialogPanel"); })) return false;
+    screen.Tap("noticeDialogSubmitButton");
+    return !screen.IsActive("noticeDialogPanel");
+}
+
 bool DevServerTest::Toasted(const std::string& text) {
     return RunUntil([&] {
         for (auto& t : screen.driver.Toasts())

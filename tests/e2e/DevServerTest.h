@@ -46,6 +46,11 @@ class DevServerTest : public ::testing::Test {
     // A player (the demonstration player by default), through the new-device step, stored as a
     // login would.
     void LogIn(const std::string& mobile = "+919876543210", const std::string& password = "demo1234");
+    // Runs frames until no loading overlay shows: what it covers is out of a player's reach.
+    bool Idle();
+    // A device new to the server is shown its announcement over the lobby once the reply comes;
+    // the player closes it before touching anything under it.
+    bool NoticeClosed();
     // Whether a toast with exactly `text` shows up.
     bool Toasted(const std::string& text);
     // The server's log and the toasts shown, for a failed assertion.

@@ -68,6 +68,7 @@ TEST_F(AccountEndToEnd, RegisterReachTheLobbyLogOutAndLogInFromANewDevice) {
     ASSERT_TRUE(RunUntil([&] { return screen.settings.HasKey(Keys::AppAviatorFeature); })) << Failure();
     EXPECT_EQ(screen.TextOf("userIdText"), "ID: " + screen.settings.GetString(Keys::UserId));
     EXPECT_EQ(screen.engine.SceneName(), "Scenes/Home");
+    ASSERT_TRUE(NoticeClosed()) << Failure();
 
     screen.Tap("settingButton");
     screen.Tap("logoutButton");

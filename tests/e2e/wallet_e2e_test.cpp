@@ -57,9 +57,6 @@ class WalletEndToEnd : public e2e::DevServerTest {
             return e && e->Get<ui::Dropdown>()->options.size() == count;
         });
     }
-    bool Idle() {
-        return RunUntil([&] { return !(screen.Find("Loading") && screen.IsActive("Loading")); });
-    }
     // A REST call outside any screen, as the test's own set-up.
     MessageDict Call(const std::string& path, const MessageDict& body) {
         std::optional<MessageDict> reply;
@@ -212,6 +209,7 @@ TEST_F(WalletEndToEnd, WrongPaymentPasswordsAreToldAndThenTheLockOutWithItsWait)
     ASSERT_EQ(md::Int(PlayerCall("/user/edit_bank_card", card), "code"), 200) << Failure();
     screen.Load("Scenes/Wallet");
     ASSERT_TRUE(TextIs("balanceValueText", Balance("0"))) << Failure();
+    ASSERT_TRUE(Idle()) << Failure();
     screen.Tap("withdrawButton");
     ASSERT_TRUE(HasOptions("cardDropdown", 1)) << Failure();
     ASSERT_TRUE(Idle());

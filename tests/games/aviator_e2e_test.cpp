@@ -97,6 +97,9 @@ TEST_F(AviatorEndToEnd, BetCashOutInFlightAndFindTheWinInTheWallet) {
     LogIn();
     screen.Load("Scenes/Home");
     ASSERT_TRUE(ShowsScene("Scenes/Home"));
+    // The server's announcement comes up over the lobby of a new device; a player closes it first.
+    ASSERT_TRUE(RunUntil([&] { return screen.IsActive("noticeDialogPanel"); }));
+    screen.Tap("noticeDialogSubmitButton");
     screen.Tap("aviatorButton");
     ASSERT_TRUE(ShowsScene("Scenes/Aviator"));
     screen.Type("betAmountInput", "20");
@@ -128,6 +131,7 @@ TEST_F(AviatorEndToEnd, BetCashOutInFlightAndFindTheWinInTheWallet) {
     ASSERT_TRUE(ShowsScene("Scenes/Home"));
     screen.Tap("walletButton");
     ASSERT_TRUE(ShowsScene("Scenes/Wallet"));
+    ASSERT_TRUE(RunUntil([&] { return !screen.IsActive("Loading"); }));  // the first page's overlay
     screen.Tap("recordCategoryButtons[2]");
     ASSERT_TRUE(RunUntil([&] {
         return screen.Find("tableContent/#0/text2") &&
@@ -146,6 +150,9 @@ TEST_F(AviatorEndToEnd, ACutWhileTheBetWaitsComesBackToTheSameRoundAndTakesTheSt
     int64_t before = ServerBalance();
     screen.Load("Scenes/Home");
     ASSERT_TRUE(ShowsScene("Scenes/Home"));
+    // The server's announcement comes up over the lobby of a new device; a player closes it first.
+    ASSERT_TRUE(RunUntil([&] { return screen.IsActive("noticeDialogPanel"); }));
+    screen.Tap("noticeDialogSubmitButton");
     screen.Tap("aviatorButton");
     ASSERT_TRUE(ShowsScene("Scenes/Aviator"));
     screen.Type("betAmountInput", "20");

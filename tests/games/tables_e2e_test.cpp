@@ -9,7 +9,9 @@ TEST_F(TableEndToEnd, ZaruzUdoRoundEndsWithTheServersBalance) {
     LogIn();
     devserver::Minor before = ServerBalance();
     screen.Load("Scenes/Home");
-    ASSERT_TRUE(RunUntil([&] { return screen.engine.FrameCount() > 2; }));
+    // The server's announcement comes up over the lobby of a new device; a player closes it first.
+    ASSERT_TRUE(RunUntil([&] { return screen.IsActive("noticeDialogPanel"); }));
+    screen.Tap("noticeDialogSubmitButton");
     ASSERT_TRUE(RunUntil([&] { return screen.IsActive("zaruzUdoButton"); })) << Failure();
     screen.Tap("zaruzUdoButton");
     ASSERT_TRUE(RunUntil([&] { return screen.engine.SceneName() == "Scenes/ZaruzUdo"; }));
@@ -38,7 +40,9 @@ TEST_F(TableEndToEnd, DodivuZezRoundEndsWithTheServersBalance) {
     LogIn();
     devserver::Minor before = ServerBalance();
     screen.Load("Scenes/Home");
-    ASSERT_TRUE(RunUntil([&] { return screen.engine.FrameCount() > 2; }));
+    // The server's announcement comes up over the lobby of a new device; a player closes it first.
+    ASSERT_TRUE(RunUntil([&] { return screen.IsActive("noticeDialogPanel"); }));
+    screen.Tap("noticeDialogSubmitButton");
     ASSERT_TRUE(RunUntil([&] { return screen.IsActive("dodivuZezButton"); })) << Failure();
     screen.Tap("dodivuZezButton");
     ASSERT_TRUE(RunUntil([&] { return screen.engine.SceneName() == "Scenes/DodivuZez"; }));

@@ -33,6 +33,10 @@ TEST_F(TableEndToEnd, AfterACutEachTableResyncsItsRoundAndCountsTheStakeOnce) {
          [&] { dodivuZez->QueueBrand(devserver::dodivuzez::BrandIndex("honda")); }, 4 * 10 * 100},
     };
     LogIn();
+    // The server's announcement comes up over the lobby of a new device, once; a player closes it.
+    screen.Load("Scenes/Home");
+    ASSERT_TRUE(RunUntil([&] { return screen.IsActive("noticeDialogPanel"); }));
+    screen.Tap("noticeDialogSubmitButton");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         devserver::Minor before = ServerBalance();

@@ -9,7 +9,9 @@ TEST_F(TableEndToEnd, ZoRozEnterFromTheLobbyBetAndSeeTheSettlementTheServerKeeps
     LogIn();
     devserver::Minor before = ServerBalance();
     screen.Load("Scenes/Home");
-    ASSERT_TRUE(RunUntil([&] { return screen.engine.FrameCount() > 2; }));
+    // The server's announcement comes up over the lobby of a new device; a player closes it first.
+    ASSERT_TRUE(RunUntil([&] { return screen.IsActive("noticeDialogPanel"); }));
+    screen.Tap("noticeDialogSubmitButton");
     screen.Tap("zoRozButton");
     ASSERT_TRUE(RunUntil([&] { return screen.engine.SceneName() == "Scenes/ZORoz"; }));
     ASSERT_TRUE(RunUntil([&] { return screen.TextOf("roundText").rfind("Round: <color", 0) == 0; }))

@@ -204,5 +204,34 @@ TEST_F(ZoRozTest, LeavingClosesTheSocketAndLoadsTheLobby) {
     EXPECT_EQ(screen.engine.SceneName(), "Scenes/Home");
 }
 
+// A round in which nothing arrives: the banners come up once, the bet-time bar runs down in steps
+// of a tenth of a second, and from the stop banner to the next round the picture stands still.
+TEST_F(ZoRozTest, ARoundWithNothingArrivingRedrawsOnlyWhatItShowsChanging) {
+    OpenAt(29, 0.5);
+    AdvanceTo(0);
+    auto redrawsUntil = [&](int second) {
+        int redraws = 0;
+        while (RoundSecond() != second) {
+            screen.Frame();
+            redraws += screen.engine.PictureChanged();
+        }
+        return redraws;
+    };
+    int startBanner = redrawsUntil(4);
+    // The bar alone moves between two countdown texts: ten steps a second.
+    redrawsUntil(10);
+    int oneSecondOfBetting = redrawsUntil(11);
+    EXPECT_GE(oneSecondOfBetting, 9);
+    EXPECT_LE(oneSecondOfBetting, 12);
+    int restOfBetting = redrawsUntil(19);
+    int stopBanner = redrawsUntil(21);
+    EXPECT_EQ(redrawsUntil(29), 0) << "nothing moves between rounds";
+    // Each banner comes up in a third of a second and then stands; before, both pulsed for as long
+    // as they were shown (4 and 11 seconds of frames).
+    EXPECT_LE(startBanner, 40);
+    EXPECT_LE(stopBanner, 40);
+    EXPECT_LE(restOfBetting, 8 * 12);
+}
+
 }  // namespace
 }  // namespace tabletest

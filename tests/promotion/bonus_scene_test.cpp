@@ -66,6 +66,11 @@ class BonusSceneTest : public ::testing::Test {
         screen.Load("Scenes/Bonus");
         screen.Frame();
     }
+    // Opened with its first list shown: until then the loading overlay covers the screen.
+    void OpenBonusShown() {
+        OpenBonus();
+        Reply("/user/promotion_users", Page(MessageDict::array()));
+    }
     void Reply(const std::string& urlPart, const MessageDict& body) {
         ASSERT_TRUE(http->Answer(urlPart, 200, body.dump())) << "no open request for " << urlPart;
         screen.Frame();
@@ -139,11 +144,13 @@ TEST_F(BonusSceneTest, TabsAndTheLevelFilterPickTheList) {
         {0, 1, "/user/promotion_users?level=2&p=1&p_size=10", "Promotion Members", true, false, -120},
         {0, 0, "/user/promotion_users?level=1&p=1&p_size=10", "Promotion Members", true, false, -120},
     };
-    OpenBonus();
+    OpenBonusShown();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
+        const std::string list = c.path.substr(0, c.path.find('?'));
         OpenTab(c.tab);
         if (c.level > 0) {
+            Reply(list, Page(MessageDict::array()));  // the tab's first page, and its overlay gone
             screen.Select("levelDropdown", c.level);
             screen.Frame();
         }
@@ -154,6 +161,7 @@ TEST_F(BonusSceneTest, TabsAndTheLevelFilterPickTheList) {
         EXPECT_EQ(screen.IsActive("levelText"), c.levelShown);
         EXPECT_EQ(screen.IsActive("tableHeaderTexts[3]"), c.fourthHeader);
         EXPECT_FLOAT_EQ(TopEdgeOfList(), c.topEdge);
+        Reply(list, Page(MessageDict::array()));
     }
     // Changing tab puts the filter back on level one.
     EXPECT_EQ(screen.driver.Get("levelDropdown")->value, 0);
@@ -211,7 +219,7 @@ TEST_F(BonusSceneTest, TheDetailNamesTheGameOfEachCommission) {
     MessageDict infos = MessageDict::array();
     for (const Case& c : cases)
         infos.push_back({{"nick_name", "n-" + c.category}, {"category", c.category}, {"money", "1.5"}});
-    OpenBonus();
+    OpenBonusShown();
     OpenTab(1);
     Reply("/user/profit_transactions",
           Page({BonusRecord("S-1", infos), BonusRecord("S-2", nullptr), BonusRecord("S-3", "not a list")}));
@@ -234,7 +242,7 @@ TEST_F(BonusSceneTest, TheDetailNamesTheGameOfEachCommission) {
 
 TEST_F(BonusSceneTest, TheTransferTakesTheWholeCommissionWithAPointForTheServer) {
     Net::SetLanguage("Portuguese");
-    OpenBonus();
+    OpenBonusShown();
     Reply("/user/my_promotion_info", Summary("12.5"));
     screen.Tap("applyToBalanceButton");
     ASSERT_TRUE(screen.IsActive("dialog"));
@@ -251,7 +259,13 @@ TEST_F(BonusSceneTest, TheTransferTakesTheWholeCommissionWithAPointForTheServer)
     EXPECT_EQ(LastToast(), "Valor mínimo 50");
     EXPECT_TRUE(screen.IsActive("dialog"));
 
+    // Again from the transfers tab, whose list the accepted transfer reloads.
+    screen.Tap("applyBackButton");
     OpenTab(2);
+    Reply("/user/profit_transfers", Page(MessageDict::array()));
+    Reply("/user/my_promotion_info", Summary("12.5"));
+    screen.Tap("applyToBalanceButton");
+    screen.Tap("applyAllButton");
     size_t before = http->Count();
     screen.Tap("applySubmitButton");
     screen.Frame();
@@ -268,7 +282,7 @@ TEST_F(BonusSceneTest, TheTransferTakesTheWholeCommissionWithAPointForTheServer)
 TEST_F(BonusSceneTest, TheInvitationLinkGoesOnTheClipboard) {
     for (const std::string& domain : {std::string(""), std::string("play.example.org")}) {
         screen.settings.SetString(Keys::AppDomain, domain);
-        OpenBonus();
+        OpenBonusShown();
         screen.Tap("copyInviteCodeButton");
         std::string origin = domain.empty() ? Net::MBasePath : "https://" + domain;
         EXPECT_EQ(screen.platform.Clipboard(), origin + "/#/register?r_code=QWERTY");
@@ -291,7 +305,7 @@ TEST_F(BonusSceneTest, RefusedRepliesLeaveWhatIsShown) {
 }
 
 TEST_F(BonusSceneTest, BackReturnsToTheLobby) {
-    OpenBonus();
+    OpenBonusShown();
     screen.Tap("backButton");
     screen.Advance(0.4);
     EXPECT_EQ(screen.engine.SceneName(), "Scenes/Home");

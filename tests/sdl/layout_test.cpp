@@ -4,12 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "ui/Controls.h"
+#include "ui/Touch.h"
 
 namespace {
 
-using platform::sdl::HitTest;
 using platform::sdl::Placed;
 using platform::sdl::PlaceTree;
+using ui::HitTest;
 
 // A 1280 x 720 root, as the engine sets a scene's.
 std::unique_ptr<ui::Element> Root() {
@@ -139,6 +140,44 @@ TEST(Layout, FlipAnimatorTurnsTheElementOverOnceThenLeavesItWhole) {
     EXPECT_NEAR((halfway.x0 + halfway.x1) / 2, 640, 0.01) << "about its own centre";
     for (double t : {1.0 + ui::Animator::kFlipSeconds, 2.0, 9.0})
         EXPECT_FLOAT_EQ(Find(PlaceTree(*root, t), card)->rect.Width(), 100) << t;
+}
+
+// A banner comes up once; the bet-time bar runs down from its right end in tenths of a second.
+TEST(Layout, BannerComesUpOnceAndACountdownBarRunsDownInSteps) {
+    auto root = Root();
+    ui::Element* banner = root->AddChild("banner");
+    banner->size = {100, 100};
+    auto* comingUp = banner->Add<ui::Animator>();
+    comingUp->clip = "banner";
+    comingUp->enabled = true;
+    comingUp->enabledAt = 1;
+    auto early = PlaceTree(*root, 1.05);
+    EXPECT_LT(Find(early, banner)->rect.Width(), 100);
+    EXPECT_LT(Find(early, banner)->alpha, 1);
+    for (double t : {1 + ui::Animator::kBannerSeconds, 3.0, 9.0}) {
+        auto placed = PlaceTree(*root, t);
+        EXPECT_FLOAT_EQ(Find(placed, banner)->rect.Width(), 100) << t;
+        EXPECT_FLOAT_EQ(Find(placed, banner)->alpha, 1) << t;
+    }
+
+    ui::Element* bar = root->AddChild("bar");
+    bar->size = {360, 10};
+    auto* runningDown = bar->Add<ui::Animator>();
+    runningDown->clip = "countdown";
+    runningDown->seconds = 15;
+    runningDown->enabled = true;
+    runningDown->enabledAt = 1;
+    const float left = bar->WorldRect().x0;
+    struct Moment {
+        double t;
+        float width;
+    };
+    for (Moment m : {Moment{1, 360}, Moment{8.5, 180}, Moment{8.59, 180}, Moment{8.6, 177.6f}, Moment{16, 0},
+                     Moment{30, 0}}) {
+        ui::Rect r = Find(PlaceTree(*root, m.t), bar)->rect;
+        EXPECT_NEAR(r.Width(), m.width, 0.01) << m.t;
+        EXPECT_FLOAT_EQ(r.x0, left) << m.t;
+    }
 }
 
 TEST(Layout, RunningAnimatorPulsesWithoutChangingTheRasterSize) {

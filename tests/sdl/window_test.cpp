@@ -94,6 +94,43 @@ TEST_F(WindowInput, ClicksTypingPasteAndBack) {
     EXPECT_EQ(TextOf("resultText"), "back pressed");
 }
 
+// A click and a tap by name meet the same dialog backdrop: neither reaches the screen beneath it,
+// both reach the dialog's own buttons.
+TEST_F(WindowInput, AnOpenDialogsBackdropStopsClicksAndTapsAlike) {
+    Click(Centre("dialogButton"));
+    ASSERT_TRUE(driver.Find("dialogBg")->ActiveInHierarchy());
+    Click(Centre("submitButton"));
+    EXPECT_EQ(TextOf("resultText"), "");
+    EXPECT_NE(driver.Tap("submitButton").find("covered by 'dialogBg'"), std::string::npos);
+
+    Click(Centre("dialogCloseButton"));
+    EXPECT_FALSE(driver.Find("dialogBg")->ActiveInHierarchy());
+    Click(Centre("submitButton"));
+    EXPECT_EQ(TextOf("resultText"), "Hello, ");
+}
+
+// A button that comes up where the pointer already is takes no click for half a second: a click
+// meant for what was there a moment ago must not land on it.
+TEST_F(WindowInput, AButtonThatAppearsUnderThePointerTakesNoClickForHalfASecond) {
+    int taps = 0;
+    driver.Find("hiddenButton")->Get<ui::Button>()->onClick.AddListener([&] { ++taps; });
+    const ui::Vec2 at = Centre("hiddenButton");
+    SDL_Event move{};
+    move.type = SDL_MOUSEMOTION;
+    move.motion.x = static_cast<int>(at.x);
+    move.motion.y = static_cast<int>(720 - at.y);
+    Push(move);
+    window.Step(1.0 / 60);
+
+    driver.Find("hiddenPanel")->SetActive(true);
+    window.Step(1.0 / 60);
+    Click(at);
+    EXPECT_EQ(taps, 0);
+    for (int frame = 0; frame < 30; ++frame) window.Step(1.0 / 60);
+    Click(at);
+    EXPECT_EQ(taps, 1);
+}
+
 TEST_F(WindowInput, DropdownOpensOverTheScreenAndSlidersFollowTheClick) {
     ui::Rect control = driver.Find("colorDropdown")->WorldRect();
     platform::sdl::DropdownList list = platform::sdl::ListGeometry(control, 3);

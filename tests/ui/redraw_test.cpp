@@ -123,7 +123,7 @@ TEST(Redraw, EachKindOfChangeAsksForExactlyOneRedraw) {
     EXPECT_EQ(s.Redraws(), 0) << "a change undone before the frame ends shows nothing";
 }
 
-TEST(Redraw, AnAnimatorRedrawsEveryFrameWhileItMovesAndAOneShotOnlyUntilItIsDone) {
+TEST(Redraw, AnAnimatorRedrawsEveryFrameWhileItMovesAOneShotOnlyUntilItIsDoneAndAStepperOnItsSteps) {
     RestingScene s;
     s.animator->SetEnabled(true);  // a pulse
     EXPECT_EQ(s.Redraws(), 100);
@@ -136,7 +136,8 @@ TEST(Redraw, AnAnimatorRedrawsEveryFrameWhileItMovesAndAOneShotOnlyUntilItIsDone
         double seconds;
     };
     for (OneShot c :
-         {OneShot{"fadeIn", ui::Animator::kFadeInSeconds}, OneShot{"flip", ui::Animator::kFlipSeconds}}) {
+         {OneShot{"fadeIn", ui::Animator::kFadeInSeconds}, OneShot{"flip", ui::Animator::kFlipSeconds},
+          OneShot{"banner", ui::Animator::kBannerSeconds}}) {
         s.animator->SetEnabled(false);
         s.animator->clip = c.clip;
         s.Redraws(2);
@@ -147,6 +148,35 @@ TEST(Redraw, AnAnimatorRedrawsEveryFrameWhileItMovesAndAOneShotOnlyUntilItIsDone
         EXPECT_GE(playing, frames) << c.clip;
         EXPECT_LE(playing, frames + 2) << c.clip;
         EXPECT_EQ(s.screen.engine.IdleSeconds(), kForever) << c.clip;
+    }
+}
+
+TEST(Redraw, AStepperRedrawsOncePerStepAndLetsTheLoopSleepBetweenSteps) {
+    struct Stepper {
+        const char* clip;
+        double seconds;
+        int redrawsIn100Frames;  // 100 frames at 60 a second: 1.67 s
+        bool restsAfter;
+    };
+    // A blink shows and dims four times a second for as long as it is on; a bar running down
+    // steps ten times a second until it is empty, and then stands.
+    for (Stepper c : {Stepper{"blink", 0, 6, false}, Stepper{"countdown", 1.2, 12, true},
+                      Stepper{"countdown", 0, 0, true}}) {
+        RestingScene s;
+        s.animator->clip = c.clip;
+        s.animator->seconds = c.seconds;
+        s.Redraws(2);
+        s.animator->SetEnabled(true);
+        s.screen.Frame();  // switched on: one picture
+        EXPECT_TRUE(s.screen.engine.PictureChanged()) << c.clip;
+        EXPECT_EQ(s.Redraws(), c.redrawsIn100Frames) << c.clip << " " << c.seconds;
+        if (c.restsAfter) {
+            EXPECT_EQ(s.screen.engine.IdleSeconds(), kForever) << c.clip;
+        } else {
+            double untilStep = 1 / ui::Animator::kBlinkStepsPerSecond;
+            EXPECT_GT(s.screen.engine.IdleSeconds(), 0) << c.clip;
+            EXPECT_LE(s.screen.engine.IdleSeconds(), untilStep) << c.clip;
+        }
     }
 }
 

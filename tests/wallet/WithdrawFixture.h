@@ -38,6 +38,8 @@ class WithdrawFixture : public WalletTest {
         Reply("/user/get_balance", {{"code", 200}, {"balance", "5000"}});
     }
     void OpenDialog() {
+        // Its backdrop covers the screen's button: an open dialog is closed first, as a player would.
+        if (screen.IsActive("panelBg")) screen.Tap("dialogPanel/closeButton");
         screen.Tap("withdrawButton");
         screen.Frame();
     }

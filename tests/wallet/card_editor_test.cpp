@@ -105,6 +105,7 @@ TEST_F(EnglishCardEditorTest, TheCodeIsAskedForWhenTheServerWantsIt) {
     screen.Tap("editCardPanel/editCardSubmitButton");
     screen.Frame();
     EXPECT_EQ(LastBody("/user/edit_bank_card")["verify_code"], "1357");
+    Reply("/user/edit_bank_card", {{"code", 400}, {"msg", "Wrong code"}});
 
     // One wait serves both buttons: starting it on the other gives this one back.
     screen.Tap("editCardDialogCloseButton");
@@ -188,6 +189,7 @@ TEST_F(BrazilianCardEditorTest, ThePackedDetailsFillAsManyControlsAsTheyHoldPart
         EXPECT_EQ((std::vector<int>{Selected("tiposDeDocumentosDropdown"), Selected("tipoDaContaDropdown"),
                                     Selected("pixModeloDropdown")}),
                   c.documentAccountPix);
+        screen.Tap(In("editCardDialogCloseButton"));
     }
 }
 

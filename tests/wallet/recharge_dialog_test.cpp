@@ -20,13 +20,19 @@ MessageDict Channels(MessageDict queryset) {
 class RechargeDialogTest : public WalletTest {
   protected:
     RechargeDialogTest() {
+        ShowWallet();
+        Reply("/user/get_balance", {{"code", 200}, {"balance", "10"}});
+    }
+    // The wallet with its first page shown: until then the loading overlay covers it.
+    void ShowWallet() {
         screen.Load("Scenes/Wallet");
         screen.Frame();
         Reply("/user/recharges",
               {{"code", 200}, {"queryset", MessageDict::array()}, {"page", {{"num_pages", 1}}}});
-        Reply("/user/get_balance", {{"code", 200}, {"balance", "10"}});
     }
     void OpenDialog() {
+        // Its backdrop covers the screen's button: an open dialog is closed first, as a player would.
+        if (screen.IsActive("panelBg")) screen.Tap("panelBg/closeButton");
         screen.Tap("rechargeButton");
         screen.Frame();
     }
@@ -172,6 +178,7 @@ TEST_F(RechargeDialogTest, ADepositOpensThePaymentPageAndTheNotice) {
         ASSERT_FALSE(screen.platform.opened.empty());
         EXPECT_EQ(screen.platform.opened.back(), c.opened);
         EXPECT_TRUE(screen.IsActive("noticePanel"));
+        screen.Tap("closeNoticePanelButton");
     }
 }
 
@@ -198,8 +205,7 @@ TEST_F(RechargeDialogTest, TheFormIsRememberedForTheNextDialog) {
     EXPECT_FALSE(screen.IsActive("panelBg"));
 
     // Another screen's dialog, later: a fresh instance.
-    screen.Load("Scenes/Wallet");
-    screen.Frame();
+    ShowWallet();
     OpenDialog();
     EXPECT_EQ(screen.TextOf("nameInput"), "Asha");
     EXPECT_EQ(screen.TextOf("phoneInput"), "9812345678");
@@ -281,8 +287,7 @@ TEST_F(RechargeDialogTest, TheNoticeAndTheDialogClose) {
 
 TEST_F(RechargeDialogTest, PlacedTextsAndTheRefusalFollowTheMarket) {
     Net::SetLanguage("Portuguese");
-    screen.Load("Scenes/Wallet");
-    screen.Frame();
+    ShowWallet();
     EXPECT_EQ(screen.TextOf("rechargeButton"), "Depositar");
     OpenDialog();
     EXPECT_EQ(screen.TextOf("completedPaymentButton"), "Pagamento concluído");

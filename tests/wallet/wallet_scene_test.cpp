@@ -21,6 +21,11 @@ class WalletSceneTest : public WalletTest {
         screen.Load("Scenes/Wallet");
         screen.Frame();
     }
+    // Opened with its first page shown: until then the loading overlay covers the screen.
+    void OpenWalletShown() {
+        OpenWallet();
+        Reply("/user/recharges", Page(MessageDict::array(), 1));
+    }
     // The texts of row `index` of the table.
     std::vector<std::string> Row(size_t index) const {
         std::string row = "tableContent/#" + std::to_string(index) + "/";
@@ -120,7 +125,7 @@ TEST_F(WalletSceneTest, PagingButtonsFollowThePageCount) {
 }
 
 TEST_F(WalletSceneTest, NextAndPreviousStepThroughThePagesOfTheCurrentTab) {
-    OpenWallet();
+    OpenWalletShown();
     OpenTab(2);
     Reply("/user/transactions?p=1&", Page(MessageDict::array(), 3));
     screen.Tap("nextButton");
@@ -153,7 +158,7 @@ TEST_F(WalletSceneTest, TransactionsShowTheSignAndTitleOfTheirType) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language + " " + c.type);
         Net::SetLanguage(c.language);
-        OpenWallet();
+        OpenWalletShown();
         OpenTab(2);
         ShowOneRecord("/user/transactions",
                       {{"change_balance", c.change}, {"type", c.type}, {"create_timestamp", kStamp}});
@@ -173,7 +178,7 @@ TEST_F(WalletSceneTest, WithdrawalsShowBothAmountsAndTheirStatusWording) {
                                   {"Reject", "Wait", "Fail"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.status + "/" + c.payout);
-        OpenWallet();
+        OpenWalletShown();
         OpenTab(1);
         ShowOneRecord("/user/withdrawals", {{"price", 100},
                                             {"actual_price", 98},
@@ -185,7 +190,7 @@ TEST_F(WalletSceneTest, WithdrawalsShowBothAmountsAndTheirStatusWording) {
     }
 
     Net::SetLanguage("Portuguese");
-    OpenWallet();
+    OpenWalletShown();
     OpenTab(1);
     ShowOneRecord(
         "/user/withdrawals",
@@ -248,13 +253,13 @@ TEST_F(WalletSceneTest, AnExpiredSessionReturnsToTheLogin) {
 }
 
 TEST_F(WalletSceneTest, DialogsOpenOverTheScreenOneOfEachKind) {
-    OpenWallet();
-    screen.Tap("rechargeButton");
-    screen.Frame();
-    screen.Tap("rechargeButton");
-    screen.Frame();
-    screen.Tap("withdrawButton");
-    screen.Frame();
+    OpenWalletShown();
+    // Presses straight to the buttons: once the first dialog shows, its backdrop would take a
+    // player's, and the screen itself must still keep one dialog of each kind.
+    for (const char* button : {"rechargeButton", "rechargeButton", "withdrawButton"}) {
+        screen.Must(button).Get<ui::Button>()->onClick.Invoke();
+        screen.Frame();
+    }
     size_t recharge = 0, withdraw = 0;
     for (auto& child : screen.engine.SceneRoot()->children()) {
         recharge += child->Get<wallet::RechargeDialog>() != nullptr;
@@ -267,7 +272,7 @@ TEST_F(WalletSceneTest, DialogsOpenOverTheScreenOneOfEachKind) {
 }
 
 TEST_F(WalletSceneTest, BackPlaysTheTapAndReturnsToTheLobby) {
-    OpenWallet();
+    OpenWalletShown();
     screen.Tap("backButton");
     ASSERT_FALSE(screen.audio.plays.empty());
     EXPECT_EQ(screen.audio.plays.back().clip, "tap");

@@ -47,13 +47,13 @@ TEST_F(WithdrawDialogTest, TheFeePreviewFollowsTheMarket) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language + " " + c.typed);
         Net::SetLanguage(c.language);
-        OpenDialog();
+        OpenWithOneCard();
         screen.Type("amountInput", c.typed);
         EXPECT_EQ(screen.TextOf("feeInfoText"), c.shown);
     }
     // Text that is no number leaves the line as it was.
     Net::SetLanguage("English");
-    OpenDialog();
+    OpenWithOneCard();
     screen.Type("amountInput", "1000");
     for (std::string typed : {"1000,5", "abc", "inf", "12 "}) {
         screen.Must("amountInput").Get<ui::Input>()->SetText(typed);
@@ -133,8 +133,11 @@ TEST_F(WithdrawDialogTest, ChannelsThatNeedABankAskForItFirst) {
     EXPECT_TRUE(screen.IsActive("selectBankPanel"));
     EXPECT_EQ(Options("bankCodeDropdown"), (std::vector<std::string>{"Bank One", "Bank Two"}));
     EXPECT_EQ(CountOf("/user/add_withdrawal"), 0u);
+    // The panel sends the fields as they are when it is submitted, not as they were when it opened.
+    screen.Tap("selectBankCloseButton");
+    screen.Type("amountInput", "600");
+    screen.Tap("submitButton");
     screen.Select("bankCodeDropdown", 1);
-    screen.Type("amountInput", "600");  // the panel sends the fields as they are now
     screen.Tap("selectBankSubmitButton");
     screen.Frame();
     MessageDict body = LastBody("/user/add_withdrawal");

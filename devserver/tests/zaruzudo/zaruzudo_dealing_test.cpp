@@ -1,6 +1,6 @@
 // Zaruz Udo's own deal and settlement over many seeded rounds, against the rules of the game: two
 // hands of three from one deck, the higher hand wins and equal hands count as Red; Black and Red
-// pay 1:1, the lucky hit 3:1 when the winning hand is a pair or better.
+// pay 1:1, the lucky hit 3:1 when the winning hand is a pair of queens or better.
 #include <random>
 
 #include "FairDealing.h"
@@ -15,8 +15,8 @@ using test::ReturnTally;
 // Counted over every ordered pair of disjoint hands (22,100 × 18,424 = 407,170,400 deals), each
 // hand ranked by the order of the rules by a separate count, not by the table's evaluator.
 constexpr double kDeals = 407'170'400;
-constexpr double kBlackLucky = 90'837'988 / kDeals, kBlackPlain = 112'521'948 / kDeals;
-constexpr double kRedLucky = 90'870'940 / kDeals, kRedPlain = 112'939'524 / kDeals;
+constexpr double kBlackLucky = 48'027'508 / kDeals, kBlackPlain = 155'332'428 / kDeals;
+constexpr double kRedLucky = 48'051'820 / kDeals, kRedPlain = 155'758'644 / kDeals;
 
 TEST(ZaruzUdoDealing, DealsTheRulesChancesAndPaysThePaytable) {
     std::mt19937_64 random(20261225);

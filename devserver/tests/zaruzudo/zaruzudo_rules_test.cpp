@@ -30,9 +30,9 @@ TEST(ZaruzUdoHands, RankingByATableOfHands) {
         {"AS KH 9D", "KS QH 9C", true, false, "high card: the ace is high"},
         {"KS QH 9C", "KD QC 9S", false, false, "equal hands count as Red"},
         {"KS QH 8C", "KD QC 9S", false, false, "high card: the last card decides"},
-        {"2S 2H 3D", "AS KS 9H", true, true, "a pair beats a high card"},
-        {"9S 9H 2D", "9D 9C 3S", false, true, "equal pairs: the odd card decides"},
-        {"TS TH 2D", "9D 9C AS", true, true, "the higher pair wins whatever the odd card"},
+        {"2S 2H 3D", "AS KS 9H", true, false, "a pair beats a high card"},
+        {"9S 9H 2D", "9D 9C 3S", false, false, "equal pairs: the odd card decides"},
+        {"TS TH 2D", "9D 9C AS", true, false, "the higher pair wins whatever the odd card"},
         {"2S 7S 9S", "KD KC AS", true, true, "a flush beats a pair"},
         {"2S 3H 4D", "AS KS 9S", true, true, "a straight beats a flush"},
         {"AS 2H 3D", "KD KC KS", false, true, "three of a kind beats a straight"},
@@ -44,6 +44,12 @@ TEST(ZaruzUdoHands, RankingByATableOfHands) {
         {"KS AH 2D", "KD AC 3S", false, false, "K-A-2 is no straight"},
         {"4H 5H 6H", "AS AH AD", true, true, "a straight flush beats three of a kind"},
         {"AH 2H 3H", "KS KH KD", true, true, "the lowest straight flush still beats three aces"},
+        // The lucky hit starts at a winning pair of queens.
+        {"JS JH AD", "9D 9C KS", true, false, "a pair of jacks is short of the lucky hit, ace or not"},
+        {"QS QH 2D", "JD JC AS", true, true, "a pair of queens makes the lucky hit"},
+        {"KS QH 9C", "QD QC 2S", false, true, "so it does for Red"},
+        {"AS AH 2D", "9D 9C KS", true, true, "aces are the highest pair, not the lowest"},
+        {"QS QH 5D", "QD QC 5S", false, true, "equal pairs of queens: Red wins with the lucky hit"},
     };
     for (const Case& c : cases) {
         Deal deal = Judge(H(c.black), H(c.red));
@@ -69,7 +75,7 @@ TEST(ZaruzUdoHands, RoundsComeFromOneDeckAndAreDeterministicUnderASeed) {
 }
 
 TEST(ZaruzUdoHands, WhatARoundPays) {
-    Deal blackPair = Judge(H("9S 9H 2D"), H("KD QC 8S"));
+    Deal blackPair = Judge(H("QS QH 2D"), H("KD JC 8S"));
     Deal redHigh = Judge(H("9S 7H 2D"), H("KD QC 8S"));
     ASSERT_TRUE(blackPair.blackWin && blackPair.lucky);
     ASSERT_TRUE(!redHigh.blackWin && !redHigh.lucky);

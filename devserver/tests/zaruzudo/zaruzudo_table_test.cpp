@@ -17,8 +17,8 @@ class ZaruzUdoTableTest : public TableFixture<ZaruzUdoTable> {
                        WsServerMessageCmd::ZaruzUdoBetResult) {}
 };
 
-// Black holds a pair of nines, Red a king high.
-const Hand kBlackPair{Card{1, 9}, Card{2, 9}, Card{3, 2}};
+// Black holds a pair of queens, the lowest pair of the lucky hit, Red a king high.
+const Hand kBlackPair{Card{2, 12}, Card{3, 12}, Card{4, 2}};
 const Hand kRedKingHigh{Card{4, 13}, Card{1, 12}, Card{2, 8}};
 
 TEST_F(ZaruzUdoTableTest, ARoundDealsTwoHandsAndSettlesEachAreaWithOneLedgerRow) {
@@ -39,7 +39,7 @@ TEST_F(ZaruzUdoTableTest, ARoundDealsTwoHandsAndSettlesEachAreaWithOneLedgerRow)
     EXPECT_EQ(cards["openResult"]["blackWin"], true);
     EXPECT_EQ(cards["openResult"]["triggerZaruzUdo"], true);
     ASSERT_EQ(cards["openResult"]["cards1"].size(), 3u);
-    EXPECT_EQ(cards["openResult"]["cards1"][0]["n"], 9);
+    EXPECT_EQ(cards["openResult"]["cards1"][0]["n"], 12);
     EXPECT_EQ(cards["openResult"]["cards2"][0]["t"], "4");
     PlayTo(22);
     Json result = Next(*client, WsServerMessageCmd::ZaruzUdoProfitLossResult);
@@ -94,7 +94,7 @@ TEST_F(ZaruzUdoTableTest, AChosenWinnerIsDealtByTheNextRoundsOnly) {
     const Case cases[] = {
         {{{"winner", "R"}, {"lucky", "yes"}}, false, true},
         {{{"winner", "B"}, {"lucky", "no"}}, true, false},
-        {{{"winner", "B"}, {"black", "9/1 9/2 2/3"}, {"red", "13/4 12/1 8/2"}}, true, true},
+        {{{"winner", "B"}, {"black", "12/1 12/2 2/3"}, {"red", "13/4 11/1 8/2"}}, true, true},
     };
     for (const Case& c : cases) table->ChooseOutcome(c.fields);
     for (const Case& c : cases) {
@@ -108,7 +108,7 @@ TEST_F(ZaruzUdoTableTest, AChosenWinnerIsDealtByTheNextRoundsOnly) {
     auto lock = server->services().db.Lock();
     Json played = ChosenRounds(server->services().db, Game::ZaruzUdo, 10);
     ASSERT_EQ(played.size(), 3u) << "the fourth round is drawn";
-    EXPECT_EQ(played[0]["chosen"]["black"][0], (Json{{"t", "1"}, {"n", 9}}));
+    EXPECT_EQ(played[0]["chosen"]["black"][0], (Json{{"t", "1"}, {"n", 12}}));
 }
 
 }  // namespace

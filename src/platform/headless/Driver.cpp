@@ -2,6 +2,7 @@
 
 #include "ui/Controls.h"
 #include "ui/Engine.h"
+#include "ui/Touch.h"
 
 namespace platform {
 
@@ -43,6 +44,14 @@ ui::Element* Driver::FindActive(const std::string& name, std::string& error) con
     return e;
 }
 
+std::string Driver::Covered(const ui::Element& control, const std::string& name) const {
+    ui::Rect r = control.WorldRect();
+    ui::Vec2 centre{(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2};
+    ui::Element* backdrop = ui::BackdropOver(ui::PlaceAsLaidOut(_mEngine.DrawingOrder()), control, centre);
+    if (!backdrop) return "";
+    return "'" + name + "' is covered by '" + backdrop->name + "'";
+}
+
 std::string Driver::Tap(const std::string& name) {
     std::string error;
     ui::Element* e = FindActive(name, error);
@@ -50,6 +59,7 @@ std::string Driver::Tap(const std::string& name) {
     auto* button = e->Get<ui::Button>();
     if (!button) return "element '" + name + "' is not a button";
     if (!button->interactable) return "button '" + name + "' is not interactable";
+    if (auto covered = Covered(*e, name); !covered.empty()) return covered;
     if (!button->TakesTapAt(_mEngine.Time()))
         return "button '" + name + "' has just appeared under the pointer";
     _mEngine.Guarded("tap " + name, [&] { button->onClick.Invoke(); });
@@ -63,6 +73,7 @@ std::string Driver::Type(const std::string& name, const std::string& text) {
     auto* input = e->Get<ui::Input>();
     if (!input) return "element '" + name + "' is not an input";
     if (!input->interactable) return "input '" + name + "' is not interactable";
+    if (auto covered = Covered(*e, name); !covered.empty()) return covered;
     _mEngine.Guarded("type " + name, [&] {
         // As a player would: clear the field, enter one character at a time, then leave it.
         input->SetText("");
@@ -82,6 +93,7 @@ std::string Driver::Select(const std::string& name, int index) {
     auto* dropdown = e->Get<ui::Dropdown>();
     if (!dropdown) return "element '" + name + "' is not a drop-down";
     if (!dropdown->interactable) return "drop-down '" + name + "' is not interactable";
+    if (auto covered = Covered(*e, name); !covered.empty()) return covered;
     if (index < 0 || index >= static_cast<int>(dropdown->options.size()))
         return "drop-down '" + name + "' has no option " + std::to_string(index);
     _mEngine.Guarded("select " + name, [&] { dropdown->SetValue(index); });
@@ -95,6 +107,7 @@ std::string Driver::Slide(const std::string& name, float value) {
     auto* slider = e->Get<ui::Slider>();
     if (!slider) return "element '" + name + "' is not a slider";
     if (!slider->interactable) return "slider '" + name + "' is not interactable";
+    if (auto covered = Covered(*e, name); !covered.empty()) return covered;
     if (!(value >= 0 && value <= 1)) return "a slider value is from 0 to 1";
     _mEngine.Guarded("slide " + name, [&] { slider->SetValue(value); });
     return "";

@@ -52,6 +52,9 @@ class Driver {
 
   private:
     ui::Element* FindActive(const std::string& name, std::string& error) const;
+    // Why a player could not reach the control: a dialog's backdrop (or the loading overlay) drawn
+    // over its centre, as in the window. Empty when nothing covers it.
+    std::string Covered(const ui::Element& control, const std::string& name) const;
     ui::Engine& _mEngine;
 };
 

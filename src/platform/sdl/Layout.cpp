@@ -54,7 +54,6 @@ void AnimatorEffect(const ui::Animator& animator, double engineTime, const ui::R
                     float& alpha) {
     if (!animator.enabled) return;
     double phase = (engineTime - animator.enabledAt) * 2 * std::numbers::pi;
-    const std::string& clip = animator.clip;
     if (animator.Fades()) {
         // An appearance, not a pulse: what fades in (a toast) must then stay readable, and opaque
         // over the controls it covers.
@@ -64,8 +63,20 @@ void AnimatorEffect(const ui::Animator& animator, double engineTime, const ui::R
         float sx = static_cast<float>(std::abs(std::cos(std::numbers::pi * animator.Progress(engineTime))));
         float cx = (rect.x0 + rect.x1) / 2;
         t = Transform{sx, cx - sx * cx, 1, 0}.Then(t);
-    } else if (clip.find("blink") != std::string::npos || clip.find("flash") != std::string::npos) {
-        alpha *= std::fmod(engineTime - animator.enabledAt, 0.5) < 0.25 ? 1.0f : 0.35f;
+    } else if (animator.Banner()) {
+        // A banner coming up: grown from 80 % to its size and faded in, then still.
+        float k = animator.Progress(engineTime);
+        float eased = 1 - (1 - k) * (1 - k);
+        float s = 0.8f + 0.2f * eased;
+        float cx = (rect.x0 + rect.x1) / 2, cy = (rect.y0 + rect.y1) / 2;
+        t = Transform{s, cx - s * cx, s, cy - s * cy}.Then(t);
+        alpha *= eased;
+    } else if (animator.Blinks()) {
+        alpha *= animator.Step(engineTime) % 2 == 0 ? 1.0f : 0.35f;
+    } else if (animator.CountsDown()) {
+        // A bar running down from the right, its left end fixed.
+        float s = animator.Remaining(engineTime);
+        t = Transform{s, rect.x0 - s * rect.x0, 1, 0}.Then(t);
     } else {
         float s = static_cast<float>(1 + 0.06 * std::sin(phase / 0.8));
         float cx = (rect.x0 + rect.x1) / 2, cy = (rect.y0 + rect.y1) / 2;
@@ -81,7 +92,7 @@ void Walk(ui::Element& e, double engineTime, Transform t, std::optional<ui::Rect
     ui::Rect world = e.WorldRect();
     if (auto* animator = e.Get<ui::Animator>()) AnimatorEffect(*animator, engineTime, world, t, alpha);
     ui::Vec3 ws = e.WorldScale();
-    Placed p{&e, t.Apply(world), {std::abs(ws.x), std::abs(ws.y)}, clip, alpha};
+    Placed p{&e, t.Apply(world), {std::abs(ws.x), std::abs(ws.y)}, clip, alpha, world};
     out.push_back(p);
     if (auto* list = e.Get<ui::ScrollList>()) {
         ui::Rect viewport = p.rect;

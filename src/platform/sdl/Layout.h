@@ -1,7 +1,7 @@
 #pragma once
 // Where each element is drawn this frame: its rectangle after scroll offsets and animator effects,
-// the clip of the scroll list it sits in, and its opacity. Drawing and hit-testing walk the same
-// list, so a tap lands on what the player sees.
+// the clip of the scroll list it sits in, and its opacity. Drawing and hit-testing (ui/Touch.h)
+// walk the same list, so a tap lands on what the player sees.
 #include <optional>
 #include <vector>
 
@@ -19,6 +19,7 @@ struct Placed {
     ui::Vec2 rasterScale{1, 1};    // the element's own world scale, without animator effects
     std::optional<ui::Rect> clip;  // set inside a scroll list
     float alpha = 1;
+    ui::Rect own;  // the element's world rectangle before animator effects and scrolling
 };
 
 // Every element active in the hierarchy, in drawing order: a parent before its children, and the
@@ -34,19 +35,5 @@ float ScrollRange(const ui::ScrollList& list);
 bool CaretShown(double engineTime);
 // Seconds from `engineTime` until the caret next appears or goes.
 double UntilCaretChanges(double engineTime);
-
-// The top-most placed element under a canvas point for which `accepts` holds, honouring clips.
-template <class Pred>
-const Placed* HitTest(const std::vector<Placed>& placed, ui::Vec2 point, Pred accepts) {
-    for (auto it = placed.rbegin(); it != placed.rend(); ++it) {
-        const ui::Rect& r = it->rect;
-        if (point.x < r.x0 || point.x > r.x1 || point.y < r.y0 || point.y > r.y1) continue;
-        if (it->clip && (point.x < it->clip->x0 || point.x > it->clip->x1 || point.y < it->clip->y0 ||
-                         point.y > it->clip->y1))
-            continue;
-        if (accepts(*it)) return &*it;
-    }
-    return nullptr;
-}
 
 }  // namespace platform::sdl

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 #include <unordered_map>
 
@@ -11,6 +12,7 @@
 #include "platform/sdl/TextRaster.h"
 #include "ui/Controls.h"
 #include "ui/Engine.h"
+#include "ui/Picture.h"
 
 namespace platform::sdl {
 
@@ -32,6 +34,42 @@ SDL_Rect ToSdlClip(const ui::Rect& r) {
     int x0 = static_cast<int>(std::floor(r.x0)), y0 = static_cast<int>(std::floor(kH - r.y1));
     int x1 = static_cast<int>(std::ceil(r.x1)), y1 = static_cast<int>(std::ceil(kH - r.y0));
     return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+constexpr int kW = static_cast<int>(ui::Engine::kCanvasWidth);
+constexpr int kHi = static_cast<int>(ui::Engine::kCanvasHeight);
+// Beyond this share of the canvas damaged, one whole redraw costs less than the pieces.
+constexpr double kMostOfTheCanvas = 0.5;
+// Damaged rectangles kept apart at most; beyond, the two whose common bounds waste least merge.
+constexpr size_t kMostRectangles = 8;
+
+bool Empty(const SDL_Rect& r) {
+    return r.w <= 0 || r.h <= 0;
+}
+
+SDL_Rect Intersection(const SDL_Rect& a, const SDL_Rect& b) {
+    int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
+    if (Empty(a)) return b;
+    if (Empty(b)) return a;
+    int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool Overlap(const SDL_Rect& a, const SDL_Rect& b) {
+    return !Empty(Intersection(a, b));
+}
+
+// The whole pixels a float rectangle can touch, with one to spare for the rounding of a copy.
+SDL_Rect Covering(const SDL_FRect& f) {
+    int x0 = static_cast<int>(std::floor(f.x)) - 1, y0 = static_cast<int>(std::floor(f.y)) - 1;
+    int x1 = static_cast<int>(std::ceil(f.x + f.w)) + 1, y1 = static_cast<int>(std::ceil(f.y + f.h)) + 1;
+    return {x0, y0, x1 - x0, y1 - y0};
 }
 
 ui::Color Scaled(ui::Color c, float k) {
@@ -84,8 +122,35 @@ struct Renderer::Impl {
     std::set<std::string> reportedMissing;
     size_t textBytes = 0;
     uint64_t frame = 0;
+    uint64_t lastEvicted = 0;
     ui::Engine* engine = nullptr;
     const Interaction* interaction = nullptr;
+
+    // ---- drawing only what changed ----
+    // The looks of the last frame in drawing order, with the pixels each covered (in the
+    // target's rows, y down). A look stands for everything that decides an element's pixels, so
+    // an element drawn with a look of the last frame covers the same pixels with the same colours
+    // again, whichever element it is: a list whose rows were made anew shows only the rows that
+    // differ as damage.
+    static constexpr size_t kNone = std::numeric_limits<size_t>::max();
+    struct Drawn {
+        uint64_t look = 0;
+        SDL_Rect bounds{};
+        size_t sameLook = kNone;  // the next of the frame with this look
+        bool taken = false;
+    };
+    std::vector<Drawn> drawn;
+    std::unordered_map<uint64_t, size_t> firstWithLook;  // into `drawn`, the earliest not yet taken
+    uint64_t listLook = 0;                               // the open drop-down list, drawn over everything
+    SDL_Rect listBounds{};
+    bool whole = true;  // the target holds nothing of ours: the next frame is drawn whole
+    // While drawing: whether primitives reach the target, the clip of the element (its scroll
+    // list's), the damaged rectangle drawn into, and the pixels the element's primitives cover.
+    bool emit = true;
+    std::optional<SDL_Rect> elementClip;
+    std::optional<SDL_Rect> damageClip;
+    SDL_Rect covered{};
+    double damagedShare = 1;
 
     ~Impl() {
         for (auto& [key, t] : cache)
@@ -174,8 +239,11 @@ struct Renderer::Impl {
         }
     }
 
+    // Only after a frame drawn whole, in which everything shown was drawn and so marked used: a
+    // frame drawn in part leaves what it did not reach unmarked, though it is still shown.
     void Evict() {
-        if (frame % kEvictEvery) return;
+        if (frame - lastEvicted < kEvictEvery) return;
+        lastEvicted = frame;
         for (auto it = cache.begin(); it != cache.end();) {
             auto next = std::next(it);
             if (frame - it->second.lastUsed > kKeepUnused) Free(it);
@@ -186,22 +254,26 @@ struct Renderer::Impl {
     void Fill(const ui::Rect& r, ui::Color c, float alpha) {
         Uint8 a = Byte(c.a * alpha);
         if (a == 0) return;
+        SDL_FRect f = ToSdl(r);
+        Cover(f);
+        if (!emit) return;
         SDL_SetRenderDrawBlendMode(target, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(target, Byte(c.r), Byte(c.g), Byte(c.b), a);
-        SDL_FRect f = ToSdl(r);
         SDL_RenderFillRectF(target, &f);
     }
 
     void Blit(Texture* t, const SDL_FRect& dst, ui::Color tint, float alpha) {
         Uint8 a = Byte(tint.a * alpha);
         if (a == 0) return;
-        SDL_SetTextureColorMod(t->texture, Byte(tint.r), Byte(tint.g), Byte(tint.b));
-        SDL_SetTextureAlphaMod(t->texture, a);
-        SDL_SetTextureBlendMode(t->texture, t->opaque && a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         // Whole pixels at the texture's own size let the software renderer copy instead of scale.
         float w = std::abs(dst.w - static_cast<float>(t->width)) < 1 ? static_cast<float>(t->width) : dst.w;
         float h = std::abs(dst.h - static_cast<float>(t->height)) < 1 ? static_cast<float>(t->height) : dst.h;
         SDL_FRect at{std::round(dst.x), std::round(dst.y), w, h};
+        Cover(at);
+        if (!emit) return;
+        SDL_SetTextureColorMod(t->texture, Byte(tint.r), Byte(tint.g), Byte(tint.b));
+        SDL_SetTextureAlphaMod(t->texture, a);
+        SDL_SetTextureBlendMode(t->texture, t->opaque && a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_RenderCopyF(target, t->texture, nullptr, &at);
     }
 
@@ -238,18 +310,122 @@ struct Renderer::Impl {
         Blit(t, dst, {1, 1, 1, 1}, alpha);
     }
 
+    void Cover(const SDL_FRect& f) {
+        SDL_Rect r = Covering(f);
+        if (elementClip) r = Intersection(r, *elementClip);
+        covered = Union(covered, r);
+    }
+
+    // The element's own clip, within the damaged rectangle being drawn.
     void SetClip(const std::optional<ui::Rect>& clip) {
-        if (clip) {
-            SDL_Rect r = ToSdlClip(*clip);
-            SDL_RenderSetClipRect(target, &r);
-        } else {
+        elementClip.reset();
+        if (clip) elementClip = ToSdlClip(*clip);
+        if (!emit) return;
+        std::optional<SDL_Rect> r = elementClip;
+        if (damageClip) r = r ? Intersection(*r, *damageClip) : *damageClip;
+        if (r)
+            SDL_RenderSetClipRect(target, &*r);
+        else
             SDL_RenderSetClipRect(target, nullptr);
+    }
+
+    // What decides the pixels of a placed element: its placement as drawn, what its components
+    // show, and the part of the interaction that shades or marks it.
+    uint64_t Look(const Placed& p) const {
+        ui::PictureHash hash(engine->Time());
+        const ui::Element& e = *p.element;
+        const ui::Rect& own = p.own;  // sprites and texts are rasterized at its size
+        hash.Add(ui::Vec2{own.x0, own.y0});
+        hash.Add(ui::Vec2{own.x1, own.y1});
+        hash.Add(ui::Vec2{p.rect.x0, p.rect.y0});
+        hash.Add(ui::Vec2{p.rect.x1, p.rect.y1});
+        hash.Add(p.rasterScale);
+        hash.Add(p.alpha);
+        hash.Add(p.clip.has_value());
+        if (p.clip) hash.Add(ui::Vec2{p.clip->x0, p.clip->y0}), hash.Add(ui::Vec2{p.clip->x1, p.clip->y1});
+        for (auto& c : e.components()) c->AddToPicture(hash);
+        if (const ui::Element* parent = e.parent())
+            if (auto* b = parent->Get<ui::Button>()) hash.Add(b->interactable);
+        if (interaction) {
+            hash.Add(interaction->pressed.get() == &e);
+            bool focused = interaction->focused.get() == &e;
+            hash.Add(focused && CaretShown(engine->Time()));
         }
+        hash.Mix();
+        return hash.value();
+    }
+
+    uint64_t OpenListLook(const Interaction& in) const {
+        ui::PictureHash hash(0);
+        ui::Element* e = in.openDropdown.get();
+        auto* d = e && e->ActiveInHierarchy() ? e->Get<ui::Dropdown>() : nullptr;
+        if (!d) return 0;
+        d->AddToPicture(hash);
+        ui::Rect r = e->WorldRect();
+        hash.Add(ui::Vec2{r.x0, r.y0});
+        hash.Add(ui::Vec2{r.x1, r.y1});
+        hash.Add(in.hoveredOption);
+        hash.Mix();
+        return hash.value() | 1;  // never 0, which stands for no list
+    }
+
+    // The pixels an element's primitives cover, without drawing them.
+    SDL_Rect Measure(const Placed& p) {
+        bool was = emit;
+        emit = false;
+        covered = {};
+        DrawElement(p);
+        emit = was;
+        return covered;
+    }
+
+    SDL_Rect MeasureOpenList(const Interaction& in) {
+        bool was = emit;
+        emit = false;
+        covered = {};
+        DrawOpenList(in);
+        emit = was;
+        return covered;
+    }
+
+    // Adds a rectangle to the damage, merged with another when their common bounds waste little
+    // (neighbouring rows of a list become one; two far corners stay two rectangles); beyond
+    // kMostRectangles, the two that waste least are merged. False once the damage is most of the
+    // canvas, which is then drawn whole. Rectangles that overlap without merging are each cleared
+    // and drawn in full, so the overlap is drawn twice but right.
+    static bool AddDamage(std::vector<SDL_Rect>& damage, SDL_Rect r) {
+        r = Intersection(r, SDL_Rect{0, 0, kW, kHi});
+        if (Empty(r)) return true;
+        auto area = [](const SDL_Rect& a) { return static_cast<double>(a.w) * static_cast<double>(a.h); };
+        auto waste = [&](const SDL_Rect& a, const SDL_Rect& b) {
+            return area(Union(a, b)) - area(a) - area(b);
+        };
+        for (size_t i = 0; i < damage.size();) {
+            if (waste(damage[i], r) <= 0.25 * (area(damage[i]) + area(r))) {
+                r = Union(damage[i], r);
+                damage.erase(damage.begin() + static_cast<std::ptrdiff_t>(i));
+                i = 0;
+            } else {
+                ++i;
+            }
+        }
+        damage.push_back(r);
+        while (damage.size() > kMostRectangles) {
+            size_t a = 0, b = 1;
+            for (size_t i = 0; i < damage.size(); ++i)
+                for (size_t j = i + 1; j < damage.size(); ++j)
+                    if (waste(damage[i], damage[j]) < waste(damage[a], damage[b])) a = i, b = j;
+            damage[a] = Union(damage[a], damage[b]);
+            damage.erase(damage.begin() + static_cast<std::ptrdiff_t>(b));
+        }
+        double total = 0;
+        for (const SDL_Rect& d : damage) total += area(d);
+        return total < kMostOfTheCanvas * kW * kHi;
     }
 
     void DrawElement(const Placed& p) {
         ui::Element& e = *p.element;
-        const ui::Rect own = e.WorldRect();
+        const ui::Rect& own = p.own;
         const float textScale = p.rasterScale.y;
         float alpha = p.alpha;
         float shade = 1;
@@ -382,21 +558,119 @@ size_t Renderer::CachedTextBytes() const {
     return _mImpl->textBytes;
 }
 
+void Renderer::Invalidate() {
+    _mImpl->whole = true;
+}
+
+double Renderer::LastDamage() const {
+    return _mImpl->damagedShare;
+}
+
 void Renderer::Draw(ui::Engine& engine, const Interaction& interaction) {
     Impl& m = *_mImpl;
     ++m.frame;
     m.engine = &engine;
     m.interaction = &interaction;
-    SDL_RenderSetClipRect(m.target, nullptr);
-    SDL_SetRenderDrawColor(m.target, 0, 0, 0, 255);
-    SDL_RenderClear(m.target);
     _mPlaced.clear();
     if (ui::Element* root = engine.SceneRoot()) _mPlaced = PlaceTree(*root, engine.Time());
-    for (const Placed& p : _mPlaced) m.DrawElement(p);
-    m.DrawOpenList(interaction);
+
+    // What changed since the last frame: a look that is new damages the pixels it covers, one
+    // gone those it covered, and one drawn now after a look it was drawn before (moved in the
+    // order) its own. First the looks are matched; when the pixels of what changed add up to
+    // more than the canvas (800 chips on the move), the frame is drawn whole without measuring.
+    enum class Change : uint8_t { None, New, Reordered };
+    const size_t n = _mPlaced.size();
+    std::vector<uint64_t> looks(n);
+    std::vector<SDL_Rect> bounds(n);
+    std::vector<Change> changes(n, Change::None);
+    std::vector<SDL_Rect> damage;
+    bool whole = m.whole;
+    auto area = [](const SDL_Rect& r) { return static_cast<double>(r.w) * static_cast<double>(r.h); };
+    double changedArea = 0;
+    size_t highest = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const Placed& p = _mPlaced[i];
+        looks[i] = m.Look(p);
+        if (whole) continue;
+        auto it = m.firstWithLook.find(looks[i]);
+        if (it == m.firstWithLook.end() || it->second == Impl::kNone) {
+            changes[i] = Change::New;
+            changedArea += area(Intersection(ToSdlClip(p.rect), SDL_Rect{0, 0, kW, kHi}));
+            continue;
+        }
+        size_t before = it->second;
+        Impl::Drawn& old = m.drawn[before];
+        old.taken = true;
+        it->second = old.sameLook;
+        bounds[i] = old.bounds;
+        // Where it overlaps a look it was drawn under and is drawn over now, it lies within it.
+        if (before < highest) changes[i] = Change::Reordered, changedArea += area(bounds[i]);
+        highest = std::max(highest, before);
+    }
+    if (!whole) {
+        for (const Impl::Drawn& old : m.drawn)
+            if (!old.taken) changedArea += area(old.bounds);
+        whole = changedArea > static_cast<double>(kW) * kHi;
+    }
+    for (size_t i = 0; i < n && !whole; ++i) {
+        if (changes[i] == Change::New) bounds[i] = m.Measure(_mPlaced[i]);
+        if (changes[i] != Change::None) whole = !Impl::AddDamage(damage, bounds[i]);
+    }
+    for (size_t i = 0; i < m.drawn.size() && !whole; ++i)
+        if (!m.drawn[i].taken) whole = !Impl::AddDamage(damage, m.drawn[i].bounds);
+    uint64_t listLook = m.OpenListLook(interaction);
+    SDL_Rect listBounds = m.listBounds;
+    if (listLook != m.listLook) {
+        listBounds = listLook ? m.MeasureOpenList(interaction) : SDL_Rect{};
+        if (!whole) whole = !Impl::AddDamage(damage, m.listBounds) || !Impl::AddDamage(damage, listBounds);
+    }
+
+    m.emit = true;
+    if (whole) {
+        m.damageClip.reset();
+        SDL_RenderSetClipRect(m.target, nullptr);
+        SDL_SetRenderDrawColor(m.target, 0, 0, 0, 255);
+        SDL_RenderClear(m.target);
+        for (size_t i = 0; i < n; ++i) {
+            m.covered = {};
+            m.DrawElement(_mPlaced[i]);
+            bounds[i] = m.covered;
+        }
+        m.covered = {};
+        m.DrawOpenList(interaction);
+        listBounds = m.covered;
+        m.damagedShare = 1;
+    } else {
+        double area = 0;
+        for (const SDL_Rect& d : damage) {
+            area += static_cast<double>(d.w) * static_cast<double>(d.h);
+            m.damageClip = d;
+            SDL_RenderSetClipRect(m.target, &d);
+            SDL_SetRenderDrawBlendMode(m.target, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(m.target, 0, 0, 0, 255);
+            SDL_RenderFillRect(m.target, &d);
+            for (size_t i = 0; i < n; ++i)
+                if (Overlap(bounds[i], d)) m.DrawElement(_mPlaced[i]);
+            if (listLook && Overlap(listBounds, d)) m.DrawOpenList(interaction);
+        }
+        m.damageClip.reset();
+        m.damagedShare = area / (static_cast<double>(kW) * kHi);
+    }
+
+    // Kept for the next frame to compare with.
+    m.drawn.resize(n);
+    m.firstWithLook.clear();
+    for (size_t i = n; i-- > 0;) {
+        auto [it, added] = m.firstWithLook.try_emplace(looks[i], i);
+        m.drawn[i] = {looks[i], bounds[i], added ? Impl::kNone : it->second, false};
+        it->second = i;
+    }
+    m.listLook = listLook;
+    m.listBounds = listBounds;
+    m.whole = false;
     SDL_RenderSetClipRect(m.target, nullptr);
     m.interaction = nullptr;
-    m.Evict();
+    if (whole) m.Evict();
 }
 
 std::shared_ptr<const SpriteAtlas> LoadAtlas(const std::string& assetFolder) {

@@ -49,8 +49,16 @@ class Renderer {
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // Clears and draws one frame in canvas pixels (1280 x 720); does not present.
+    // Draws one frame in canvas pixels (1280 x 720); does not present. The target is taken to
+    // hold the frame this renderer drew last (a surface, a texture): only the rectangles where
+    // something changed are cleared and drawn again, the elements that reach into them in the
+    // order of the whole frame, so that the result is the frame drawn whole. The first frame,
+    // one after Invalidate, and one that changed most of the canvas are drawn whole.
     void Draw(ui::Engine& engine, const Interaction& interaction = {});
+    // The target lost what was drawn (a window's buffer, a reset device): draw the next frame whole.
+    void Invalidate();
+    // The share of the canvas the last Draw drew, 0 to 1.
+    double LastDamage() const;
     // The placement of the last frame drawn, for hit-testing.
     const std::vector<Placed>& LastPlacement() const { return _mPlaced; }
     size_t CachedTextures() const;

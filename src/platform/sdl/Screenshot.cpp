@@ -41,7 +41,11 @@ Renderer& Screenshotter::renderer() {
 }
 
 Bitmap Screenshotter::Capture(ui::Engine& engine) {
-    _mImpl->renderer->Draw(engine);
+    return Capture(engine, Interaction{});
+}
+
+Bitmap Screenshotter::Capture(ui::Engine& engine, const Interaction& interaction) {
+    _mImpl->renderer->Draw(engine, interaction);
     SDL_RenderFlush(_mImpl->sdl);
     SDL_Surface* s = _mImpl->surface;
     Bitmap out{s->w, s->h, std::vector<uint32_t>(static_cast<size_t>(s->w * s->h))};

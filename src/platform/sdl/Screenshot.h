@@ -14,6 +14,7 @@ class Engine;
 namespace platform::sdl {
 
 class Renderer;
+struct Interaction;
 
 class Screenshotter {
   public:
@@ -24,6 +25,8 @@ class Screenshotter {
 
     // The frame as straight ARGB pixels, 1280 x 720, top row first.
     Bitmap Capture(ui::Engine& engine);
+    // The same with a press, a focus or an open list drawn as the window would.
+    Bitmap Capture(ui::Engine& engine, const Interaction& interaction);
     // Captures and writes a PNG; returns what went wrong, or "".
     std::string Save(ui::Engine& engine, const std::string& path);
     Renderer& renderer();

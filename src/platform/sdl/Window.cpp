@@ -13,6 +13,7 @@
 #include "platform/sdl/SdlPlatform.h"
 #include "ui/Controls.h"
 #include "ui/Engine.h"
+#include "ui/Touch.h"
 
 namespace platform::sdl {
 
@@ -20,10 +21,6 @@ namespace {
 
 constexpr float kDragSlop = 8;    // canvas pixels a press may move before it becomes a scroll
 constexpr float kWheelStep = 60;  // canvas pixels per wheel notch
-
-bool CatchesTouch(const Placed& p) {
-    return ui::CatchesTouch(*p.element);
-}
 
 using ui::ControlAt;
 
@@ -49,6 +46,11 @@ struct Window::Impl {
     SDL_Window* window = nullptr;
     SDL_Renderer* sdl = nullptr;
     std::unique_ptr<Renderer> renderer;
+    // The picture is drawn into this canvas-sized texture, which keeps it between frames so that
+    // a frame draws only what changed, and copied to the window to be presented; a window's own
+    // buffers hold nothing certain after a present. Null where the renderer has no texture
+    // targets: every frame is then drawn whole into the window.
+    SDL_Texture* canvas = nullptr;
     Interaction interaction;
     ui::Ref<ui::Element> sliderDrag;
     ui::Ref<ui::ScrollList> scrollCandidate;
@@ -72,9 +74,40 @@ struct Window::Impl {
         };
     }
 
-    void Draw() {
+    void DrawFrame() {
+        if (!canvas) {
+            renderer->Invalidate();
+            renderer->Draw(engine, interaction);
+            return;
+        }
+        SDL_SetRenderTarget(sdl, canvas);
         renderer->Draw(engine, interaction);
+        SDL_SetRenderTarget(sdl, nullptr);
+    }
+
+    void Present() {
+        if (canvas) {
+            // At the canvas's own size the copy is exact and covers the window: no filtering and
+            // no clearing, which a software GL pays for on every pixel of every present.
+            int w = 0, h = 0, cw = 0, ch = 0;
+            SDL_GetRendererOutputSize(sdl, &w, &h);
+            SDL_QueryTexture(canvas, nullptr, nullptr, &cw, &ch);
+            const bool exact = w == cw && h == ch;
+            SDL_SetTextureScaleMode(canvas, exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+            SDL_RenderSetClipRect(sdl, nullptr);
+            if (!exact) {
+                SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+                SDL_RenderClear(sdl);
+            }
+            SDL_RenderCopy(sdl, canvas, nullptr, nullptr);
+        }
         SDL_RenderPresent(sdl);
+    }
+
+    void Draw() {
+        if (redrawAlways) renderer->Invalidate();  // every frame drawn whole, to compare with
+        DrawFrame();
+        Present();
         mustDraw = false;
         caretDrawn = interaction.focused && CaretShown(engine.Time());
     }
@@ -86,6 +119,7 @@ struct Window::Impl {
 
     ~Impl() {
         renderer.reset();
+        if (canvas) SDL_DestroyTexture(canvas);
         if (sdl) SDL_DestroyRenderer(sdl);
         if (window) SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -96,7 +130,7 @@ struct Window::Impl {
     }
 
     ui::Element* Under(ui::Vec2 point) const {
-        const Placed* hit = HitTest(renderer->LastPlacement(), point, CatchesTouch);
+        const Placed* hit = ui::TouchedAt(renderer->LastPlacement(), point);
         return hit ? hit->element : nullptr;
     }
 
@@ -270,7 +304,12 @@ struct Window::Impl {
                 case SDL_KEYDOWN:
                     Key(ev.key);
                     break;
+                case SDL_RENDER_TARGETS_RESET:
+                case SDL_RENDER_DEVICE_RESET:
+                    renderer->Invalidate();
+                    break;
                 case SDL_WINDOWEVENT:
+                    if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) renderer->Invalidate();
                     if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
                         ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
                         engine.PostApplicationFocus(ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
@@ -323,6 +362,11 @@ Window::Window(ui::Engine& engine, SdlPlatform& platform, std::shared_ptr<const 
     if (!_mImpl->sdl) throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
     SDL_RenderSetLogicalSize(_mImpl->sdl, w, h);
     _mImpl->renderer = std::make_unique<Renderer>(_mImpl->sdl, std::move(atlas));
+    if (SDL_RenderTargetSupported(_mImpl->sdl)) {
+        _mImpl->canvas =
+            SDL_CreateTexture(_mImpl->sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (_mImpl->canvas) SDL_SetTextureBlendMode(_mImpl->canvas, SDL_BLENDMODE_NONE);
+    }
     SDL_StopTextInput();  // until an input has the focus
 }
 
@@ -336,10 +380,17 @@ void Window::Step(double deltaSeconds) {
 }
 
 Bitmap Window::ReadFrame() const {
+    Impl& m = *_mImpl;
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(_mImpl->sdl, &w, &h);
+    if (m.canvas) {
+        SDL_QueryTexture(m.canvas, nullptr, nullptr, &w, &h);
+        SDL_SetRenderTarget(m.sdl, m.canvas);
+    } else {
+        SDL_GetRendererOutputSize(m.sdl, &w, &h);
+    }
     Bitmap frame{w, h, std::vector<uint32_t>(static_cast<size_t>(w) * static_cast<size_t>(h))};
-    SDL_RenderReadPixels(_mImpl->sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, frame.pixels.data(), w * 4);
+    SDL_RenderReadPixels(m.sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, frame.pixels.data(), w * 4);
+    if (m.canvas) SDL_SetRenderTarget(m.sdl, nullptr);
     return frame;
 }
 
@@ -352,9 +403,9 @@ void Window::SetActionObserver(ActionObserver observer) {
 }
 
 std::string Window::Screenshot(const std::string& path) {
-    _mImpl->renderer->Draw(_mImpl->engine, _mImpl->interaction);
+    _mImpl->DrawFrame();
     Bitmap frame = ReadFrame();
-    SDL_RenderPresent(_mImpl->sdl);
+    _mImpl->Present();
     return SavePng(frame, path);
 }
 

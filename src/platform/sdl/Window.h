@@ -37,7 +37,7 @@ class Window {
     // Runs until the window is closed, the client quits or a hook ends it; returns the process
     // status.
     int Run(const Hooks& hooks = {});
-    // Every frame drawn and presented at the frame rate, whether or not anything changed.
+    // Every frame drawn whole and presented at the frame rate, whether or not anything changed.
     void SetRedrawAlways(bool always);
     // Hears each action the player takes, as the engine applies it: "tap", "type" (the text when
     // the input is left), "select" (the option), "slide" (the value when let go) on `element`, and
@@ -47,7 +47,8 @@ class Window {
     void SetActionObserver(ActionObserver observer);
     // One frame without waiting: input events, the engine's frame, drawing.
     void Step(double deltaSeconds);
-    // The last frame presented, as a player saw it (at the window's drawing size).
+    // The last frame drawn, as a player saw it, at the canvas's size (or, where the window is
+    // drawn into directly, at the window's drawing size).
     Bitmap ReadFrame() const;
     // Draws and presents the current frame and writes it as a PNG; returns what went wrong, or "".
     std::string Screenshot(const std::string& path);

@@ -90,7 +90,7 @@ class LiveGameEndToEnd : public e2e::DevServerTest {
     }
     bool OpenFromHome(const std::string& button, const std::string& scene) {
         screen.Load("Scenes/Home");
-        if (!Shows("Scenes/Home")) return false;
+        if (!Shows("Scenes/Home") || !NoticeClosed()) return false;
         if (!RunUntil([&] { return screen.Find(button) && screen.IsActive(button); }, 30)) return false;
         screen.Tap(button);
         return Shows(scene);
@@ -217,6 +217,7 @@ TEST_F(AviatorEndToEnd, BetInTheWindowCashOutInFlightAndFindTheWinInTheWallet) {
     ASSERT_TRUE(Shows("Scenes/Home")) << Failure();
     screen.Tap("walletButton");
     ASSERT_TRUE(Shows("Scenes/Wallet")) << Failure();
+    ASSERT_TRUE(Idle()) << Failure();
     screen.Tap("recordCategoryButtons[2]");
     ASSERT_TRUE(RunUntil([&] {
         return screen.Find("tableContent/#0/text2") &&

@@ -85,7 +85,7 @@ class QaBenchEndToEnd : public e2e::DevServerTest {
     }
     bool OpenFromHome(const std::string& button, const std::string& scene) {
         screen.Load("Scenes/Home");
-        if (!Shows("Scenes/Home")) return false;
+        if (!Shows("Scenes/Home") || !NoticeClosed()) return false;
         if (!RunUntil([&] { return screen.Find(button) && screen.IsActive(button); }, 30)) return false;
         screen.Tap(button);
         return Shows(scene);

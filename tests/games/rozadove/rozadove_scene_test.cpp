@@ -86,7 +86,8 @@ TEST_F(RozadoVeSceneTest, BothFiltersBuildTheMatchRequest) {
               Net::MBasePath + "/rozadove/matches?t=0&date=20270116&stage_id=0");
     auto lines = screen.log.Lines();
     EXPECT_NE(std::find(lines.begin(), lines.end(), "DateDropdownValueChanged: 2"), lines.end());
-    screen.Select("leagueDropdown", 2);
+    // A second choice that lands before the first request's overlay is drawn.
+    screen.Must("leagueDropdown").Get<ui::Dropdown>()->SetValue(2);
     screen.Frame();
     EXPECT_EQ(LastUrl("/rozadove/matches"),
               Net::MBasePath + "/rozadove/matches?t=0&date=20270116&stage_id=4");
@@ -378,9 +379,13 @@ TEST_F(RozadoVeSceneTest, RulesRechargeAndTheWayBack) {
     screen.Tap("topBar/rechargeButton");
     screen.Frame();
     EXPECT_EQ(dialogs(), 1u);
-    screen.Tap("topBar/rechargeButton");
+    // A second press that landed before the dialog was drawn; once drawn, its backdrop takes them.
+    screen.Must("topBar/rechargeButton").Get<ui::Button>()->onClick.Invoke();
     screen.Frame();
     EXPECT_EQ(dialogs(), 1u) << "a second tap replaces the dialog";
+    for (int dialog = 0; dialog < 2; ++dialog)  // the replaced dialog's request, then the new one's
+        Reply("/user/channels?type=pay", {{"code", 500}, {"msg", ""}});
+    screen.Tap("panelBg/closeButton");
 
     screen.Tap("topBar/backButton");
     screen.Advance(0.2);

@@ -103,7 +103,9 @@ class ZazIzEndToEnd : public devserver::test::ServerFixture {
 TEST_F(ZazIzEndToEnd, BetOnAColourAndFindItSettledAsTheHistoryShowsTheDraw) {
     MoveClockTo(kStart + 40);
     screen.Load("Scenes/Home");
-    ASSERT_TRUE(RunUntil([&] { return screen.engine.FrameCount() > 2; }));
+    // The server's announcement comes up over the lobby of a new device; a player closes it first.
+    ASSERT_TRUE(RunUntil([&] { return screen.IsActive("noticeDialogPanel"); }));
+    screen.Tap("noticeDialogSubmitButton");
     screen.Tap("zazIzButton");
     ASSERT_TRUE(RunUntil([&] { return screen.engine.SceneName() == "Scenes/ZazIz"; }));
     ASSERT_TRUE(RunUntil([&] { return Text("periodText") == "Period: 20270115161"; })) << Failure();
@@ -138,6 +140,8 @@ TEST_F(ZazIzEndToEnd, BetOnAColourAndFindItSettledAsTheHistoryShowsTheDraw) {
     std::string drawn = Text("periodRecordContent/#0/numberText");
     EXPECT_EQ(Text("periodRecordContent/#0/periodText"), "20270115161");
     ASSERT_TRUE(RunUntil([&] { return Text("periodText") == "Period: 20270115162"; }));
+    // The draw's effect covers the screen for its three seconds.
+    ASSERT_TRUE(RunUntil([&] { return scene->OpenEffectObject() == nullptr; })) << Failure();
 
     screen.Tap("myOrdersButton");
     ASSERT_TRUE(RunUntil([&] {

@@ -293,13 +293,15 @@ TEST_F(ZazIzTest, TheScreensButtons) {
     screen.Tap("trendButton");
     EXPECT_EQ(screen.platform.opened.back(), "https://play.example.org/ZazIzTrend/#/?r=7&t=S");
 
-    screen.Tap("rechargeButton");
-    screen.Tap("rechargeButton");
+    // Two presses in one frame, before the dialog is drawn to take the second.
+    for (int press = 0; press < 2; ++press) screen.Must("rechargeButton").Get<ui::Button>()->onClick.Invoke();
     screen.Frame();
     size_t dialogs = 0;
     for (auto& child : screen.engine.SceneRoot()->children())
         dialogs += child->Get<wallet::RechargeDialog>() != nullptr && !child->IsDestroying();
     EXPECT_EQ(dialogs, 1u);
+    Reply("/user/channels?type=pay", {{"code", 500}, {"msg", ""}});
+    screen.Tap("panelBg/closeButton");
 
     screen.Tap("gameRuleButton");
     EXPECT_TRUE(screen.IsActive("gameRuleDialog"));

@@ -11,6 +11,12 @@ int High(int rank) {
     return rank == 1 ? 14 : rank;
 }
 
+// The lowest pair that makes the lucky hit. Counted over all 407,170,400 ordered pairs of disjoint
+// hands, a winning hand of a pair of queens or better comes in 96,079,328 deals (23.597 %), so at
+// 3:1 the house keeps 1 - 4 x 23.597 % = 5.61 % of the lucky stakes. Jacks would make it 25.87 %
+// and cost the house 3.46 %; kings 21.29 %, an edge of 14.8 %.
+constexpr int kLuckyPair = 12;
+
 }  // namespace
 
 HandValue Evaluate(const Hand& hand) {
@@ -45,7 +51,8 @@ Deal Judge(const Hand& black, const Hand& red) {
     HandValue b = Evaluate(black), r = Evaluate(red);
     deal.blackWin = b > r;
     const HandValue& winner = deal.blackWin ? b : r;
-    deal.lucky = winner.kind >= HandKind::Pair;
+    deal.lucky =
+        winner.kind > HandKind::Pair || (winner.kind == HandKind::Pair && winner.ranks[0] >= kLuckyPair);
     return deal;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The cards of a Zaruz Udo round: two hands of three from one shuffled deck, Black's (shown on
 // the left) and Red's. The higher hand wins; equal hands count as Red's, since Black wins only
-// on the higher hand. The lucky hit is a winning hand of a pair or better.
+// on the higher hand. The lucky hit is a winning hand of a pair of queens or better.
 //
 // Hands from high to low: straight flush, three of a kind, straight, flush, pair, high card. In
 // three cards a straight is rarer than a flush, so it ranks above it. The ace is high (A-K-Q is
@@ -35,7 +35,7 @@ struct Deal {
     Hand black;  // cards1, the left hand
     Hand red;    // cards2, the right hand
     bool blackWin = false;
-    // The lucky hit: the winning hand is a pair or better.
+    // The lucky hit: the winning hand is a pair of queens, kings or aces, or a flush or better.
     bool lucky = false;
 };
 
