@@ -12,7 +12,6 @@
 #include "account/AccountBehaviours.h"
 #include "core/CoreBehaviours.h"
 #include "core/LiveScreen.h"
-#include "core/MessageDictHelpers.h"
 #include "core/NetConfig.h"
 #include "core/SettingsKeys.h"
 #include "games/aviator/AviatorBehaviours.h"

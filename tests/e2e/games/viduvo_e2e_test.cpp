@@ -45,11 +45,11 @@ class ViduVoEndToEnd : public e2e::DevServerTest {
     // Every wait of a match 25 times shorter by default: a roll times out after 0.2 s, a choice
     // after 0.4 s. The seed fixes the dice.
     explicit ViduVoEndToEnd(const std::vector<std::string>& extra = {"--viduvo-speed", "25"})
-        : DevServerTest(Registry(), kCode, ServerArgs(extra)) {
+        : DevServerTest(Registry(), kCode, ViduVoArgs(extra)) {
         Net::SetLanguage("English");
         UseGameSockets();
     }
-    static std::vector<std::string> ServerArgs(std::vector<std::string> args) {
+    static std::vector<std::string> ViduVoArgs(std::vector<std::string> args) {
         args.insert(args.end(), {"--seed", "3", "--operator-key", kViduVoOperatorKey});
         return args;
     }
