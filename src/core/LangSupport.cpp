@@ -186,6 +186,7 @@ const std::map<std::string, std::string> _mPrTextMap{
     {"No Ready", "Não pronto"},
     {"The game starts now", "A partida começa agora"},
     {"Your match could not be resumed", "Não foi possível retomar a sua partida"},
+    {"The server played your seat while you were away", "O servidor jogou por você enquanto esteve ausente"},
     {"The network connection was interrupted, please try again later",
      "A conexão de rede foi interrompida, tente novamente mais tarde"},
     {"Congratulations on your victory, you won ", "Parabéns pela vitória, você ganhou "},

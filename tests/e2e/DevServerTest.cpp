@@ -1,6 +1,7 @@
 #include "DevServerTest.h"
 
 #include <chrono>
+#include <cmath>
 #include <optional>
 #include <thread>
 #include <utility>
@@ -10,6 +11,7 @@
 #include "core/NetConfig.h"
 #include "core/NetRest.h"
 #include "core/Runtime.h"
+#include "core/SettingsKeys.h"
 #include "core/Toast.h"
 #include "core/Utils.h"
 #include "core/WebSocketClient.h"
@@ -35,6 +37,10 @@ std::vector<std::string> ServerArgs(const std::string& otp, const std::vector<st
 }
 
 }  // namespace
+
+int64_t MinorOf(const std::string& amount) {
+    return amount.empty() ? -1 : std::llround(std::stod(amount) * 100);
+}
 
 DevServerTest::DevServerTest(ui::BehaviourRegistry behaviours, const std::string& otp,
                              const std::vector<std::string>& serverArgs)
@@ -132,6 +138,35 @@ bool DevServerTest::NoticeClosed() {
     if (!RunUntil([&] { return screen.IsActive("noticeDialogPanel"); })) return false;
     screen.Tap("noticeDialogSubmitButton");
     return !screen.IsActive("noticeDialogPanel");
+}
+
+int64_t DevServerTest::ServerBalance() {
+    return MinorOf(md::AsText(Rest("GET", "/user/get_balance")["balance"]));
+}
+
+std::string DevServerTest::StoredBalance() {
+    return screen.settings.GetString(Keys::UserBalance);
+}
+
+std::pair<std::string, int64_t> DevServerTest::LatestTransaction() {
+    MessageDict rows =
+        Rest("GET", "/user/transactions?p=1&p_size=10").value("queryset", MessageDict::array());
+    if (rows.empty()) return {"", 0};
+    return {md::Text(rows[0], "type"), MinorOf(md::AsText(rows[0]["change_balance"]))};
+}
+
+bool DevServerTest::Shows(const std::string& scene) {
+    if (!RunUntil([&] { return screen.engine.SceneName() == scene; }, 30)) return false;
+    uint64_t loaded = screen.engine.FrameCount();
+    return RunUntil([&] { return screen.engine.FrameCount() > loaded + 2; });
+}
+
+bool DevServerTest::OpenFromHome(const std::string& button, const std::string& scene) {
+    screen.Load("Scenes/Home");
+    if (!Shows("Scenes/Home") || !NoticeClosed()) return false;
+    if (!RunUntil([&] { return screen.Find(button) && screen.IsActive(button); }, 30)) return false;
+    screen.Tap(button);
+    return Shows(scene);
 }
 
 bool DevServerTest::Toasted(const std::string& text) {

@@ -21,6 +21,9 @@
 
 namespace e2e {
 
+// Minor units of an amount as the server or the settings write it; -1 for none.
+int64_t MinorOf(const std::string& amount);
+
 class DevServerTest : public ::testing::Test {
   protected:
     // The server accepts `otp` as every verification code; `serverArgs` are added to its options.
@@ -51,6 +54,16 @@ class DevServerTest : public ::testing::Test {
     // A device new to the server is shown its announcement over the lobby once the reply comes;
     // the player closes it before touching anything under it.
     bool NoticeClosed();
+    // The player's balance on the server, in minor units, and as the client stored it last.
+    int64_t ServerBalance();
+    std::string StoredBalance();
+    // The newest row of the wallet's records as the server keeps it: its type and amount in minor
+    // units; an empty type when there is none.
+    std::pair<std::string, int64_t> LatestTransaction();
+    // The scene named and its first frames run (its controller has started).
+    bool Shows(const std::string& scene);
+    // The lobby, then the game behind `button` once the lobby offers it.
+    bool OpenFromHome(const std::string& button, const std::string& scene);
     // Whether a toast with exactly `text` shows up.
     bool Toasted(const std::string& text);
     // The server's log and the toasts shown, for a failed assertion.

@@ -105,25 +105,6 @@ class InProcessEndToEnd : public ::testing::Test {
         s.SetString(Keys::UserBalance, md::AsText(info["balance"]));
     }
 
-    // The operator's cut: every socket of `game` (its catalogue key) closes now and new ones are
-    // refused for `seconds` of the server's clock.
-    void CutSockets(const std::string& game, int seconds) {
-        std::vector<std::pair<std::string, std::string>> headers = {
-            {"Content-Type", "application/x-www-form-urlencoded"},
-            {"Origin", "http://127.0.0.1:" + std::to_string(server.HttpPort())}};
-        if (_mOperatorCookie.empty()) {
-            auto login =
-                rest->Send("POST", "/dev/login", "key=" + server.services().options.operatorKey, "", headers);
-            ASSERT_EQ(login.status, 303) << login.body;
-            _mOperatorCookie = login.setCookie.substr(0, login.setCookie.find(';'));
-        }
-        headers.emplace_back("Cookie", _mOperatorCookie);
-        auto cut = rest->Send("POST", "/dev/sockets/cut",
-                              "game=" + game + "&seconds=" + std::to_string(seconds), "", headers);
-        ASSERT_EQ(cut.status, 303) << cut.body;
-    }
-    bool BannerShown() const { return screen.Find("reconnectingBanner") != nullptr; }
-
     std::atomic<int64_t> millis;
     devserver::Server server;
     std::unique_ptr<devserver::test::HttpClient> rest;
@@ -134,7 +115,6 @@ class InProcessEndToEnd : public ::testing::Test {
     std::shared_ptr<platform::HttpClient> http = std::make_shared<platform::HttpClient>(network);
 
   private:
-    std::string _mOperatorCookie;
     std::string _mSavedBase;
     std::array<std::string, protocol::kGameCount> _mSavedSockets;
 };

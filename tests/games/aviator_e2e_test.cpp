@@ -19,7 +19,6 @@
 #include "games/aviator/AviatorGame.h"
 #include "games/aviator/AviatorScene.h"
 #include "wallet/WalletBehaviours.h"
-#include "widgets/PlayerHeader.h"
 #include "widgets/WidgetBehaviours.h"
 
 namespace {
@@ -85,11 +84,6 @@ class AviatorEndToEnd : public e2etest::InProcessEndToEnd {
         return "toasts: " + testing::PrintToString(screen.driver.Toasts()) + "\n" + log;
     }
 
-    int64_t ServerBalance() {
-        auto reply = rest->Get("/user/get_balance", token);
-        return std::llround(reply.json["balance"].get<double>() * 100);
-    }
-
     std::shared_ptr<devserver::aviator::AviatorGame> game;
 };
 
@@ -141,43 +135,6 @@ TEST_F(AviatorEndToEnd, BetCashOutInFlightAndFindTheWinInTheWallet) {
     char expected[32];
     std::snprintf(expected, sizeof expected, "+%g", paid - 20);
     EXPECT_EQ(screen.TextOf("tableContent/#0/text1"), expected);
-}
-
-// Three seconds without a connection while the player's bet waits for the take-off: the screen
-// comes back to the same round with the bet the server holds, and the stake is taken once.
-TEST_F(AviatorEndToEnd, ACutWhileTheBetWaitsComesBackToTheSameRoundAndTakesTheStakeOnce) {
-    LogIn();
-    int64_t before = ServerBalance();
-    screen.Load("Scenes/Home");
-    ASSERT_TRUE(ShowsScene("Scenes/Home"));
-    // The server's announcement comes up over the lobby of a new device; a player closes it first.
-    ASSERT_TRUE(RunUntil([&] { return screen.IsActive("noticeDialogPanel"); }));
-    screen.Tap("noticeDialogSubmitButton");
-    screen.Tap("aviatorButton");
-    ASSERT_TRUE(ShowsScene("Scenes/Aviator"));
-    screen.Type("betAmountInput", "20");
-    // Early in the window, so that the connection is back before the take-off.
-    ASSERT_TRUE(RunUntil([&] { return Interactable("startBetButton") && scene()->BetCountdown() >= 9; }))
-        << Failure();
-    screen.Tap("startBetButton");
-    ASSERT_TRUE(RunUntil([&] { return scene()->HasBet(); }, 5)) << Failure();
-    std::string period = scene()->CurrentPeriod();
-
-    ASSERT_NO_FATAL_FAILURE(CutSockets("aviator", 3));
-    ASSERT_TRUE(RunUntil([&] { return BannerShown(); })) << Failure();
-    ASSERT_TRUE(RunUntil([&] { return !BannerShown() && !scene()->AwaitingResync(); })) << Failure();
-    EXPECT_EQ(scene()->CurrentPeriod(), period);
-    EXPECT_TRUE(scene()->HasBet()) << "the bet the server holds" << Failure();
-    ASSERT_TRUE(RunUntil([&] {
-        return widgets::HundredthsOf(screen.TextOf("balanceText")) == ServerBalance() - 20 * 100;
-    })) << Failure();
-
-    // No cash-out: the round flies away with the stake, which is taken once.
-    ASSERT_TRUE(RunUntil([&] { return scene()->CurrentPeriod() != period; })) << Failure();
-    EXPECT_EQ(ServerBalance(), before - 20 * 100);
-    ASSERT_TRUE(RunUntil([&] {
-        return widgets::HundredthsOf(screen.TextOf("balanceText")) == ServerBalance();
-    })) << Failure();
 }
 
 }  // namespace

@@ -303,6 +303,48 @@ TEST_F(ViduVoTest, AServersRefusalLeavesWithoutReconnecting) {
     }
 }
 
+// A player back after the grace finds the seat played by the server: the refused tap is told once,
+// in the market's language, and the match is watched to its end with no own controls.
+TEST_F(ViduVoTest, ASeatThePlayerLostToTheServerIsToldOnceAndTheMatchWatched) {
+    struct Case {
+        const char* language;
+        const char* told;
+    };
+    for (Case c : {Case{"English", "The server played your seat while you were away"},
+                   Case{"Portuguese", "O servidor jogou por você enquanto esteve ausente"}}) {
+        SCOPED_TRACE(c.language);
+        Net::SetLanguage(c.language);
+        StartedMatch();
+        MessageDict refusal = {{"errorTag", "played_by_server"},
+                               {"msg", "You were away too long: the server plays your seat"}};
+        Push(Cmd::ViduVoPlayerAction, refusal);
+        Push(Cmd::ViduVoPlayerAction, refusal);
+        size_t told = 0;
+        for (const auto& toast : Toasts()) told += toast == c.told;
+        EXPECT_EQ(told, 1u) << testing::PrintToString(Toasts());
+        EXPECT_FALSE(Toasted(refusal["msg"].get<std::string>())) << "the server's English text";
+
+        Push(Cmd::ViduVoNeedsPlayerRoll, {{"rollColor", "red"}});
+        screen.Tap("redSeat/rightRollBgButton");
+        EXPECT_TRUE(SentOf(WsClientMessageCmd::ViduVoPlayerRequestRoll).empty());
+        MessageDict choose =
+            Action("red", 6, Table("playing", {"red", "yellow"}), MessageDict::array(), true);
+        choose["canChoosePieces"] = {1, 3};
+        Push(Cmd::ViduVoPlayerAction, choose);
+        screen.Advance(1.5);
+        EXPECT_TRUE(screen.Must("choosePieceButtonContainer").children().empty());
+
+        // The server's own moves for the seat still show.
+        Push(Cmd::ViduVoPlayerAction,
+             Action("red", 4, Table("playing", {"red", "yellow"}), MessageDict::array()));
+        screen.Advance(1.1);
+        EXPECT_EQ(screen.driver.Get("redSeat/rightRollImage")->sprite, "dice_4");
+        EXPECT_FALSE(socket->CloseCalled());
+        screen.Advance(4);
+        EXPECT_EQ(screen.engine.SceneName(), "Scenes/ViduVoGame");
+    }
+}
+
 TEST_F(ViduVoTest, ALateCloseOfAnotherGamesSocketNeverReachesTheMatch) {
     // The lobby's ZO Roz visit leaves a socket closing when the player has already moved on.
     screen.Load("Scenes/ZORoz");

@@ -203,6 +203,7 @@ void ViduVoGameScene::HandleNeedsPlayerRoll(const MessageDict& data) {
 }
 
 void ViduVoGameScene::HandlePlayerAction(const MessageDict& data) {
+    if (IsPlayedByServer(data)) return SeatPlayedByServer();
     if (auto error = ReadError(data)) return ShowToast(*error);
     auto action = ReadOrDrop("ViduVoPlayerAction", [&] { return ReadPlayerAction(data, _mGamePlayers); });
     if (!action) return;
@@ -216,7 +217,7 @@ void ViduVoGameScene::HandlePlayerAction(const MessageDict& data) {
     if (action->needsChoose) {
         _mTableDetailDict.reset();
         seat->StartCountDown(kChooseCountDown);
-        if (action->rollColorUserId == _mSelfUserId)
+        if (action->rollColorUserId == _mSelfUserId && !_mPlayedByServer)
             ShowChoosePieceButtons(action->rollColor, action->canChoosePieces);
         return;
     }
@@ -237,6 +238,15 @@ void ViduVoGameScene::HandlePlayerWin(const MessageDict& data) {
     _mPlayerWinData = std::move(*win);
     _mIsGameOver = true;
     Invoke("PlayerWin", kWinDelaySeconds, [this] { PlayerWin(); });
+}
+
+void ViduVoGameScene::SeatPlayedByServer() {
+    // The match goes on without the player's taps: it is watched to its end, and the player told
+    // once rather than at every refused tap.
+    RemoveAllChoosePieceButtons();
+    if (_mPlayedByServer) return;
+    _mPlayedByServer = true;
+    ShowToast(LangSupport::GetText("The server played your seat while you were away"));
 }
 
 void ViduVoGameScene::OnConnectionLost() {
@@ -398,7 +408,7 @@ void ViduVoGameScene::SeatReadyButtonClick(bool currentReadyStatus) {
 }
 
 void ViduVoGameScene::RequestRoll() {
-    if (Reconnecting()) return;
+    if (Reconnecting() || _mPlayedByServer) return;
     Net::WebSocketSend(_mWebSocket, WsClientMessageCmd::ViduVoPlayerRequestRoll, MessageDict::object());
 }
 

@@ -35,6 +35,7 @@ class ViduVoGameScene : public core::LiveScreenOf<ViduVoGameScene, widgets::Scre
     void HandlePlayerWin(const MessageDict& data);
     void HandleNeedsPlayerRoll(const MessageDict& data);
     void HandlePlayerAction(const MessageDict& data);
+    void SeatPlayedByServer();
 
     // What the seats and buttons call.
     void SeatReadyButtonClick(bool currentReadyStatus);
@@ -105,6 +106,8 @@ class ViduVoGameScene : public core::LiveScreenOf<ViduVoGameScene, widgets::Scre
     std::optional<TableState> _mTableDetailDict;
     std::vector<PieceMoveData> _mActions;
     bool _mIsFirstAction = false;
+    // The server refused a roll or choice because it plays the seat now.
+    bool _mPlayedByServer = false;
 };
 
 }  // namespace viduvo

@@ -76,4 +76,8 @@ std::optional<std::string> ReadError(const MessageDict& data) {
     return md::Has(data, "msg") ? md::AsText(data["msg"]) : std::string();
 }
 
+bool IsPlayedByServer(const MessageDict& data) {
+    return md::TextOr(data, "errorTag", "") == "played_by_server";
+}
+
 }  // namespace viduvo

@@ -58,5 +58,8 @@ PlayerWinData ReadPlayerWin(const MessageDict& data);
 
 // The server's refusal: present when the message carries "errorTag", with its "msg".
 std::optional<std::string> ReadError(const MessageDict& data);
+// The refusal of a roll or choice from a seat the server took over after the player was away too
+// long.
+bool IsPlayedByServer(const MessageDict& data);
 
 }  // namespace viduvo

@@ -47,11 +47,6 @@ ui::BehaviourRegistry Registry() {
     return registry;
 }
 
-// Amounts in minor units, from a balance as the server or the settings write it.
-int64_t Minor(const std::string& amount) {
-    return amount.empty() ? -1 : std::llround(std::stod(amount) * 100);
-}
-
 class LiveGameEndToEnd : public e2e::DevServerTest {
   protected:
     LiveGameEndToEnd() : DevServerTest(Registry(), kCode, {"--seed", "7"}) {
@@ -59,8 +54,6 @@ class LiveGameEndToEnd : public e2e::DevServerTest {
         FollowWallClock();
     }
 
-    int64_t ServerBalance() { return Minor(md::AsText(Rest("GET", "/user/get_balance")["balance"])); }
-    std::string StoredBalance() { return screen.settings.GetString(Keys::UserBalance); }
     // The stored balance becomes the server's; the server is asked again every half second.
     bool StoredBalanceIsTheServers(double seconds) {
         auto nextAsk = std::chrono::steady_clock::now();
@@ -71,29 +64,9 @@ class LiveGameEndToEnd : public e2e::DevServerTest {
                     server = ServerBalance();
                     nextAsk = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
                 }
-                return Minor(StoredBalance()) == server;
+                return e2e::MinorOf(StoredBalance()) == server;
             },
             seconds);
-    }
-    // The newest row of the wallet's records as the server keeps it: its type and amount.
-    std::pair<std::string, int64_t> LatestTransaction() {
-        MessageDict reply = Rest("GET", "/user/transactions?p=1&p_size=10");
-        MessageDict rows = reply.value("queryset", MessageDict::array());
-        if (rows.empty()) return {"", 0};
-        return {md::Text(rows[0], "type"), Minor(md::AsText(rows[0]["change_balance"]))};
-    }
-    // The scene named and its first frames run (its controller has started).
-    bool Shows(const std::string& scene) {
-        if (!RunUntil([&] { return screen.engine.SceneName() == scene; }, 30)) return false;
-        uint64_t loaded = screen.engine.FrameCount();
-        return RunUntil([&] { return screen.engine.FrameCount() > loaded + 2; });
-    }
-    bool OpenFromHome(const std::string& button, const std::string& scene) {
-        screen.Load("Scenes/Home");
-        if (!Shows("Scenes/Home") || !NoticeClosed()) return false;
-        if (!RunUntil([&] { return screen.Find(button) && screen.IsActive(button); }, 30)) return false;
-        screen.Tap(button);
-        return Shows(scene);
     }
     int RoundSecond() { return tables::RoundClock::RoundSecond(screen.clock.UnixMillis() / 1000); }
 };
@@ -146,7 +119,7 @@ TEST_P(TableRoundEndToEnd, ABetInsideTheWindowSettlesWithTheServersBalance) {
     // One settlement row for the round, and the balance moved by exactly it.
     auto [type, amount] = LatestTransaction();
     ASSERT_TRUE(type == table.winType || type == table.loseType) << type << Failure();
-    EXPECT_EQ(Minor(StoredBalance()), before + (type == table.winType ? amount : -amount));
+    EXPECT_EQ(e2e::MinorOf(StoredBalance()), before + (type == table.winType ? amount : -amount));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -207,7 +180,7 @@ TEST_F(AviatorEndToEnd, BetInTheWindowCashOutInFlightAndFindTheWinInTheWallet) {
         if (screen.IsActive("cashOutSuccessDialog")) won = screen.TextOf("cashOutSuccessAmountText");
     }
     ASSERT_FALSE(won.empty()) << "no cash-out paid in " << rounds << " rounds" << Failure();
-    const int64_t paid = Minor(won);
+    const int64_t paid = e2e::MinorOf(won);
     EXPECT_GE(paid, 2600);
     EXPECT_NEAR(paid, 2000 * std::stod(screen.TextOf("cashOutSuccessCoefficientText")), 1);
     // The screen reads the balance again when the flight ends, which a high crash point puts far off.
@@ -310,7 +283,7 @@ TEST_F(LiveGameEndToEnd, ATableBetSentTwiceWithOneSerialIsTakenOnce) {
         WsServerMessageCmd::ZoRozProfitLossResult,
         [&](const MessageDict& m) { return m["periodInfo"].value("todayTimes", "") == betPeriod; }, 45);
     ASSERT_TRUE(result) << Failure();
-    int64_t change = Minor(md::AsText((*result)["mine"]["changeAmount"]));
+    int64_t change = e2e::MinorOf(md::AsText((*result)["mine"]["changeAmount"]));
     EXPECT_TRUE(change == 8000 || change == -1000) << change << " for one stake of 10";
     EXPECT_EQ(ledgerRows(), rowsBefore + 1);
     auto [type, amount] = LatestTransaction();

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "DevServerTest.h"
-#include "TestClient.h"
+#include "OperatorSession.h"
 #include "account/AccountBehaviours.h"
 #include "core/CoreBehaviours.h"
 #include "core/MessageDictHelpers.h"
@@ -40,10 +40,6 @@ ui::BehaviourRegistry QaRegistry() {
     return registry;
 }
 
-int64_t MinorOf(const std::string& amount) {
-    return amount.empty() ? -1 : std::llround(std::stod(amount) * 100);
-}
-
 class QaBenchEndToEnd : public e2e::DevServerTest {
   protected:
     QaBenchEndToEnd()
@@ -54,45 +50,8 @@ class QaBenchEndToEnd : public e2e::DevServerTest {
         FollowServerClock(kQaClockStart);
     }
 
-    // The operator's forms as the README's curl commands send them: the key for the cookie, then
-    // the form from the server's own origin with it.
-    devserver::test::Reply Operate(const std::string& target, const std::string& form) {
-        devserver::test::HttpClient operatorHttp(server.RestPort());
-        const std::string origin = "http://127.0.0.1:" + std::to_string(server.RestPort());
-        const std::pair<std::string, std::string> formType{"Content-Type",
-                                                           "application/x-www-form-urlencoded"};
-        if (_mCookie.empty()) {
-            auto login = operatorHttp.Send("POST", "/dev/login", std::string("key=") + kQaOperatorKey, "",
-                                           {{"Origin", origin}, formType});
-            _mCookie = login.setCookie.substr(0, login.setCookie.find(';'));
-        }
-        return operatorHttp.Send("POST", target, form, "",
-                                 {{"Origin", origin}, {"Cookie", _mCookie}, formType});
-    }
-
-    int64_t ServerBalance() { return MinorOf(md::AsText(Rest("GET", "/user/get_balance")["balance"])); }
-    std::string StoredBalance() { return screen.settings.GetString(Keys::UserBalance); }
-    std::pair<std::string, int64_t> LatestTransaction() {
-        MessageDict rows =
-            Rest("GET", "/user/transactions?p=1&p_size=10").value("queryset", MessageDict::array());
-        if (rows.empty()) return {"", 0};
-        return {md::Text(rows[0], "type"), MinorOf(md::AsText(rows[0]["change_balance"]))};
-    }
-    bool Shows(const std::string& scene) {
-        if (!RunUntil([&] { return screen.engine.SceneName() == scene; }, 30)) return false;
-        uint64_t loaded = screen.engine.FrameCount();
-        return RunUntil([&] { return screen.engine.FrameCount() > loaded + 2; });
-    }
-    bool OpenFromHome(const std::string& button, const std::string& scene) {
-        screen.Load("Scenes/Home");
-        if (!Shows("Scenes/Home") || !NoticeClosed()) return false;
-        if (!RunUntil([&] { return screen.Find(button) && screen.IsActive(button); }, 30)) return false;
-        screen.Tap(button);
-        return Shows(scene);
-    }
-
-  private:
-    std::string _mCookie;
+    // The operator's forms as the README's curl commands send them.
+    e2e::OperatorSession operatorSession{server.RestPort(), kQaOperatorKey};
 };
 
 TEST_F(QaBenchEndToEnd, AQueuedZoRozTieIsTheNextRoundsResultAndSettlesAsATie) {
@@ -114,14 +73,14 @@ TEST_F(QaBenchEndToEnd, AQueuedZoRozTieIsTheNextRoundsResultAndSettlesAsATie) {
     ASSERT_TRUE(RunUntil([&] { return screen.TextOf("userTieBetTotalText") == Net::Currency + "10"; }, 15))
         << Failure();
 
-    devserver::test::Reply queued = Operate("/dev/qa/next", "game=zoroz&result=T");
+    devserver::test::Reply queued = operatorSession.Post("/dev/qa/next", "game=zoroz&result=T");
     ASSERT_EQ(queued.Code(), 0) << queued.body;
     EXPECT_EQ(queued.json["queued"]["result"], "T");
 
     ASSERT_TRUE(RunUntil([&] { return screen.IsActive("tWinAreaLight"); }, 30))
         << "no tie shown" << Failure();
     EXPECT_FALSE(screen.IsActive("aWinAreaLight"));
-    ASSERT_TRUE(RunUntil([&] { return MinorOf(StoredBalance()) == before + 80 * 100; }, 20))
+    ASSERT_TRUE(RunUntil([&] { return e2e::MinorOf(StoredBalance()) == before + 80 * 100; }, 20))
         << StoredBalance() << Failure();
     EXPECT_EQ(ServerBalance(), before + 80 * 100);
     EXPECT_EQ(LatestTransaction(), (std::pair<std::string, int64_t>("ABFW", 80 * 100)));
@@ -147,12 +106,12 @@ TEST_F(QaBenchEndToEnd, AQueuedAviatorCrashAtOneTakesTheBetAtTheTakeOff) {
     screen.Tap("startBetButton");
     ASSERT_TRUE(RunUntil([&] { return scene->HasBet(); }, 15)) << Failure();
 
-    devserver::test::Reply queued = Operate("/dev/qa/next", "game=aviator&crash=1.00");
+    devserver::test::Reply queued = operatorSession.Post("/dev/qa/next", "game=aviator&crash=1.00");
     ASSERT_EQ(queued.Code(), 0) << queued.body;
 
     ASSERT_TRUE(RunUntil([&] { return screen.IsActive("flewAwayText"); }, 30)) << Failure();
     EXPECT_FALSE(screen.IsActive("cashOutSuccessDialog"));
-    ASSERT_TRUE(RunUntil([&] { return MinorOf(StoredBalance()) == before - 2000; }, 20))
+    ASSERT_TRUE(RunUntil([&] { return e2e::MinorOf(StoredBalance()) == before - 2000; }, 20))
         << StoredBalance() << Failure();
     EXPECT_EQ(LatestTransaction(), (std::pair<std::string, int64_t>("AVIL", 2000)));
 

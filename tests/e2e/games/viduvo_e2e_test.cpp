@@ -4,9 +4,11 @@
 // wallet's transactions.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "DevServerTest.h"
+#include "OperatorSession.h"
 #include "account/AccountBehaviours.h"
 #include "core/CoreBehaviours.h"
 #include "core/MessageDictHelpers.h"
@@ -16,13 +18,17 @@
 #include "core/SettingsKeys.h"
 #include "core/Utils.h"
 #include "games/viduvo/ViduVoBehaviours.h"
+#include "games/viduvo/ViduVoGameScene.h"
 #include "wallet/WalletBehaviours.h"
+#include "widgets/PlayerHeader.h"
+#include "widgets/WidgetBehaviours.h"
 
 namespace {
 
 constexpr const char* kCode = "135790";
 constexpr const char* kWonPrefix = "Congratulations on your victory, you won ";
 constexpr const char* kLostPrefix = "Sorry you lost this game, winner is ";
+constexpr const char* kViduVoOperatorKey = "viduvo-operator-key";
 
 ui::BehaviourRegistry Registry() {
     ui::BehaviourRegistry registry;
@@ -30,16 +36,22 @@ ui::BehaviourRegistry Registry() {
     RegisterAccountBehaviours(registry);
     RegisterWalletBehaviours(registry);
     RegisterViduVoBehaviours(registry);
+    RegisterWidgetBehaviours(registry);
     return registry;
 }
 
 class ViduVoEndToEnd : public e2e::DevServerTest {
   protected:
-    // Every wait of a match 25 times shorter: a roll times out after 0.2 s, a choice after 0.4 s.
-    // The seed fixes the dice.
-    ViduVoEndToEnd() : DevServerTest(Registry(), kCode, {"--viduvo-speed", "25", "--seed", "3"}) {
+    // Every wait of a match 25 times shorter by default: a roll times out after 0.2 s, a choice
+    // after 0.4 s. The seed fixes the dice.
+    explicit ViduVoEndToEnd(const std::vector<std::string>& extra = {"--viduvo-speed", "25"})
+        : DevServerTest(Registry(), kCode, ViduVoArgs(extra)) {
         Net::SetLanguage("English");
         UseGameSockets();
+    }
+    static std::vector<std::string> ViduVoArgs(std::vector<std::string> args) {
+        args.insert(args.end(), {"--seed", "3", "--operator-key", kViduVoOperatorKey});
+        return args;
     }
 
     std::vector<std::pair<std::string, std::string>> Transactions() {
@@ -52,6 +64,31 @@ class ViduVoEndToEnd : public e2e::DevServerTest {
     bool Usable(const std::string& name) {
         auto info = screen.driver.Get(name);
         return info && info->active && info->interactable.value_or(true);
+    }
+    viduvo::ViduVoGameScene* scene() { return viduvo::ViduVoGameScene::Instance(); }
+    bool BannerShown() { return screen.Find("reconnectingBanner") != nullptr; }
+    // The cheapest two-player level joined and its match started.
+    void JoinAMatch() {
+        screen.Load("Scenes/ViduVo");
+        ASSERT_TRUE(RunUntil([&] { return screen.Find("levelContent/#0") && Usable("levelContent/#0"); }))
+            << Failure();
+        screen.Tap("levelContent/#0");  // two players, 10 to join
+        ASSERT_TRUE(RunUntil([&] { return scene() && scene()->GameTableStatus() == "playing"; }))
+            << Failure();
+    }
+    // The match's sockets cut for three seconds: the banner, then the screen rebuilt from the table
+    // the server sends back.
+    void CutAndResync() {
+        ASSERT_NO_FATAL_FAILURE(operatorSession.CutSockets("viduvo", 3));
+        ASSERT_TRUE(RunUntil([&] { return BannerShown(); })) << "no banner" << Failure();
+        ASSERT_TRUE(RunUntil([&] { return !BannerShown() && !scene()->AwaitingResync(); }, 40))
+            << "not resynced" << Failure();
+        EXPECT_EQ(screen.engine.SceneName(), "Scenes/ViduVoGame");
+    }
+    size_t RowsOf(const std::string& type) {
+        size_t n = 0;
+        for (const auto& row : Transactions()) n += row.first == type;
+        return n;
     }
     // The toast that names the winner; the player rolls and chooses whenever the own seat may.
     std::string PlayToTheEnd() {
@@ -68,6 +105,8 @@ class ViduVoEndToEnd : public e2e::DevServerTest {
             240);
         return result;
     }
+
+    e2e::OperatorSession operatorSession{server.RestPort(), kViduVoOperatorKey};
 };
 
 TEST_F(ViduVoEndToEnd, AMatchAgainstASimulatedPlayerFromTheStakeToTheWin) {
@@ -108,6 +147,54 @@ TEST_F(ViduVoEndToEnd, AMatchAgainstASimulatedPlayerFromTheStakeToTheWin) {
     ASSERT_EQ(result.rfind(kWonPrefix, 0), 0u) << "no match won in " << played << Failure();
     MessageDict balance = Rest("GET", "/user/get_balance");
     EXPECT_EQ(md::AsText(balance["balance"]), std::to_string(1000 - 10 * played + 18)) << played << " played";
+}
+
+// Three seconds without a connection mid-match, well inside the seat's grace: the screen resumes the
+// same match, which is played to its end, and the stake is taken once.
+TEST_F(ViduVoEndToEnd, ACutMidMatchResumesTheKeptSeatAndTakesTheStakeOnce) {
+    ASSERT_NO_FATAL_FAILURE(LogIn());
+    const int64_t before = ServerBalance();
+    ASSERT_NO_FATAL_FAILURE(JoinAMatch());
+    ASSERT_NO_FATAL_FAILURE(CutAndResync());
+    EXPECT_EQ(scene()->GameTableStatus(), "playing") << "the same match";
+
+    std::string result = PlayToTheEnd();
+    ASSERT_FALSE(result.empty()) << "no winner" << Failure();
+    const bool won = result.rfind(kWonPrefix, 0) == 0;
+    EXPECT_EQ(ServerBalance(), before - 10 * 100 + (won ? 18 * 100 : 0)) << result;
+    EXPECT_EQ(RowsOf("LDGJ"), 1u) << "the stake taken once";
+    // The match screen shows no balance: the lobby it goes back to shows the server's.
+    screen.Tap("backButton");
+    ASSERT_TRUE(Shows("Scenes/Home")) << Failure();
+    ASSERT_TRUE(RunUntil([&] {
+        return widgets::HundredthsOf(screen.TextOf("balanceText")) == ServerBalance();
+    })) << screen.TextOf("balanceText")
+        << Failure();
+}
+
+// A grace of one second, so that the server has taken the seat over by the time the player is back:
+// the player's roll is refused, the screen says why and stays to watch the match.
+class ViduVoAfterTheGraceEndToEnd : public ViduVoEndToEnd {
+  protected:
+    ViduVoAfterTheGraceEndToEnd() : ViduVoEndToEnd({"--viduvo-grace", "1"}) {}
+};
+
+TEST_F(ViduVoAfterTheGraceEndToEnd, ARollOnASeatTheServerPlaysIsToldAndTheMatchWatched) {
+    ASSERT_NO_FATAL_FAILURE(LogIn());
+    const int64_t before = ServerBalance();
+    ASSERT_NO_FATAL_FAILURE(JoinAMatch());
+    ASSERT_NO_FATAL_FAILURE(CutAndResync());
+
+    // The seat's next turn to roll, which the server plays after its thinking time.
+    ASSERT_TRUE(RunUntil([&] { return Usable("redSeat/rightRollBgButton"); }, 60)) << Failure();
+    screen.Tap("redSeat/rightRollBgButton");
+    ASSERT_TRUE(Toasted("The server played your seat while you were away")) << Failure();
+    ASSERT_TRUE(RunUntil([&] { return screen.IsActive("redSeat/rightRollImage"); }, 30))
+        << "the server's roll for the seat" << Failure();
+    EXPECT_EQ(screen.engine.SceneName(), "Scenes/ViduVoGame");
+    EXPECT_FALSE(BannerShown());
+    EXPECT_EQ(ServerBalance(), before - 10 * 100);
+    EXPECT_EQ(RowsOf("LDGJ"), 1u) << "the stake taken once";
 }
 
 }  // namespace
