@@ -1,7 +1,9 @@
 // Chosen outcomes against the development server's binary run with --qa, on a server clock the
 // test sets: the operator logs in with the key as a browser would and queues the next outcome, and
 // the client shows the round that plays it. A ZO Roz tie settles as a tie on the table screen; an
-// Aviator crash at 1.00x takes a bet at the take-off.
+// Aviator crash at 1.00x takes a bet at the take-off; Zaruz Udo deals the queued hands and pays
+// Black and the lucky hit; the Dodivu Zez run stops on the queued brand and pays it; a ZazIz
+// category draws the queued number and pays a bet on it; a ViduVo match rolls the queued dice.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -177,10 +179,12 @@ TEST_F(QaBenchEndToEnd, AQueuedAviatorCrashAtOneTakesTheBetAtTheTakeOff) {
     EXPECT_EQ(detail.value("server_seed", "?"), "");
 }
 
-// The betting window of a table's round, inside round seconds [first, last], with its table info.
-bool InTableWindow(tables::TableScreen* scene, int roundSecond, int first, int last) {
-    return scene && scene->CurrentPeriod() && scene->GameState() == tables::kBettingOpen &&
-           roundSecond >= first && roundSecond <= last;
+// The betting window of a table's round, with its table info, at round seconds [first, last] of
+// the device clock.
+bool InTableWindow(tables::TableScreen* scene, int64_t unixMillis, int first, int last) {
+    const int second = tables::RoundClock::RoundSecond(unixMillis / 1000);
+    return scene && scene->CurrentPeriod() && scene->GameState() == tables::kBettingOpen && second >= first &&
+           second <= last;
 }
 
 TEST_F(QaBenchEndToEnd, QueuedZaruzUdoHandsAreTheNextRoundsAndPayBlackAndTheLuckyHit) {
@@ -188,10 +192,10 @@ TEST_F(QaBenchEndToEnd, QueuedZaruzUdoHandsAreTheNextRoundsAndPayBlackAndTheLuck
     ASSERT_NO_FATAL_FAILURE(LogIn());
     const int64_t before = ServerBalance();
     ASSERT_TRUE(OpenFromHome("zaruzUdoButton", "Scenes/ZaruzUdo")) << Failure();
-    auto roundSecond = [&] { return tables::RoundClock::RoundSecond(screen.clock.UnixMillis() / 1000); };
     // Bets open from second 4 to 18.
-    ASSERT_TRUE(
-        RunUntil([&] { return InTableWindow(tables::ZaruzUdoScene::Instance(), roundSecond(), 5, 12); }, 75))
+    ASSERT_TRUE(RunUntil(
+        [&] { return InTableWindow(tables::ZaruzUdoScene::Instance(), screen.clock.UnixMillis(), 5, 12); },
+        75))
         << "no betting window" << Failure();
     screen.Tap("andarAreaButton");  // one chip of 10 on Black (1:1) and one on the lucky hit (3:1)
     screen.Tap("tieAreaButton");
@@ -233,10 +237,10 @@ TEST_F(QaBenchEndToEnd, AQueuedDodivuZezBrandIsWhereTheRunStopsAndPaysItsStake) 
     ASSERT_NO_FATAL_FAILURE(LogIn());
     const int64_t before = ServerBalance();
     ASSERT_TRUE(OpenFromHome("dodivuZezButton", "Scenes/DodivuZez")) << Failure();
-    auto roundSecond = [&] { return tables::RoundClock::RoundSecond(screen.clock.UnixMillis() / 1000); };
     // Bets open from second 2 to 13.
-    ASSERT_TRUE(
-        RunUntil([&] { return InTableWindow(tables::DodivuZezScene::Instance(), roundSecond(), 3, 8); }, 75))
+    ASSERT_TRUE(RunUntil(
+        [&] { return InTableWindow(tables::DodivuZezScene::Instance(), screen.clock.UnixMillis(), 3, 8); },
+        75))
         << "no betting window" << Failure();
     screen.Tap("lamBetButton");  // one chip of 10 on the brand that comes back 30 times
     ASSERT_TRUE(RunUntil([&] { return screen.TextOf("lamBetTotalText") == Net::Currency + "10"; }, 15))
