@@ -103,7 +103,8 @@ TEST_F(QaBenchTest, BadValuesAreRefusedWithWhatTheFieldMayHold) {
         EXPECT_EQ(reply.Code(), 400);
         EXPECT_NE(reply.Msg().find(c.msg), std::string::npos) << reply.Msg();
     }
-    for (auto& [game, queued] : Listed().json["queued"].items()) EXPECT_EQ(queued, Json::array()) << game;
+    Reply listed = Listed();  // kept: the loop reads into it
+    for (auto& [game, queued] : listed.json["queued"].items()) EXPECT_EQ(queued, Json::array()) << game;
 }
 
 }  // namespace

@@ -114,7 +114,9 @@ TEST_F(WidgetsTest, TouchesPassAToastButNotTheLoadingOverlay) {
     core::Toast::ShowIn(Canvas(), "Prefabs/Toast", "Accepted");
     screen.Frame();
     const ui::Vec2 centre{640, 120};
-    auto touched = ui::TouchedAt(ui::PlaceAsLaidOut(screen.engine.DrawingOrder()), centre);
+    // The placements outlive the answer, which points into them.
+    const auto placed = ui::PlaceAsLaidOut(screen.engine.DrawingOrder());
+    auto touched = ui::TouchedAt(placed, centre);
     ASSERT_NE(touched, nullptr);
     EXPECT_EQ(touched->element, button);
     screen.Tap("betButton");
