@@ -12,9 +12,7 @@
 #include <ostream>
 #include <string>
 
-#include "DevServerTest.h"
-#include "account/AccountBehaviours.h"
-#include "core/CoreBehaviours.h"
+#include "LiveGameTest.h"
 #include "core/MessageDictHelpers.h"
 #include "core/NetConfig.h"
 #include "core/NetWebSocket.h"
@@ -22,34 +20,19 @@
 #include "core/Utils.h"
 #include "core/protocol/WsCommands.h"
 #include "core/protocol/WsEnvelope.h"
-#include "games/aviator/AviatorBehaviours.h"
 #include "games/aviator/AviatorScene.h"
 #include "games/tables/DodivuZezScene.h"
 #include "games/tables/RoundClock.h"
-#include "games/tables/TableBehaviours.h"
 #include "games/tables/ZaruzUdoScene.h"
 #include "platform/net/WebSocketAdapter.h"
-#include "wallet/WalletBehaviours.h"
-#include "widgets/WidgetBehaviours.h"
 
 namespace {
 
 constexpr const char* kCode = "246801";
 
-ui::BehaviourRegistry Registry() {
-    ui::BehaviourRegistry registry;
-    RegisterCoreBehaviours(registry);
-    RegisterAccountBehaviours(registry);
-    RegisterWidgetBehaviours(registry);
-    RegisterWalletBehaviours(registry);
-    RegisterTableBehaviours(registry);
-    RegisterAviatorBehaviours(registry);
-    return registry;
-}
-
-class LiveGameEndToEnd : public e2e::DevServerTest {
+class LiveGameEndToEnd : public e2e::LiveGameTest {
   protected:
-    LiveGameEndToEnd() : DevServerTest(Registry(), kCode, {"--seed", "7"}) {
+    LiveGameEndToEnd() : LiveGameTest(e2e::LiveGameBehaviours(), kCode, {"--seed", "7"}) {
         Net::SetLanguage("English");
         FollowWallClock();
     }

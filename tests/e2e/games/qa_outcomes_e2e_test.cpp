@@ -10,27 +10,19 @@
 #include <string>
 #include <vector>
 
-#include "DevServerTest.h"
+#include "LiveGameTest.h"
 #include "OperatorSession.h"
-#include "account/AccountBehaviours.h"
-#include "core/CoreBehaviours.h"
 #include "core/MessageDictHelpers.h"
 #include "core/NetConfig.h"
 #include "core/SettingsKeys.h"
-#include "games/aviator/AviatorBehaviours.h"
 #include "games/aviator/AviatorScene.h"
 #include "games/tables/DodivuZezRun.h"
 #include "games/tables/DodivuZezScene.h"
 #include "games/tables/PokerCard.h"
 #include "games/tables/RoundClock.h"
-#include "games/tables/TableBehaviours.h"
 #include "games/tables/ZaruzUdoScene.h"
 #include "games/tables/ZoRozScene.h"
-#include "games/viduvo/ViduVoBehaviours.h"
-#include "games/zaziz/ZazIzBehaviours.h"
 #include "games/zaziz/ZazIzScene.h"
-#include "wallet/WalletBehaviours.h"
-#include "widgets/WidgetBehaviours.h"
 
 namespace {
 
@@ -39,25 +31,12 @@ constexpr const char* kQaOperatorKey = "qa-bench-operator-key";
 // Round second 1 of a table round (rounds start at Unix seconds divisible by 30).
 constexpr int64_t kQaClockStart = 1'800'000'001;
 
-ui::BehaviourRegistry QaRegistry() {
-    ui::BehaviourRegistry registry;
-    RegisterCoreBehaviours(registry);
-    RegisterAccountBehaviours(registry);
-    RegisterWidgetBehaviours(registry);
-    RegisterWalletBehaviours(registry);
-    RegisterTableBehaviours(registry);
-    RegisterAviatorBehaviours(registry);
-    RegisterZazIzBehaviours(registry);
-    RegisterViduVoBehaviours(registry);
-    return registry;
-}
-
-class QaBenchEndToEnd : public e2e::DevServerTest {
+class QaBenchEndToEnd : public e2e::LiveGameTest {
   protected:
     explicit QaBenchEndToEnd(int64_t clockStart = kQaClockStart)
-        : DevServerTest(QaRegistry(), kQaCode,
-                        {"--seed", "7", "--qa", "--operator-key", kQaOperatorKey, "--clock",
-                         std::to_string(clockStart)}) {
+        : LiveGameTest(e2e::LiveGameBehaviours(), kQaCode,
+                       {"--seed", "7", "--qa", "--operator-key", kQaOperatorKey, "--clock",
+                        std::to_string(clockStart)}) {
         Net::SetLanguage("English");
         FollowServerClock(clockStart);
     }
@@ -105,18 +84,7 @@ TEST_F(QaBenchEndToEnd, AQueuedAviatorCrashAtOneTakesTheBetAtTheTakeOff) {
     const int64_t before = ServerBalance();
     ASSERT_TRUE(OpenFromHome("aviatorButton", "Scenes/Aviator")) << Failure();
     aviator::AviatorScene* scene = nullptr;
-    screen.Type("betAmountInput", "20");
-    ASSERT_TRUE(RunUntil(
-        [&] {
-            scene = aviator::AviatorScene::Instance();
-            auto info = screen.driver.Get("startBetButton");
-            return scene && info && info->active && info->interactable.value_or(false) &&
-                   scene->BetCountdown() >= 6;
-        },
-        60))
-        << "no betting window" << Failure();
-    screen.Tap("startBetButton");
-    ASSERT_TRUE(RunUntil([&] { return scene->HasBet(); }, 15)) << Failure();
+    ASSERT_NO_FATAL_FAILURE(BetOnAviator("20", 6, scene));
 
     devserver::test::Reply queued = operatorSession.Post("/dev/qa/next", "game=aviator&crash=1.00");
     ASSERT_EQ(queued.Code(), 0) << queued.body;

@@ -7,21 +7,15 @@
 #include <ostream>
 #include <string>
 
-#include "DevServerTest.h"
+#include "LiveGameTest.h"
 #include "OperatorSession.h"
-#include "account/AccountBehaviours.h"
-#include "core/CoreBehaviours.h"
 #include "core/LiveScreen.h"
 #include "core/NetConfig.h"
 #include "core/SettingsKeys.h"
-#include "games/aviator/AviatorBehaviours.h"
 #include "games/aviator/AviatorScene.h"
 #include "games/tables/RoundClock.h"
-#include "games/tables/TableBehaviours.h"
 #include "games/tables/TableScreen.h"
-#include "wallet/WalletBehaviours.h"
 #include "widgets/PlayerHeader.h"
-#include "widgets/WidgetBehaviours.h"
 
 namespace {
 
@@ -30,25 +24,14 @@ constexpr const char* kCutOperatorKey = "reconnect-operator-key";
 // Round second 1 of a table round (rounds start at Unix seconds divisible by 30).
 constexpr int64_t kCutClockStart = 1'800'000'001;
 
-ui::BehaviourRegistry CutRegistry() {
-    ui::BehaviourRegistry registry;
-    RegisterCoreBehaviours(registry);
-    RegisterAccountBehaviours(registry);
-    RegisterWidgetBehaviours(registry);
-    RegisterWalletBehaviours(registry);
-    RegisterTableBehaviours(registry);
-    RegisterAviatorBehaviours(registry);
-    return registry;
-}
-
-class ReconnectEndToEnd : public e2e::DevServerTest {
+class ReconnectEndToEnd : public e2e::LiveGameTest {
   protected:
     // --qa lets the operator choose how the round the player is in ends, so that it ends soon and
     // with a known amount.
     ReconnectEndToEnd()
-        : DevServerTest(CutRegistry(), kCutCode,
-                        {"--seed", "7", "--qa", "--operator-key", kCutOperatorKey, "--clock",
-                         std::to_string(kCutClockStart)}) {
+        : LiveGameTest(e2e::LiveGameBehaviours(), kCutCode,
+                       {"--seed", "7", "--qa", "--operator-key", kCutOperatorKey, "--clock",
+                        std::to_string(kCutClockStart)}) {
         Net::SetLanguage("English");
         FollowServerClock(kCutClockStart);
         UseGameSockets();
@@ -144,19 +127,8 @@ TEST_F(ReconnectEndToEnd, AnAviatorCutWhileTheBetWaitsComesBackToTheSameRoundAnd
     const int64_t before = ServerBalance();
     ASSERT_TRUE(OpenFromHome("aviatorButton", "Scenes/Aviator")) << Failure();
     aviator::AviatorScene* scene = nullptr;
-    screen.Type("betAmountInput", "20");
     // Early in the window, so that the connection is back before the take-off.
-    ASSERT_TRUE(RunUntil(
-        [&] {
-            scene = aviator::AviatorScene::Instance();
-            auto info = screen.driver.Get("startBetButton");
-            return scene && info && info->active && info->interactable.value_or(false) &&
-                   scene->BetCountdown() >= 9;
-        },
-        60))
-        << "no betting window" << Failure();
-    screen.Tap("startBetButton");
-    ASSERT_TRUE(RunUntil([&] { return scene->HasBet(); }, 15)) << Failure();
+    ASSERT_NO_FATAL_FAILURE(BetOnAviator("20", 9, scene));
     const std::string period = scene->CurrentPeriod();
     // The flight ends at the take-off, taking the stake.
     devserver::test::Reply queued = operatorSession.Post("/dev/qa/next", "game=aviator&crash=1.00");
