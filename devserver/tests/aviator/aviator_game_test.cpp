@@ -99,6 +99,16 @@ class AviatorGameTest : public ServerFixture {
         for (int i = 0; i < 100'000 && game->Current().status != status; ++i) Play();
         ASSERT_EQ(game->Current().status, status);
     }
+    // From the take-off until the flight passes `hundredths` or flies away: its last push.
+    std::optional<aviator::CoefficientPush> FlyPast(int hundredths) {
+        PlayToStatus(30);
+        std::optional<aviator::CoefficientPush> push;
+        do {
+            Play();
+            push = game->Current().lastPush;
+        } while (push && !push->flyEnd && push->hundredths < hundredths);
+        return push;
+    }
     Json Bet(const std::string& amount, const std::string& seed = "MySeed12345678901234",
              std::string period = "") {
         if (period.empty()) period = std::to_string(game->Current().period);
@@ -196,12 +206,7 @@ TEST_F(AviatorGameTest, AStakeIsHeldThenPaidAtTheTagsCoefficient) {
         PlayToStatus(10);
         ASSERT_EQ(Bet("100")["status"], true);
         EXPECT_EQ(Spendable(), start - lost * 10000 - 10000) << "the stake is held";
-        PlayToStatus(30);
-        std::optional<aviator::CoefficientPush> push;
-        do {
-            Play();
-            push = game->Current().lastPush;
-        } while (push && !push->flyEnd && push->hundredths < 120);
+        std::optional<aviator::CoefficientPush> push = FlyPast(120);
         if (push->flyEnd) {
             ++lost;
             continue;
@@ -259,12 +264,7 @@ TEST_F(AviatorGameTest, ABetOrCashOutSentAgainWithItsSerialIsTakenOnce) {
     EXPECT_EQ(bet(*player, "100", std::string(33, '7').c_str())["msg"], "Bad serial number");
 
     // Past 1.2x, or the round is lost and the test has nothing to cash out.
-    PlayToStatus(30);
-    std::optional<aviator::CoefficientPush> push;
-    do {
-        Play();
-        push = game->Current().lastPush;
-    } while (push && !push->flyEnd && push->hundredths < 120);
+    std::optional<aviator::CoefficientPush> push = FlyPast(120);
     ASSERT_FALSE(push->flyEnd) << "the seeded round flies past 1.2x";
     Json cashOut{{"tag", push->tag}, {"oddNo", "1800000006CCCCCC"}};
     Json paid = send(*player, WsClientMessageCmd::AviatorCashOut, cashOut);
@@ -313,12 +313,7 @@ TEST_F(AviatorGameTest, AConnectionMidRoundSeesThePlayersOwnBet) {
     EXPECT_FALSE(held["myBet"].contains("cashAmount"));
     EXPECT_FALSE(opened(otherId).contains("myBet")) << "another player's copy";
 
-    PlayToStatus(30);
-    std::optional<aviator::CoefficientPush> push;
-    do {
-        Play();
-        push = game->Current().lastPush;
-    } while (push && !push->flyEnd && push->hundredths < 120);
+    std::optional<aviator::CoefficientPush> push = FlyPast(120);
     ASSERT_FALSE(push->flyEnd) << "the seeded round flies past 1.2x";
     Json paid = CashOut(push->tag);
     ASSERT_EQ(paid["cashSuccess"], 1);
