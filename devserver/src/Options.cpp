@@ -14,7 +14,9 @@ constexpr const char* kUsage =
     "                 [--clock UNIX] [--fixtures FILE] [--qa]\n"
     "  --db PATH            SQLite file (default in the user's data directory; :memory: keeps nothing)\n"
     "  --otp CODE           every one-time code is CODE (otherwise random codes are written to the log)\n"
-    "  --seed N             seed of the games' cards, draws and simulated players\n"
+    "  --seed N             the games' cards, draws and simulated players replay from seed N (from 1;\n"
+    "                       for tests only: anyone who knows N knows every outcome); without it the\n"
+    "                       outcomes come from the secure random generator\n"
     "  --app-version V      the version reported as current (default " CLIENT_VERSION
     ")\n"
     "  --card-otp           bank-card edits need a one-time code\n"

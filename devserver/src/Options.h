@@ -11,7 +11,7 @@ namespace devserver {
 struct Options {
     std::string dbPath;      // ":memory:" for a database that lives with the process
     std::string otp;         // every one-time code when set; otherwise random and written to the log
-    std::uint64_t seed = 0;  // for the games' cards, draws and simulated players
+    std::uint64_t seed = 0;  // the games' outcomes replay from it; 0: drawn securely (OutcomeRandom.h)
     std::string appVersion = CLIENT_VERSION;   // the version reported as current: the client's own
     bool cardOtp = false;                      // bank-card edits need a one-time code
     int httpPort = 8000;                       // 0 picks a free port

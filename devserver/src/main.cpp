@@ -59,6 +59,11 @@ int main(int argc, char** argv) {
                   << (options.otp.empty() ? "; one-time codes are written here"
                                           : "; every one-time code is fixed")
                   << std::endl;
+        if (options.seed)
+            std::cerr << "devserver: WARNING: the games' outcomes follow --seed " << options.seed
+                      << ": cards, dice, draws, scores and crash points replay on every run and anyone "
+                         "who knows the seed knows them in advance; never run it so for real players"
+                      << std::endl;
         if (options.qa)
             std::cerr << "devserver: WARNING: chosen outcomes are on (--qa): the operator page and POST "
                          "/dev/qa/next choose the games' next results; never run it so for real players"

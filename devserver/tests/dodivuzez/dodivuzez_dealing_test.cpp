@@ -26,7 +26,7 @@ TEST(DodivuZezDealing, DrawsTheBrandsChancesAndPaysThePaytable) {
         returns.emplace_back(p.brand, shape.mean, shape.deviation);
     }
     test::OutcomeTally outcomes("brand", names, chances);
-    std::mt19937_64 random(20261225);
+    auto random = OutcomeRandom::Seeded(20261225);
     for (int round = 0; round < test::kFairRounds; ++round) {
         int drawn = Draw(random);
         ASSERT_GE(drawn, 0);

@@ -26,7 +26,7 @@ TEST(DodivuZezDraw, EveryBrandReturnsAbout95PercentAndTheBlueOnesAreRarerAndRich
 // deviations of the weights: the seed makes the run the same every time.
 TEST(DodivuZezDraw, FrequenciesOverManySeededRoundsFollowTheWeights) {
     constexpr int kRounds = 200'000;
-    std::mt19937_64 random(2024);
+    auto random = OutcomeRandom::Seeded(2024);
     std::array<int, 8> drawn{};
     for (int round = 0; round < kRounds; ++round) {
         int brand = Draw(random);

@@ -68,7 +68,7 @@ TEST(RozadoVeRules, EveryScoreIsQuotedAndALikelierScorePaysMoreToBetAgainst) {
 }
 
 TEST(RozadoVeRules, SimulatedScoresFollowTheExpectationAndHalfTimeNeverExceedsFullTime) {
-    std::mt19937_64 random(9);
+    auto random = OutcomeRandom::Seeded(9);
     constexpr int kDraws = 20000;
     const Expectation goals{1.8, 0.9};
     double home = 0, away = 0, homeAtHalfTime = 0;
@@ -89,7 +89,7 @@ TEST(RozadoVeRules, SimulatedScoresFollowTheExpectationAndHalfTimeNeverExceedsFu
 
 TEST(RozadoVeRules, TheScoreIsNotAFunctionOfTheMatch) {
     // The same match drawn from two generators: the draw depends on the generator's state alone.
-    std::mt19937_64 first(1), second(2);
+    auto first = OutcomeRandom::Seeded(1), second = OutcomeRandom::Seeded(2);
     const Expectation goals = GoalsExpected(0, kDay * 100 + 1);
     int differing = 0;
     for (int i = 0; i < 50; ++i)

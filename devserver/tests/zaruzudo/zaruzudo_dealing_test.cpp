@@ -19,7 +19,7 @@ constexpr double kBlackLucky = 48'027'508 / kDeals, kBlackPlain = 155'332'428 / 
 constexpr double kRedLucky = 48'051'820 / kDeals, kRedPlain = 155'758'644 / kDeals;
 
 TEST(ZaruzUdoDealing, DealsTheRulesChancesAndPaysThePaytable) {
-    std::mt19937_64 random(20261225);
+    auto random = OutcomeRandom::Seeded(20261225);
     OutcomeTally outcomes("winner", {"Black lucky", "Black", "Red lucky", "Red"},
                           {kBlackLucky, kBlackPlain, kRedLucky, kRedPlain});
     const double black = kBlackLucky + kBlackPlain, lucky = kBlackLucky + kRedLucky;

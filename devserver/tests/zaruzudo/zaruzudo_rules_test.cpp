@@ -59,7 +59,7 @@ TEST(ZaruzUdoHands, RankingByATableOfHands) {
 }
 
 TEST(ZaruzUdoHands, RoundsComeFromOneDeckAndAreDeterministicUnderASeed) {
-    std::mt19937_64 a(5), b(5);
+    auto a = OutcomeRandom::Seeded(5), b = OutcomeRandom::Seeded(5);
     for (int round = 0; round < 200; ++round) {
         Deal one = DealRound(a), two = DealRound(b);
         std::set<std::pair<int, int>> seen;

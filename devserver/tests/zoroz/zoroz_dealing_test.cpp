@@ -92,7 +92,7 @@ TEST_F(ZoRozDealingTest, QueuedEqualRanksAreStillTwoCards) {
 
 // A chosen result without its cards is dealt as the deck deals: two different cards that make it.
 TEST(ZoRozChosenDealTest, CardsMakeTheChosenResult) {
-    std::mt19937_64 random(7);
+    auto random = OutcomeRandom::Seeded(7);
     for (char result : {'A', 'B', 'T'})
         for (int round = 0; round < 300; ++round) {
             zoroz::ZoRozDeal deal = zoroz::DealFor(result, std::nullopt, random);

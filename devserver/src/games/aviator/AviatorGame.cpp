@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 
-#include "accounts/Secrets.h"
 #include "core/protocol/WsCommands.h"
 #include "games/aviator/AviatorRoutes.h"
 #include "wallet/Holds.h"
@@ -46,8 +45,8 @@ void AddStakeJson(Json& into, const Bettor& b) {
 AviatorGame::AviatorGame(Services& services, MillisClock millis)
     : _mServices(services),
       _mMillis(millis ? std::move(millis) : MillisOf(services)),
-      _mRandom(services.options.seed ? services.options.seed : std::random_device{}()),
-      _mSeeded(services.options.seed != 0) {
+      _mOutcomes(services.options),
+      _mSimRandom(SideRandom(services.options, "simulated bets aviator")) {
     const char* names[] = {"Ravi", "Meera", "Arjun", "Kavya", "Dev", "Isha"};
     for (int i = 0; i < 6; ++i) _mSims.push_back({800001 + i, names[i], i + 2});
 }
@@ -132,22 +131,22 @@ void AviatorGame::AbandonRound() {
 void AviatorGame::PlanSimulatedBets() {
     _mSimBets.clear();
     std::vector<SimPlayer> sims = _mSims;
-    std::shuffle(sims.begin(), sims.end(), _mRandom);
+    std::shuffle(sims.begin(), sims.end(), _mSimRandom);
     std::uniform_int_distribution<int> count(3, 6), step(5, 100), stake(0, 4), leave(0, 9);
     const Minor stakes[] = {10, 20, 50, 100, 200};
-    int n = count(_mRandom);
+    int n = count(_mSimRandom);
     for (int i = 0; i < n; ++i) {
         Bettor b;
         b.userId = sims[i].id;
         b.nickName = sims[i].nickName;
         b.avatarIndex = sims[i].avatarIndex;
-        b.amount = stakes[stake(_mRandom)] * kMinorPerUnit;
+        b.amount = stakes[stake(_mSimRandom)] * kMinorPerUnit;
         b.seed = RandomSeed(20);
         b.simulated = true;
         // Most leave between 1.1x and 5x; one in ten rides to the end.
-        int l = leave(_mRandom);
+        int l = leave(_mSimRandom);
         b.autoCashOut = l == 0 ? 0 : 110 + (l - 1) * 49;
-        _mSimBets.push_back({step(_mRandom), b});
+        _mSimBets.push_back({step(_mSimRandom), b});
     }
 }
 
@@ -375,20 +374,19 @@ std::vector<std::shared_ptr<GameConnection>> AviatorGame::LiveConnections() {
     return live;
 }
 
-// Under --seed every round replays; otherwise the seed comes from the secure generator, so that
-// nobody can work the next crash point out before it is committed.
+// 64 hexadecimal digits of the outcomes' stream: under --seed every round replays; otherwise they
+// are 256 secure bits, so that nobody can work the next crash point out before it is committed.
 std::string AviatorGame::NewServerSeed() {
-    if (!_mSeeded) return NewToken();
     static const char* digits = "0123456789abcdef";
     std::string seed;
-    for (int i = 0; i < 64; ++i) seed += digits[_mRandom() & 15];
+    for (int i = 0; i < 64; ++i) seed += digits[_mOutcomes() & 15];
     return seed;
 }
 
 std::string AviatorGame::RandomSeed(std::size_t length) {
     std::uniform_int_distribution<int> pick(0, 61);
     std::string seed;
-    for (std::size_t i = 0; i < length; ++i) seed += kSeedAlphabet[pick(_mRandom)];
+    for (std::size_t i = 0; i < length; ++i) seed += kSeedAlphabet[pick(_mSimRandom)];
     return seed;
 }
 

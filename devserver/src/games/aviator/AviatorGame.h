@@ -14,6 +14,7 @@
 
 #include "games/AnsweredSerials.h"
 #include "games/GameModule.h"
+#include "games/OutcomeRandom.h"
 #include "games/aviator/AviatorRound.h"
 #include "http/Api.h"
 
@@ -90,8 +91,8 @@ class AviatorGame : public GameModule {
     Services& _mServices;
     MillisClock _mMillis;
     std::mutex _mMutex;
-    std::mt19937_64 _mRandom;
-    bool _mSeeded;
+    OutcomeRandom _mOutcomes;     // the server seeds, which make the crash points
+    std::mt19937_64 _mSimRandom;  // the simulated players' bets and client seeds
     std::vector<std::weak_ptr<GameConnection>> _mConnections;
     std::unique_ptr<AviatorRound> _mRound;
     AnsweredSerials _mAnswered;  // the round's bets and cash-outs by serial

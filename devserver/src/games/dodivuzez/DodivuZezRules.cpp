@@ -8,7 +8,7 @@ int BrandIndex(const std::string& key) {
     return -1;
 }
 
-int Draw(std::mt19937_64& random) {
+int Draw(OutcomeRandom& random) {
     int ticket = std::uniform_int_distribution<int>(0, kTotalWeight - 1)(random);
     for (int i = 0; i < static_cast<int>(kBrands.size()); ++i) {
         if (ticket < kBrands[i].weight) return i;

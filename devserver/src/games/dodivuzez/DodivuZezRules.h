@@ -8,6 +8,8 @@
 #include <random>
 #include <string>
 
+#include "games/OutcomeRandom.h"
+
 namespace devserver::dodivuzez {
 
 struct Brand {
@@ -32,7 +34,7 @@ inline constexpr int kTotalWeight = 63;
 // The brand's index, or -1.
 int BrandIndex(const std::string& key);
 // The index of the drawn brand.
-int Draw(std::mt19937_64& random);
+int Draw(OutcomeRandom& random);
 // What a round pays a player, in minor units, for the stakes by brand.
 std::int64_t Change(int drawn, const std::array<std::int64_t, 8>& stakes);
 

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <ctime>
+#include <utility>
 
 #include "wallet/Ledger.h"
 
@@ -372,8 +373,19 @@ std::int64_t AddMatch(Database& db, std::uint64_t seed, Fixture fixture) {
     return fixture.matchId;
 }
 
+namespace {
+
+std::uint64_t FixtureSeedOf(const Options& options) {
+    return options.seed ? options.seed : SideRandom(options, "rozadove fixtures")();
+}
+
+}  // namespace
+
 RozadoVeBook::RozadoVeBook(Services& services)
-    : _mSeed(services.options.seed ? services.options.seed : std::random_device{}()), _mRandom(_mSeed) {}
+    : RozadoVeBook(FixtureSeedOf(services.options), OutcomeRandom(services.options)) {}
+
+RozadoVeBook::RozadoVeBook(std::uint64_t fixtureSeed, OutcomeRandom scores)
+    : _mSeed(fixtureSeed), _mScores(std::move(scores)) {}
 
 void RozadoVeBook::AddRoutes(Router& router) {
     // Every request sees the book as of its own time: what has kicked off has its score drawn and
@@ -426,7 +438,7 @@ void RozadoVeBook::CatchUp(Database& db, std::int64_t now) {
     }
     row.Done();
     for (const KickedOff& match : kickedOff) {
-        FinalScore score = DrawScore(_mRandom, match.goals);
+        FinalScore score = DrawScore(_mScores, match.goals);
         db.Execute(
             "UPDATE rozadove_matches SET ft_home = ?, ft_away = ?, ht_home = ?, ht_away = ? WHERE "
             "match_id = ?",

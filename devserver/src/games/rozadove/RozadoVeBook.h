@@ -4,7 +4,6 @@
 // placed ("SGB"); a winning order pays stake and profit in one row ("SGW"), a losing one pays
 // nothing, and a cancelled match gives every stake back ("SGC").
 #include <cstdint>
-#include <random>
 
 #include "games/GameModule.h"
 #include "games/rozadove/RozadoVeRules.h"
@@ -30,8 +29,11 @@ std::int64_t AddMatch(Database& db, std::uint64_t seed, Fixture fixture);
 
 class RozadoVeBook {
   public:
-    // Seeded by --seed, or at random like the other games.
+    // As the server builds it: under --seed the fixtures follow from the seed and the scores replay;
+    // otherwise the fixtures follow from a seed of their own and the scores are drawn securely.
     explicit RozadoVeBook(Services& services);
+    // The published fixtures and quotes from `fixtureSeed`, the scores from `scores` alone.
+    RozadoVeBook(std::uint64_t fixtureSeed, OutcomeRandom scores);
 
     // The player's endpoints under /rozadove/.
     void AddRoutes(Router& router);
@@ -44,8 +46,8 @@ class RozadoVeBook {
     std::string OperatorSection(Database& db, std::int64_t now);
 
   private:
-    std::uint64_t _mSeed;
-    std::mt19937_64 _mRandom;  // the simulated scores, one match after another in kick-off order
+    std::uint64_t _mSeed;    // the fixtures and their quotes, which players see
+    OutcomeRandom _mScores;  // the simulated scores, one match after another in kick-off order
 };
 
 // The operator's forms, under /dev/rozadove/.

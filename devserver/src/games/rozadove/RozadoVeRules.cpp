@@ -45,7 +45,7 @@ class Stream {
 };
 
 // The product of uniforms: enough for the small means of a football score.
-int Poisson(std::mt19937_64& random, double mean) {
+int Poisson(OutcomeRandom& random, double mean) {
     double limit = std::exp(-mean), product = UnitOf(random());
     int k = 0;
     while (product > limit && k < 20) {
@@ -186,7 +186,7 @@ void QuoteFixture(std::uint64_t seed, Fixture& fixture) {
     Quote(fixture.halfTime, Market::HalfTime, fixture.goals);
 }
 
-FinalScore DrawScore(std::mt19937_64& random, Expectation goals) {
+FinalScore DrawScore(OutcomeRandom& random, Expectation goals) {
     FinalScore score;
     score.halfTime.home = Poisson(random, goals.home * kFirstHalfShare);
     score.halfTime.away = Poisson(random, goals.away * kFirstHalfShare);

@@ -1,8 +1,9 @@
 #pragma once
 // The development server's RozadoVe book, as pure rules: the fixtures of each day in four leagues,
 // the profit rate quoted for betting against every score, the simulated final score of a match
-// and what an order against a score pays. Fixtures and quotes follow from the book's seed; a final
-// score is drawn from the book's generator when the match kicks off, so no quote or id tells it.
+// and what an order against a score pays. Fixtures and quotes follow from the book's fixture seed; a
+// final score is drawn from the outcomes' stream when the match kicks off, so no quote, id or
+// fixture tells it.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -11,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "games/OutcomeRandom.h"
 #include "wallet/Money.h"
 
 namespace devserver::rozadove {
@@ -86,7 +88,7 @@ struct FinalScore {
 };
 // The score a match ends on when no operator ends it first, drawn from the expectations of goals
 // that its quotes come from.
-FinalScore DrawScore(std::mt19937_64& random, Expectation goals);
+FinalScore DrawScore(OutcomeRandom& random, Expectation goals);
 // A half-time score that the full-time score can follow.
 bool IsPossible(const FinalScore& score);
 

@@ -43,7 +43,8 @@ std::string PeriodOf(std::int64_t roundStart) {
 TableEngine::TableEngine(Services& services, TableConfig config)
     : _mServices(services),
       _mConfig(std::move(config)),
-      _mRandom(services.options.seed ? services.options.seed : std::random_device{}()),
+      _mOutcomes(services.options),
+      _mSimRandom(SideRandom(services.options, std::string("simulated bets ") + GameName(_mConfig.game))),
       _mSeats(_mConfig.seats ? 6 : 0) {
     const char* names[] = {"Ravi", "Meera", "Arjun", "Kavya", "Dev", "Isha"};
     for (int i = 0; i < 6; ++i)
@@ -132,13 +133,13 @@ void TableEngine::SimulatedBets() {
     for (int w : _mConfig.simulatedAreaWeights) weights += w;
     std::uniform_int_distribution<int> coin(0, 2), area(0, weights - 1), chip(0, 3), count(1, 3);
     for (SimPlayer& sim : _mSims) {
-        if (coin(_mRandom) != 0) continue;
-        int ticket = area(_mRandom);
+        if (coin(_mSimRandom) != 0) continue;
+        int ticket = area(_mSimRandom);
         std::size_t index = 0;
         while (ticket >= _mConfig.simulatedAreaWeights[index])
             ticket -= _mConfig.simulatedAreaWeights[index++];
-        int value = kSimChips[chip(_mRandom)];
-        int n = count(_mRandom);
+        int value = kSimChips[chip(_mSimRandom)];
+        int n = count(_mSimRandom);
         Minor stake = static_cast<Minor>(value) * n * kMinorPerUnit;
         if ((!_mCapacity.empty() && stake > _mCapacity[index]) || stake > SimBalance(sim.id)) continue;
         if (!_mCapacity.empty()) _mCapacity[index] -= stake;

@@ -20,6 +20,7 @@
 
 #include "games/AnsweredSerials.h"
 #include "games/GameModule.h"
+#include "games/OutcomeRandom.h"
 #include "http/Api.h"
 #include "wallet/Money.h"
 
@@ -87,7 +88,8 @@ class TableEngine : public GameModule {
     // After every outcome of the round is known, before the messages go out.
     virtual void OnSettled(const std::map<std::int64_t, Outcome>& outcomes) { (void)outcomes; }
 
-    std::mt19937_64& Random() { return _mRandom; }
+    // The stream the round's draw comes from; nothing else is drawn from it.
+    OutcomeRandom& Random() { return _mOutcomes; }
     // From DrawResult: this round plays the operator's chosen `outcome`, which its record keeps.
     void MarkChosen(const Json& outcome);
     Minor CapacityLeft(std::size_t area) const { return _mCapacity[area]; }
@@ -140,7 +142,8 @@ class TableEngine : public GameModule {
     Services& _mServices;
     TableConfig _mConfig;
     std::mutex _mMutex;
-    std::mt19937_64 _mRandom;
+    OutcomeRandom _mOutcomes;
+    std::mt19937_64 _mSimRandom;  // the simulated players' bets: never the outcomes' stream
     // Held weakly: a connection holds the server's handler (this table), and a server that stops
     // drops its connections without closing them.
     std::vector<std::weak_ptr<GameConnection>> _mConnections;

@@ -43,7 +43,7 @@ ViduVoTables::ViduVoTables(Services& services, Timing timing, MsClock clock)
     : _mServices(services),
       _mTiming(timing),
       _mClock(clock ? std::move(clock) : MillisOf(services)),
-      _mRandom(services.options.seed ? services.options.seed : std::random_device{}()) {}
+      _mDice(services.options) {}
 
 ViduVoTables::~ViduVoTables() = default;
 
@@ -461,7 +461,7 @@ int ViduVoTables::NextDice(const Table& table) {
                           Json{{"dice", *chosen}}, _mServices.now());
         return *chosen;
     }
-    return std::uniform_int_distribution<int>(1, 6)(_mRandom);
+    return std::uniform_int_distribution<int>(1, 6)(_mDice);
 }
 
 void ViduVoTables::SetSeated(std::int64_t userId, bool seated) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "games/GameModule.h"
+#include "games/OutcomeRandom.h"
 #include "games/viduvo/LudoGame.h"
 #include "games/viduvo/ViduVoLevels.h"
 #include "http/Api.h"
@@ -144,7 +145,7 @@ class ViduVoTables : public GameModule {
     Timing _mTiming;
     MsClock _mClock;
     std::mutex _mMutex;
-    std::mt19937_64 _mRandom;
+    OutcomeRandom _mDice;
     ChosenQueue<int> _mChosen;
     int _mRolls = 0;  // every roll of every match, which names a chosen roll's record
     std::map<int, Table> _mTables;

@@ -56,14 +56,14 @@ Deal Judge(const Hand& black, const Hand& red) {
     return deal;
 }
 
-Deal DealRound(std::mt19937_64& random) {
+Deal DealRound(OutcomeRandom& random) {
     std::array<Card, 52> deck;
     for (int i = 0; i < 52; ++i) deck[i] = Card{i / 13 + 1, i % 13 + 1};
     std::shuffle(deck.begin(), deck.end(), random);
     return Judge({deck[0], deck[1], deck[2]}, {deck[3], deck[4], deck[5]});
 }
 
-Deal DealFor(bool blackWin, std::optional<bool> lucky, std::mt19937_64& random) {
+Deal DealFor(bool blackWin, std::optional<bool> lucky, OutcomeRandom& random) {
     Deal deal = DealRound(random);
     while (deal.blackWin != blackWin || (lucky && deal.lucky != *lucky)) deal = DealRound(random);
     return deal;

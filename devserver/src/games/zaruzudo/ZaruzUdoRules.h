@@ -13,6 +13,8 @@
 #include <random>
 #include <vector>
 
+#include "games/OutcomeRandom.h"
+
 namespace devserver::zaruzudo {
 
 struct Card {
@@ -41,11 +43,11 @@ struct Deal {
 
 Deal Judge(const Hand& black, const Hand& red);
 // Six cards from a freshly shuffled deck: three to Black, three to Red.
-Deal DealRound(std::mt19937_64& random);
+Deal DealRound(OutcomeRandom& random);
 
 // A deal from a shuffled deck with that winner (and, when given, with or without the lucky hit):
 // the deck dealt again until it makes them.
-Deal DealFor(bool blackWin, std::optional<bool> lucky, std::mt19937_64& random);
+Deal DealFor(bool blackWin, std::optional<bool> lucky, OutcomeRandom& random);
 
 // What a round pays a player, in minor units: Black and Red 1:1, the lucky hit 3:1; a losing
 // stake is lost. Stakes by area: B, R, L.

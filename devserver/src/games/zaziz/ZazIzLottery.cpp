@@ -36,8 +36,7 @@ std::string TrendCell(int number, int drawn) {
 
 }  // namespace
 
-ZazIzLottery::ZazIzLottery(Services& services)
-    : _mServices(services), _mSeed(services.options.seed ? services.options.seed : std::random_device{}()) {}
+ZazIzLottery::ZazIzLottery(Services& services) : _mServices(services), _mDraws(services.options) {}
 
 ZazIzLottery::~ZazIzLottery() = default;
 
@@ -86,7 +85,7 @@ std::int64_t ZazIzLottery::DrawOf(const std::string& category, std::int64_t clos
     std::int64_t price = db.ScalarInt(-1, "SELECT price FROM zaziz_draws WHERE category = ? AND close_ts = ?",
                                       category, close);
     if (price >= 0) return price;
-    price = DrawPrice(_mSeed, category, close);
+    price = _mDraws.Seed() ? DrawPrice(*_mDraws.Seed(), category, close) : RandomPrice(_mDraws);
     auto index = static_cast<std::size_t>(std::find(kCategories.begin(), kCategories.end(), category) -
                                           kCategories.begin());
     std::optional<Chosen> chosen =

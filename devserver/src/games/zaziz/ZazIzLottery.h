@@ -9,6 +9,7 @@
 #include <string>
 
 #include "games/GameModule.h"
+#include "games/OutcomeRandom.h"
 #include "games/zaziz/ZazIzRules.h"
 #include "http/Api.h"
 
@@ -46,7 +47,9 @@ class ZazIzLottery : public GameModule {
     HttpResponse TrendPage(Call& call);
 
     Services& _mServices;
-    std::uint64_t _mSeed;
+    // The draws. Under --seed a period's figure is DrawPrice of the seed, the same on every run;
+    // otherwise each period is drawn afresh from the secure stream when it ends.
+    OutcomeRandom _mDraws;
     std::int64_t _mDrawnUpTo = 0;     // the last period end drawn in every category
     std::int64_t _mTickedSecond = 0;  // the clock's thread only
     struct Chosen {

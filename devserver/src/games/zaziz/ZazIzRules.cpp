@@ -4,6 +4,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <random>
 
 namespace devserver::zaziz {
 
@@ -88,6 +89,10 @@ std::int64_t DrawPrice(std::uint64_t seed, std::string_view category, std::int64
     for (char c : category) h = SplitMix(h ^ static_cast<unsigned char>(c));
     h = SplitMix(h ^ static_cast<std::uint64_t>(close));
     return 20000 + static_cast<std::int64_t>(h % 20000);
+}
+
+std::int64_t RandomPrice(OutcomeRandom& random) {
+    return std::uniform_int_distribution<std::int64_t>(20000, 39999)(random);
 }
 
 std::optional<Guess> ReadGuess(std::string_view type, std::int64_t number) {

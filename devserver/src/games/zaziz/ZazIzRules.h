@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "games/OutcomeRandom.h"
 #include "wallet/Money.h"
 
 namespace devserver::zaziz {
@@ -40,8 +41,11 @@ struct Colours {
 // 1, 3, 7, 9 green; 2, 4, 6, 8 red; 0 red and violet; 5 green and violet.
 Colours ColoursOf(int number);
 
-// The period's price figure, from the seeded generator; the drawn number is its last digit.
+// The period's price figure under --seed, a pure function of the seed; the drawn number is its
+// last digit.
 std::int64_t DrawPrice(std::uint64_t seed, std::string_view category, std::int64_t close);
+// A price figure of the same range (20000 to 39999) from the outcomes' stream.
+std::int64_t RandomPrice(OutcomeRandom& random);
 inline int NumberOf(std::int64_t price) {
     return static_cast<int>(price % 10);
 }

@@ -2,14 +2,14 @@
 
 namespace devserver::zoroz {
 
-ZoRozDeal DealCards(std::mt19937_64& random) {
+ZoRozDeal DealCards(OutcomeRandom& random) {
     std::uniform_int_distribution<int> first(0, 51), second(0, 50);
     int c1 = first(random), c2 = second(random);
     if (c2 >= c1) ++c2;  // the second card is one of the 51 left
     return ZoRozDeal{{c1 / 13 + 1, c1 % 13 + 1}, {c2 / 13 + 1, c2 % 13 + 1}};
 }
 
-ZoRozDeal DealFor(char result, const std::optional<std::pair<int, int>>& ranks, std::mt19937_64& random) {
+ZoRozDeal DealFor(char result, const std::optional<std::pair<int, int>>& ranks, OutcomeRandom& random) {
     ZoRozDeal deal = DealCards(random);
     if (ranks) {
         deal.andar.rank = ranks->first;

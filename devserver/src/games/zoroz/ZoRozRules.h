@@ -6,6 +6,8 @@
 #include <random>
 #include <utility>
 
+#include "games/OutcomeRandom.h"
+
 namespace devserver::zoroz {
 
 struct ZoRozCard {
@@ -22,10 +24,10 @@ struct ZoRozDeal {
     }
 };
 
-ZoRozDeal DealCards(std::mt19937_64& random);
+ZoRozDeal DealCards(OutcomeRandom& random);
 // A deal that makes `result` ('A', 'B' or 'T'), as the deck would deal it: with the ranks given
 // (Andar's, Bahar's; they must make it) and suits off the deck, or else the deck dealt until it
 // makes the result.
-ZoRozDeal DealFor(char result, const std::optional<std::pair<int, int>>& ranks, std::mt19937_64& random);
+ZoRozDeal DealFor(char result, const std::optional<std::pair<int, int>>& ranks, OutcomeRandom& random);
 
 }  // namespace devserver::zoroz
