@@ -375,13 +375,20 @@ TEST_F(ZoRozTableTest, SeatsAreTakenBetweenRounds) {
 TEST_F(ZoRozTableTest, SimulatedPlayersBetAndTheClientSeesTheirChips) {
     auto client = Connect();
     Next(*client, WsServerMessageCmd::ZoRozTableInfo);
-    PlayTo(4);
-    int simulated = 0;
+    // They bet on odd seconds of the window, though not on every one: their bets are read as they
+    // came, up to the round's result.
+    PlayTo(20);
+    int simulated = 0, broadcasts = 0;
     std::int64_t total = 0;
-    while (RoundSecond() < 18) {
-        Play(1);
-        if (RoundSecond() % 2 == 0) continue;  // they bet on odd seconds
-        Json bets = Next(*client, WsServerMessageCmd::ZoRozPlayersBetInfo);
+    for (int i = 0; i < 200; ++i) {
+        auto frame = client->Read();
+        ASSERT_TRUE(frame) << "no result";
+        auto envelope = protocol::ParseEnvelope(*frame);
+        ASSERT_TRUE(envelope);
+        if (envelope->cmd == WsServerMessageCmd::ZoRozLotteryResult) break;
+        if (envelope->cmd != WsServerMessageCmd::ZoRozPlayersBetInfo) continue;
+        const Json& bets = envelope->payload;
+        ++broadcasts;
         for (auto& entry : bets["betInfos"]) {
             simulated += entry["userId"].get<std::string>().rfind("9000", 0) == 0;
             EXPECT_TRUE(entry["chipInfo"].is_object());
@@ -391,6 +398,7 @@ TEST_F(ZoRozTableTest, SimulatedPlayersBetAndTheClientSeesTheirChips) {
         EXPECT_EQ(bets["canBet"]["a"].get<std::int64_t>() + bets["betTotal"]["a"].get<std::int64_t>(),
                   200000);
     }
+    EXPECT_GT(broadcasts, 0);
     EXPECT_GT(simulated, 0);
     EXPECT_GT(total, 0);
 }
