@@ -1,5 +1,6 @@
 // The ViduVo tables as a player's connection sees them, on a manual clock, with the stakes in the
 // player's ledger.
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -37,12 +38,17 @@ class FakeConnection : public GameConnection {
 
 class ViduVoTablesTest : public ServerFixture {
   protected:
-    void SetUp() override {
-        StartServer(nullptr, [this](Server& s) {
-            tables = std::make_shared<ViduVoTables>(s.services(), viduvo::Timing{}, [this] { return ms; });
-            s.SetGameHandler(Game::ViduVo, tables);
-            viduvo::AddViduVoRoutes(s.router(), tables);
-        });
+    void SetUp() override { Restart(0); }
+    // A new server (and tables) with `seed`, 0 for none, and the demonstration player logged in.
+    void Restart(std::uint64_t seed) {
+        tables.reset();
+        StartServer([seed](Options& options) { options.seed = seed; },
+                    [this](Server& s) {
+                        tables = std::make_shared<ViduVoTables>(s.services(), viduvo::Timing{},
+                                                                [this] { return ms; });
+                        s.SetGameHandler(Game::ViduVo, tables);
+                        viduvo::AddViduVoRoutes(s.router(), tables);
+                    });
         token = LoginDemo();
     }
     std::shared_ptr<FakeConnection> Open(const std::string& playerToken) {
@@ -89,6 +95,20 @@ class ViduVoTablesTest : public ServerFixture {
             Wait(100);
         }
         ADD_FAILURE() << "no roll of " << colour;
+    }
+
+    // The first `count` rolls of a new match, every turn played by the server.
+    std::vector<int> Rolls(std::size_t count) {
+        auto c = StartedMatch();
+        std::vector<int> rolls;
+        for (int turn = 0; turn < 2000 && rolls.size() < count; ++turn) {
+            Wait(1'000);
+            for (const Json& action : Of(c->Take(), WsServerMessageCmd::ViduVoPlayerAction))
+                if (action.contains("rollNumber") && action["rollNumber"].get<int>() > 0)
+                    rolls.push_back(action["rollNumber"].get<int>());
+        }
+        rolls.resize(std::min(rolls.size(), count));
+        return rolls;
     }
 
     std::int64_t ms = 1'000'000;
@@ -317,6 +337,23 @@ TEST_F(ViduVoTablesTest, ChosenDiceAreTheNextRollsOnlyAndEachIsRecorded) {
     Json played = ChosenRounds(server->services().db, Game::ViduVo, 10);
     ASSERT_EQ(played.size(), 2u) << "the third roll is the dice's own";
     EXPECT_EQ(played[1]["chosen"], (Json{{"dice", 6}}));
+}
+
+TEST_F(ViduVoTablesTest, DiceOfServersStartedTogetherDifferUnlessSeeded) {
+    struct Case {
+        std::uint64_t first, second;
+        bool alike;
+    } cases[] = {{0, 0, false}, {3, 3, true}, {3, 4, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.first) + " and " + std::to_string(c.second));
+        Restart(c.first);
+        std::vector<int> first = Rolls(20);
+        Restart(c.second);
+        std::vector<int> second = Rolls(20);
+        ASSERT_EQ(first.size(), 20u);
+        ASSERT_EQ(second.size(), 20u);
+        EXPECT_EQ(first == second, c.alike);
+    }
 }
 
 TEST_F(ViduVoTablesTest, OnlyThePlayerWhoseTurnItIsRollsAndChoosesAPieceTheRollMoves) {
