@@ -1,5 +1,6 @@
 #include "games/OutcomeRandom.h"
 
+#include <openssl/crypto.h>
 #include <openssl/rand.h>
 
 #include <stdexcept>
@@ -49,7 +50,7 @@ OutcomeRandom& OutcomeRandom::operator=(OutcomeRandom&& other) noexcept {
 }
 
 OutcomeRandom::~OutcomeRandom() {
-    _mBlock.fill(0);
+    OPENSSL_cleanse(_mBlock.data(), sizeof _mBlock);
 }
 
 OutcomeRandom OutcomeRandom::Seeded(std::uint64_t seed) {

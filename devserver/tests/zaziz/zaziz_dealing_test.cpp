@@ -1,7 +1,9 @@
 // ZazIz's own draw and settlement over many seeded periods, against the rules of the game: a
 // number from 0 to 9; Green (1, 3, 5, 7, 9) and Red (0, 2, 4, 6, 8) pay 2 times, Violet (0, 5) 4.5
 // times, a number 9 times, all on the delivery left after the 2 % fee.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "FairDealing.h"
 #include "games/zaziz/ZazIzRules.h"
@@ -45,6 +47,26 @@ TEST(ZazIzDealing, DrawsEveryNumberAlikeAndPaysThePaytable) {
         numbers.ExpectFits();
         for (const auto& bet : returns) bet.ExpectMatchesPaytable();
     }
+}
+
+// Without --seed a period's figure is RandomPrice of the secure stream; the same function over a
+// replaying stream (so that a pass stays a pass) gives figures of the seeded draw's range and every
+// number alike.
+TEST(ZazIzDealing, TheUnseededDrawGivesEveryNumberAlike) {
+    std::vector<std::string> names;
+    for (int n = 0; n <= 9; ++n) names.push_back(std::to_string(n));
+    test::OutcomeTally numbers("number", names, std::vector<double>(10, 0.1));
+    auto random = OutcomeRandom::Seeded(20261225);
+    std::int64_t lowest = 40000, highest = 0;
+    for (int period = 0; period < test::kFairRounds; ++period) {
+        std::int64_t price = RandomPrice(random);
+        lowest = std::min(lowest, price);
+        highest = std::max(highest, price);
+        numbers.Add(static_cast<std::size_t>(NumberOf(price)));
+    }
+    EXPECT_EQ(lowest, 20000);
+    EXPECT_EQ(highest, 39999);
+    numbers.ExpectFits();
 }
 
 }  // namespace
