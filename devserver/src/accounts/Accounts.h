@@ -19,12 +19,29 @@ void SendCode(Services& services, const std::string& mobile);
 void UseCode(Services& services, const std::string& mobile, const std::string& code);
 
 std::string MobileOf(Database& db, std::int64_t userId);
-// 0 when nobody has registered the number.
-std::int64_t PlayerByMobile(Database& db, const std::string& mobile);
 
-// As typed, with the area code the client pre-fills: an optional "+" and 6 to 15 digits, blanks
-// around them trimmed. Refused otherwise.
+// A number is kept in one spelling: "+", then the country code and the number, digits only. The
+// client sends the area code it pre-fills ("+91", "+55") followed by what the player typed, so
+// that spelling is the one it already sends. Also taken, as the same number:
+// - blanks anywhere (a number pasted as "+91 98765 43210"), also no-break spaces;
+// - no "+": the digits still begin with the country code ("919876543210");
+// - zeros before the country code, which no country code begins with: the international call
+//   prefix "00" ("00919876543210") or a stray trunk zero ("+0919876543210").
+// From 6 to 15 digits once the zeros are gone; refused otherwise. Returns the kept spelling.
 std::string CheckMobile(const std::string& text);
+
+// An earlier server kept the number as typed ("+" optional, zeros before the country code
+// included), so a store may hold rows under other spellings of one number. The player a number
+// reaches: the row stored with exactly the text as typed (trimmed) first, so that each of two old
+// accounts of one phone still logs in as it always did; then the row under the kept spelling;
+// then the oldest under another old spelling of it. id 0 when nobody has the number.
+struct RegisteredMobile {
+    std::int64_t id = 0;
+    std::string mobile;  // as stored: the key of its codes and wrong tries
+};
+RegisteredMobile FindPlayer(Database& db, const std::string& typed);
+// 0 when nobody has registered the number, under any spelling.
+std::int64_t PlayerByMobile(Database& db, const std::string& mobile);
 // Something that shows, and at most 20 characters.
 void CheckNickName(const std::string& nick);
 
