@@ -79,42 +79,10 @@ bool IsDeviceId(const std::string& text) {
     return text.size() == 32 && text.find_first_not_of(kHex) == std::string::npos;
 }
 
-// Wrong tries of one kind per mobile number over a sliding window: a number that has used them up
-// is refused, right answer or not, until the oldest of them has aged out.
-struct TryLimit {
-    const char* kind;
-    int most;
-    std::int64_t windowSeconds;
-    const char* refusal;  // followed by "<n> minutes"
-};
 constexpr TryLimit kCodeGuesses{"code", 10, 3600, "Too many wrong verification codes; please try again in "};
 constexpr TryLimit kPasswordGuesses{"password", 5, 15 * 60, "Too many wrong passwords; please try again in "};
 constexpr TryLimit kPaymentGuesses{"payment", 5, 15 * 60,
                                    "Too many wrong payment passwords; please try again in "};
-
-void RefuseWhileLocked(Services& services, const TryLimit& limit, const std::string& mobile) {
-    std::int64_t now = services.now();
-    // The oldest failure whose ageing out brings the count below the limit.
-    std::int64_t freed = services.db.ScalarInt(
-        0,
-        "SELECT at FROM failed_tries WHERE kind = ?1 AND mobile = ?2 AND at > ?3 ORDER BY at DESC "
-        "LIMIT 1 OFFSET ?4 - 1",
-        limit.kind, mobile, now - limit.windowSeconds, limit.most);
-    if (freed == 0) return;
-    std::int64_t wait = freed + limit.windowSeconds - now;
-    Refuse(limit.refusal + std::to_string((wait + 59) / 60) + " minutes");
-}
-
-// Outside a transaction, so that the failure is kept although the request is refused.
-void CountFailure(Services& services, const TryLimit& limit, const std::string& mobile) {
-    // A text longer than any number that could register is no account's: it is not kept.
-    if (mobile.size() > kMaxMobileDigits + 1) return;
-    std::int64_t now = services.now();
-    services.db.Execute("DELETE FROM failed_tries WHERE kind = ? AND at <= ?", limit.kind,
-                        now - limit.windowSeconds);
-    services.db.Execute("INSERT INTO failed_tries(kind, mobile, at) VALUES (?, ?, ?)", limit.kind, mobile,
-                        now);
-}
 
 // ---- public ----
 
@@ -377,6 +345,33 @@ Json ChangeNickName(Call& call) {
 
 }  // namespace
 
+void RefuseWhileLocked(Services& services, const TryLimit& limit, const std::string& mobile) {
+    std::int64_t now = services.now();
+    // The oldest failure whose ageing out brings the count below the limit.
+    std::int64_t freed = services.db.ScalarInt(
+        0,
+        "SELECT at FROM failed_tries WHERE kind = ?1 AND mobile = ?2 AND at > ?3 ORDER BY at DESC "
+        "LIMIT 1 OFFSET ?4 - 1",
+        limit.kind, mobile, now - limit.windowSeconds, limit.most);
+    if (freed == 0) return;
+    std::int64_t wait = freed + limit.windowSeconds - now;
+    Refuse(limit.refusal + std::to_string((wait + 59) / 60) + " minutes");
+}
+
+void CountFailure(Services& services, const TryLimit& limit, const std::string& mobile) {
+    // A text longer than any number that could register is no account's: it is not kept.
+    if (mobile.size() > kMaxMobileDigits + 1) return;
+    std::int64_t now = services.now();
+    services.db.Execute("DELETE FROM failed_tries WHERE kind = ? AND at <= ?", limit.kind,
+                        now - limit.windowSeconds);
+    services.db.Execute("INSERT INTO failed_tries(kind, mobile, at) VALUES (?, ?, ?)", limit.kind, mobile,
+                        now);
+}
+
+void ClearFailures(Services& services, const TryLimit& limit, const std::string& mobile) {
+    services.db.Execute("DELETE FROM failed_tries WHERE kind = ? AND mobile = ?", limit.kind, mobile);
+}
+
 void SendCode(Services& services, const std::string& mobile) {
     // A code younger than a minute stays as it is: sending again must not hand out fresh tries. One
     // voided by wrong tries stays too, until the minute is over.
@@ -529,7 +524,7 @@ bool CheckPassword(Call& call, PasswordKind kind, const std::string& mobile, con
     // Counted while the store is held, before it is let go for the hashing.
     CountFailure(call.services, limit, mobile);
     bool right = !hash.empty() && call.Unlocked([&] { return VerifyPassword(password, hash); });
-    if (right) call.db.Execute("DELETE FROM failed_tries WHERE kind = ? AND mobile = ?", limit.kind, mobile);
+    if (right) ClearFailures(call.services, limit, mobile);
     return right;
 }
 

@@ -65,6 +65,19 @@ std::string ReadPassword(Call& call, const char* key);
 std::string ReadNewPassword(Call& call, const char* key, const char* refusal);
 void CheckNewPassword(const std::string& password, const char* refusal);
 
+// Wrong tries of one kind per mobile number (or other subject) over a sliding window: a subject
+// that has used them up is refused, right answer or not, until the oldest of them has aged out.
+struct TryLimit {
+    const char* kind;
+    int most;
+    std::int64_t windowSeconds;
+    const char* refusal;  // followed by "<n> minutes"
+};
+void RefuseWhileLocked(Services& services, const TryLimit& limit, const std::string& subject);
+// Outside a transaction, so that the failure is kept although the request is refused.
+void CountFailure(Services& services, const TryLimit& limit, const std::string& subject);
+void ClearFailures(Services& services, const TryLimit& limit, const std::string& subject);
+
 // Five wrong passwords of one kind in 15 minutes lock that kind for the mobile number. The try is
 // counted before the hash is compared, so that guesses sent at once are held to the limit as
 // well; a right password clears the count. Runs outside a transaction (see UseCode).
