@@ -17,6 +17,10 @@ namespace fixtures {
 namespace {
 
 constexpr std::size_t kLongestText = 200;
+// Invited members nest in the file as deep as the chain of invitations goes. The commission goes
+// two levels up; a chain deeper than this is a generated file gone wrong, and loading it would
+// take the stack.
+constexpr int kDeepestMember = 10;
 
 // Where a value is in the file ("players[1].cards[0]") and what it is refused for.
 [[noreturn]] void Stop(const std::string& where, const std::string& why) {
@@ -121,7 +125,7 @@ class Loader {
     void Load(const Json& file) {
         Entry root(file, "", {"players", "rozadoveMatches"});
         const Json& players = root.List("players");
-        for (std::size_t i = 0; i < players.size(); ++i) LoadPlayer(players[i], Item("players", i), 0);
+        for (std::size_t i = 0; i < players.size(); ++i) LoadPlayer(players[i], Item("players", i), 0, 0);
         const Json& matches = root.List("rozadoveMatches");
         for (std::size_t i = 0; i < matches.size(); ++i) LoadMatch(matches[i], Item("rozadoveMatches", i));
     }
@@ -141,7 +145,11 @@ class Loader {
         return HashPassword(password, _mServices.options.hashIterations);
     }
 
-    void LoadPlayer(const Json& value, const std::string& where, std::int64_t inviter) {
+    // depth: how many inviters above it the file lists (0 for the top of the list).
+    void LoadPlayer(const Json& value, const std::string& where, std::int64_t inviter, int depth) {
+        if (depth > kDeepestMember)
+            Stop(where, "members are listed at most " + std::to_string(kDeepestMember) +
+                            " invitations deep under a player");
         Entry player(value, where,
                      {"mobile", "password", "paymentPassword", "nickname", "balance", "referrer", "cards",
                       "deposits", "withdrawals", "members"});
@@ -212,7 +220,7 @@ class Loader {
 
         const Json& members = player.List("members");
         for (std::size_t i = 0; i < members.size(); ++i)
-            LoadPlayer(members[i], Item(player.At("members"), i), userId);
+            LoadPlayer(members[i], Item(player.At("members"), i), userId, depth + 1);
     }
 
     std::vector<std::int64_t> LoadCards(const Entry& player, std::int64_t userId) {

@@ -54,6 +54,8 @@ struct HttpClient::Impl {
         reply.contentType = std::string(response[http::field::content_type]);
         reply.location = std::string(response[http::field::location]);
         reply.setCookie = std::string(response[http::field::set_cookie]);
+        reply.frameOptions = std::string(response["X-Frame-Options"]);
+        reply.securityPolicy = std::string(response["Content-Security-Policy"]);
         reply.json = Json::parse(reply.body, nullptr, false);
         if (reply.json.is_discarded()) reply.json = nullptr;
         if (!response.keep_alive()) stream.reset();

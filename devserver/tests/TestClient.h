@@ -17,7 +17,9 @@ struct Reply {
     std::string contentType;
     std::string location;
     std::string setCookie;
-    Json json;  // null when the body is not JSON
+    std::string frameOptions;    // X-Frame-Options
+    std::string securityPolicy;  // Content-Security-Policy
+    Json json;                   // null when the body is not JSON
 
     int Code() const { return json.is_object() && json.contains("code") ? json["code"].get<int>() : -1; }
     std::string Msg() const {

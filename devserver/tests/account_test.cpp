@@ -1,5 +1,6 @@
 #include "ServerFixture.h"
 #include "accounts/Accounts.h"
+#include "accounts/Secrets.h"
 
 namespace devserver::test {
 namespace {
@@ -179,6 +180,146 @@ TEST_F(AccountTest, WrongCredentialsAreRefusedAlikeAndSendNoCode) {
     EXPECT_FALSE(wrongPassword.json.contains("device_id"));
     // With the fixed code nothing is printed for a code; only the two request lines were logged.
     EXPECT_EQ(LogLines().size(), logBefore + 2);
+}
+
+// The time of a refusal must not tell a registered number from an unknown one: both are hashed.
+TEST_F(AccountTest, AWrongLoginHashesOnceWhetherTheNumberIsRegisteredOrNot) {
+    Register("+919000000055", "secret1");
+    struct Case {
+        const char* name;
+        const char* mobile;
+        const char* password;
+    };
+    const Case cases[] = {
+        {"registered number, wrong password", "+919000000055", "secret2"},
+        {"unknown number", "+919000000056", "secret1"},
+        {"unknown number, spelt otherwise", "00 91 9000000057", "secret1"},
+        {"not a number at all", "nobody", "secret1"},
+    };
+    for (const Case& c : cases) {
+        std::uint64_t before = PasswordDerivations();
+        EXPECT_EQ(Login(c.mobile, c.password, "", "").Msg(), "Wrong mobile number or password") << c.name;
+        EXPECT_EQ(PasswordDerivations() - before, 1u) << c.name;
+    }
+}
+
+// One phone is one account, however its number is spelt; and a number pasted with blanks logs in.
+TEST_F(AccountTest, EverySpellingOfANumberIsThatOneNumber) {
+    std::string token = Register("+919811112222", "secret1");
+    std::int64_t id = UserId(token);
+    const char* spellings[] = {
+        "+919811112222",
+        "919811112222",
+        "00919811112222",
+        "+0919811112222",
+        "+00919811112222",
+        "0919811112222",
+        "+91 98111 12222",
+        "  +91 9811 112 222 ",
+        "91 98111 12222",
+        "0091 98111 12222",
+        "+91\xc2\xa0"
+        "98111\xc2\xa0"
+        "12222",
+        "+ 91 98111 12222",
+    };
+    for (const char* spelling : spellings) {
+        EXPECT_EQ(SendCode(spelling, "register").Msg(), "This mobile number is already registered")
+            << spelling;
+        EXPECT_EQ(RegisterWith(spelling, "secret1", kCode).Msg(), "This mobile number is already registered")
+            << spelling;
+        Reply first = Login(spelling, "secret1", "", "");
+        ASSERT_EQ(first.Code(), 403) << spelling << ": " << first.body;
+        ASSERT_EQ(SendCode(spelling, "reset_password").Code(), 200) << spelling;
+        Reply login = Login(spelling, "secret1", kCode, first.json.value("device_id", ""));
+        ASSERT_EQ(login.Code(), 200) << spelling << ": " << login.body;
+        EXPECT_EQ(login.json["user_info"]["id"], id) << spelling;
+        EXPECT_EQ(login.json["user_info"]["mobile"], "+919811112222") << spelling;
+        Advance(kCodeResendSeconds);
+    }
+    // Registered under a spelling other than the kept one, it is kept as the client would send it.
+    Reply other = RegisterWith("0091 98111 13333", "secret1", kCode);
+    EXPECT_EQ(other.Msg(), "Please request a verification code first");
+    ASSERT_EQ(SendCode("0091 98111 13333", "register").Code(), 200);
+    other = RegisterWith("+91 98111 13333", "secret1", kCode);
+    ASSERT_EQ(other.Code(), 200) << other.body;
+    EXPECT_EQ(other.json["user_info"]["mobile"], "+919811113333");
+    EXPECT_EQ(other.json["user_info"]["nick_name"], "Player3333");
+    // The demonstration player, pasted.
+    EXPECT_EQ(Login("+91 98765 43210", "demo1234", "", "").Code(), 403);
+}
+
+TEST_F(AccountTest, WhatIsNoMobileNumberIsRefused) {
+    const char* refused[] = {
+        "+91 987",            // five digits
+        "+00000098765",       // five digits once the zeros are gone
+        "+9198765432101234",  // sixteen
+        "+91-98765-43210",    // dashes are no blanks
+        "(+91) 9876543210",   // brackets neither
+        "++919876543210",     // one plus, before the digits
+        "91+9876543210",
+        "+91 98765 4321O",  // a letter O
+        "+",
+        "",
+    };
+    for (const char* text : refused) {
+        EXPECT_EQ(SendCode(text, "register").Msg(), "Please enter a valid mobile number") << text;
+        EXPECT_THROW(CheckMobile(text), Refusal) << text;
+    }
+    EXPECT_EQ(CheckMobile("000 12345 6789 012345"), "+123456789012345");  // fifteen after the zeros
+}
+
+// A store made when numbers were kept as typed: the rows stay as they are and log in as before.
+TEST_F(AccountTest, NumbersStoredAsTypedByAnEarlierServerStillLogIn) {
+    int stored = 0;
+    auto storeAsTyped = [&](const std::string& mobile, const std::string& password) {
+        auto lock = server->services().db.Lock();
+        server->services().db.Execute(
+            "INSERT INTO users(mobile, password_hash, payment_hash, nick_name, invite_code, father_id, "
+            "create_timestamp) VALUES (?, ?, '', 'Old', ?, 0, 0)",
+            mobile, HashPassword(password, 1000), "OLD" + std::to_string(++stored));
+        return server->services().db.LastInsertId();
+    };
+    std::int64_t bare = storeAsTyped("919811114444", "bare001");
+    std::int64_t zeros = storeAsTyped("+0919811115555", "zeros01");
+    // The same phone twice, as the earlier server let it be.
+    std::int64_t twiceFirst = storeAsTyped("919811116666", "first01");
+    std::int64_t twiceSecond = storeAsTyped("00919811116666", "second1");
+    std::int64_t twiceKept = storeAsTyped("+919811117777", "kept001");
+    std::int64_t twiceBare = storeAsTyped("919811117777", "bare002");
+    struct Case {
+        const char* typed;
+        const char* password;
+        std::int64_t id;
+    };
+    const Case cases[] = {
+        {"919811114444", "bare001", bare},          {"+919811114444", "bare001", bare},
+        {"+91 98111 14444", "bare001", bare},       {"+0919811115555", "zeros01", zeros},
+        {"+919811115555", "zeros01", zeros},        {"919811116666", "first01", twiceFirst},
+        {"00919811116666", "second1", twiceSecond}, {"+919811116666", "first01", twiceFirst},
+        {"+919811117777", "kept001", twiceKept},    {"919811117777", "bare002", twiceBare},
+        {"0919811117777", "kept001", twiceKept},
+    };
+    for (const Case& c : cases) {
+        Reply first = Login(c.typed, c.password, "", "");
+        ASSERT_EQ(first.Code(), 403) << c.typed << ": " << first.body;
+        ASSERT_EQ(SendCode(c.typed, "reset_password").Code(), 200) << c.typed;
+        Reply login = Login(c.typed, c.password, kCode, first.json.value("device_id", ""));
+        ASSERT_EQ(login.Code(), 200) << c.typed << ": " << login.body;
+        EXPECT_EQ(login.json["user_info"]["id"], c.id) << c.typed;
+        Advance(kCodeResendSeconds);
+    }
+    for (const char* taken : {"+919811114444", "+919811115555", "+919811116666"})
+        EXPECT_EQ(SendCode(taken, "register").Msg(), "This mobile number is already registered") << taken;
+    // A reset reaches the old row, and its new password works under any spelling.
+    ASSERT_EQ(SendCode("+91 98111 14444", "reset_password").Code(), 200);
+    ASSERT_EQ(
+        http()
+            .Put("/user/reset_password",
+                 {{"mobile_number", "+91 98111 14444"}, {"password", "bare009"}, {"verify_code", kCode}})
+            .Code(),
+        200);
+    EXPECT_EQ(Login("919811114444", "bare009", "", "").Code(), 403);
 }
 
 TEST_F(AccountTest, PasswordResetEndsEverySessionAndOnlyTheNewPasswordWorks) {

@@ -245,6 +245,30 @@ TEST_F(FixturesTest, EachBadEntryIsRefusedNamingItsPlaceInTheFile) {
          "players[0].members[0].referrer: a member is invited by the player it is listed under"},
         {"a number twice", [](Json& p) { p["members"] = Json::array({GoodPlayer()}); },
          "players[0].members[0].mobile: +919000000401 is listed twice"},
+        {"a number twice, spelt otherwise",
+         [](Json& p) { p["members"] = Json::array({GoodPlayer("0091 90000 00401")}); },
+         "players[0].members[0].mobile: +919000000401 is listed twice"},
+        {"the demonstration player's number, spelt otherwise", [](Json& p) { p["mobile"] = "919876543210"; },
+         "players[0].mobile: +919876543210 is registered in this store already: the file has been loaded "
+         "into it before (a fresh --db loads it again)"},
+        {"members eleven invitations deep",
+         [](Json& p) {
+             Json member = GoodPlayer("+919000000499");
+             for (int level = 10; level >= 1; --level) {
+                 Json inviter{{"mobile", "+9190000004" + std::to_string(10 + level)},
+                              {"password", "secret1"}};
+                 inviter["members"] = Json::array({member});
+                 member = inviter;
+             }
+             p["members"] = Json::array({member});
+         },
+         "players[0]" +
+             [] {
+                 std::string path;
+                 for (int level = 0; level <= 10; ++level) path += ".members[0]";
+                 return path;
+             }() +
+             ": members are listed at most 10 invitations deep under a player"},
     };
     for (const Case& c : cases) {
         Json player = GoodPlayer();
@@ -279,6 +303,38 @@ TEST_F(FixturesTest, EachBadEntryIsRefusedNamingItsPlaceInTheFile) {
     EXPECT_EQ(Refusal(Json::array()), "the file: must be an object");
     EXPECT_EQ(Refusal((std::filesystem::temp_directory_path() / "no-such-dir" / "x.json").string()),
               "cannot be opened");
+}
+
+// A chain of invitations as deep as a generated file can make it: refused in one line, as every
+// other bad entry, where it once took the server's stack.
+TEST_F(FixturesTest, AChainOfMembersTooDeepIsRefusedAtItsDeepestAllowedLevel) {
+    constexpr int kDepth = 30000;
+    std::string text = "{\"players\": [";
+    for (int level = 0; level < kDepth; ++level)
+        text += "{\"mobile\": \"+91900" + std::to_string(1000000 + level) +
+                "\", \"password\": \"secret1\", \"members\": [";
+    text += "{\"mobile\": \"+919000000400\", \"password\": \"secret1\"}";
+    for (int level = 0; level < kDepth; ++level) text += "]}";
+    text += "]}";
+    std::string refusal = Refusal(Write(text));
+    std::string path = "players[0]";
+    for (int level = 0; level <= 10; ++level) path += ".members[0]";
+    EXPECT_EQ(refusal, path + ": members are listed at most 10 invitations deep under a player");
+
+    // Ten deep loads, and the number under another spelling is the inviter's.
+    Json member{{"mobile", "+919000000420"}, {"password", "secret1"}};
+    for (int level = 9; level >= 0; --level) {
+        Json inviter{{"mobile", "+9190000004" + std::to_string(10 + level)}, {"password", "secret1"}};
+        inviter["members"] = Json::array({member});
+        member = inviter;
+    }
+    Json late{{"mobile", "+919000000430"}, {"password", "secret1"}, {"referrer", "0091 90000 00420"}};
+    ASSERT_EQ(Refusal(Json{{"players", Json::array({member, late})}}), "(loaded)");
+    auto lock = server->services().db.Lock();
+    Database& db = server->services().db;
+    EXPECT_EQ(db.ScalarInt(-1, "SELECT father_id FROM users WHERE mobile = '+919000000430'"),
+              db.ScalarInt(-2, "SELECT id FROM users WHERE mobile = '+919000000420'"));
+    EXPECT_EQ(db.ScalarInt(-1, "SELECT COUNT(*) FROM users WHERE mobile LIKE '+9190000004%'"), 12);
 }
 
 TEST_F(FixturesTest, ARefusedFileLeavesNothingInTheStore) {

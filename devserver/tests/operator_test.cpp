@@ -47,6 +47,100 @@ TEST_F(OperatorTest, ThePageAsksForTheKeyOnceAndKeepsItInAStrictCookie) {
     EXPECT_EQ(Balance(token), 50000);
 }
 
+// Clicks meant for another site's page must not land on these buttons under it.
+TEST_F(OperatorTest, NoOperatorPageMayBeShownInAFrame) {
+    struct Case {
+        const char* method;
+        const char* target;
+        const char* form;
+        bool signedIn;
+    };
+    const Case cases[] = {
+        {"GET", "/dev/", "", false},
+        {"GET", "/dev/", "", true},
+        {"POST", "/dev/login", "key=wrong-key", false},
+        {"POST", "/dev/recharges/pay", "id=1", false},
+        {"POST", "/dev/recharges/pay", "id=bad", true},
+        {"POST", "/dev/withdrawals/approve", "id=1", true},
+        {"POST", "/dev/sockets/cut", "game=zoroz&seconds=9999", true},
+        {"POST", "/dev/rozadove/end", "id=1", true},
+        {"POST", "/dev/rozadove/end", "id=1", false},
+        {"POST", "/dev/logout", "", false},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::pair<std::string, std::string>> headers{
+            {"Content-Type", "application/x-www-form-urlencoded"}, {"Origin", OwnOrigin()}};
+        if (c.signedIn) headers.emplace_back("Cookie", OperatorCookie());
+        Reply reply = http().Send(c.method, c.target, c.form, "", headers);
+        EXPECT_EQ(reply.frameOptions, "DENY") << c.method << " " << c.target << " " << reply.status;
+        EXPECT_EQ(reply.securityPolicy, "frame-ancestors 'none'") << c.method << " " << c.target;
+    }
+    Reply login = PostForm("/dev/login", "key=" + server->services().options.operatorKey);
+    EXPECT_EQ(login.status, 303);
+    EXPECT_EQ(login.frameOptions, "DENY");
+}
+
+// The cookie opens the page for one sign-in only: a copy of it, or of an old one, is worth nothing
+// once the operator has signed out, eight hours later, or after a restart.
+TEST_F(OperatorTest, EachSignInIsARandomSessionThatEndsOnSignOutAfterEightHoursAndOnRestart) {
+    const std::string key = server->services().options.operatorKey;
+    auto signIn = [&] {
+        Reply login = PostForm("/dev/login", "key=" + key);
+        EXPECT_EQ(login.status, 303) << login.body;
+        EXPECT_NE(login.setCookie.find("; Max-Age=28800"), std::string::npos) << login.setCookie;
+        return login.setCookie.substr(0, login.setCookie.find(';'));
+    };
+    std::string first = signIn();
+    std::string second = signIn();
+    EXPECT_NE(first, second);
+    Reply page = Page(first);
+    ASSERT_EQ(page.status, 200);
+    EXPECT_NE(page.body.find("action=\"/dev/logout\"><button>Sign out</button>"), std::string::npos);
+    EXPECT_EQ(Page(second).status, 200);
+
+    Reply out = PostForm("/dev/logout", "", {{"Cookie", first}});
+    EXPECT_EQ(out.status, 303);
+    EXPECT_EQ(out.location, "/dev/");
+    EXPECT_EQ(out.setCookie.rfind("devserver_operator=; Path=/dev/; Max-Age=0", 0), 0u) << out.setCookie;
+    EXPECT_EQ(Page(first).status, 401);
+    EXPECT_EQ(PostForm("/dev/withdrawals/approve", "id=1", {{"Cookie", first}}).status, 403);
+    EXPECT_EQ(Page(second).status, 200) << "the other sign-in goes on";
+
+    Advance(60);
+    std::string third = signIn();
+    Advance(8 * 3600 - 60);
+    EXPECT_EQ(Page(second).status, 401) << "eight hours old";
+    EXPECT_EQ(Page(third).status, 200) << "a minute younger";
+    Advance(60);
+    EXPECT_EQ(Page(third).status, 401);
+
+    std::string fourth = signIn();
+    StartServer([&](Options& options) { options.operatorKey = key; });
+    EXPECT_EQ(Page(fourth).status, 401);
+    EXPECT_EQ(Page(signIn()).status, 200);
+}
+
+// As a mobile number's login: five wrong keys in fifteen minutes, and then not even the right one
+// until the first of them is fifteen minutes old; the right key clears the count.
+TEST_F(OperatorTest, WrongKeysAreLimitedAsWrongPasswordsAre) {
+    const std::string key = server->services().options.operatorKey;
+    auto tryKey = [&](const std::string& k) { return PostForm("/dev/login", "key=" + k).status; };
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(tryKey("wrong-key"), 403);
+    EXPECT_EQ(tryKey(key), 303);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(tryKey("wrong-key"), 403) << "counted afresh";
+    Advance(60);
+    EXPECT_EQ(tryKey("wrong-key"), 403);
+    Reply locked = PostForm("/dev/login", "key=" + key);
+    EXPECT_EQ(locked.status, 429);
+    EXPECT_TRUE(locked.setCookie.empty());
+    EXPECT_NE(locked.body.find("Too many wrong keys; please try again in 14 minutes"), std::string::npos)
+        << locked.body;
+    Advance(14 * 60 - 1);
+    EXPECT_EQ(tryKey(key), 429);
+    Advance(1);
+    EXPECT_EQ(tryKey(key), 303) << "the first wrong key of the five is fifteen minutes old";
+}
+
 TEST_F(OperatorTest, ARandomKeyIsPrintedAtStartUpUnlessOneIsGiven) {
     auto keyLines = [&](const std::string& key) {
         auto log = LogLines();

@@ -15,6 +15,8 @@ devserver::test::Reply OperatorSession::Post(const std::string& target, const st
         {"Origin", _mOrigin}, {"Content-Type", "application/x-www-form-urlencoded"}};
     if (_mCookie.empty()) {
         auto login = _mHttp.Send("POST", "/dev/login", "key=" + _mKey, "", headers);
+        // A refused key (wrong, or refused after too many wrong ones) sets no session.
+        EXPECT_EQ(login.status, 303) << "the operator's sign-in: " << login.body;
         _mCookie = login.setCookie.substr(0, login.setCookie.find(';'));
     }
     headers.emplace_back("Cookie", _mCookie);

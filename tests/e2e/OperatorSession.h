@@ -1,7 +1,7 @@
 #pragma once
 // The operator of a development server started with `--operator-key`, as a browser signs in: the
-// key posted to /dev/login once for the cookie, then every form from the server's own origin with
-// it.
+// key posted to /dev/login once for the session's cookie (eight hours of the server's clock, more
+// than any test runs), then every form from the server's own origin with it.
 #include <string>
 
 #include "TestClient.h"

@@ -16,7 +16,17 @@ constexpr std::size_t kMinPassword = 6;
 constexpr std::size_t kMaxPassword = 32;
 constexpr int kAvatarCount = 20;
 constexpr std::size_t kMaxNickName = 20;
+constexpr std::size_t kMinMobileDigits = 6;
 constexpr std::size_t kMaxMobileDigits = 15;
+
+// The bytes of the blank that text begins with: a space, or one of the no-break spaces (U+00A0,
+// U+2007, U+202F) that a number copied from a contact card or a page carries. 0 for none.
+std::size_t BlankAt(std::string_view text) {
+    if (text.starts_with(' ')) return 1;
+    for (std::string_view blank : {"\xc2\xa0", "\xe2\x80\x87", "\xe2\x80\xaf"})
+        if (text.starts_with(blank)) return blank.size();
+    return 0;
+}
 
 std::string ReadMobile(Call& call) {
     return CheckMobile(call.BodyText("mobile_number"));
@@ -58,46 +68,21 @@ Json UserInfo(Database& db, std::int64_t userId, const std::string& token) {
     return info;
 }
 
+// A stored hash in form, with the cost of the real ones, that matches no password: its expected
+// value is zeros, which the derivation does not give for any password anyone can find.
+std::string UnknownPlayerHash(int iterations) {
+    return "pbkdf2-sha256$" + std::to_string(iterations) + "$" + std::string(32, '0') + "$" +
+           std::string(64, '0');
+}
+
 bool IsDeviceId(const std::string& text) {
     return text.size() == 32 && text.find_first_not_of(kHex) == std::string::npos;
 }
 
-// Wrong tries of one kind per mobile number over a sliding window: a number that has used them up
-// is refused, right answer or not, until the oldest of them has aged out.
-struct TryLimit {
-    const char* kind;
-    int most;
-    std::int64_t windowSeconds;
-    const char* refusal;  // followed by "<n> minutes"
-};
 constexpr TryLimit kCodeGuesses{"code", 10, 3600, "Too many wrong verification codes; please try again in "};
 constexpr TryLimit kPasswordGuesses{"password", 5, 15 * 60, "Too many wrong passwords; please try again in "};
 constexpr TryLimit kPaymentGuesses{"payment", 5, 15 * 60,
                                    "Too many wrong payment passwords; please try again in "};
-
-void RefuseWhileLocked(Services& services, const TryLimit& limit, const std::string& mobile) {
-    std::int64_t now = services.now();
-    // The oldest failure whose ageing out brings the count below the limit.
-    std::int64_t freed = services.db.ScalarInt(
-        0,
-        "SELECT at FROM failed_tries WHERE kind = ?1 AND mobile = ?2 AND at > ?3 ORDER BY at DESC "
-        "LIMIT 1 OFFSET ?4 - 1",
-        limit.kind, mobile, now - limit.windowSeconds, limit.most);
-    if (freed == 0) return;
-    std::int64_t wait = freed + limit.windowSeconds - now;
-    Refuse(limit.refusal + std::to_string((wait + 59) / 60) + " minutes");
-}
-
-// Outside a transaction, so that the failure is kept although the request is refused.
-void CountFailure(Services& services, const TryLimit& limit, const std::string& mobile) {
-    // A text longer than any number that could register is no account's: it is not kept.
-    if (mobile.size() > kMaxMobileDigits + 1) return;
-    std::int64_t now = services.now();
-    services.db.Execute("DELETE FROM failed_tries WHERE kind = ? AND at <= ?", limit.kind,
-                        now - limit.windowSeconds);
-    services.db.Execute("INSERT INTO failed_tries(kind, mobile, at) VALUES (?, ?, ?)", limit.kind, mobile,
-                        now);
-}
 
 // ---- public ----
 
@@ -120,7 +105,10 @@ Json GetAppVersion(Call& call) {
 Json SendVerifyCode(Call& call) {
     std::string mobile = ReadMobile(call);
     std::string type = call.BodyText("verify_type");
-    std::int64_t userId = PlayerByMobile(call.db, mobile);
+    RegisteredMobile player = FindPlayer(call.db, call.BodyText("mobile_number"));
+    std::int64_t userId = player.id;
+    // The code goes under the number as stored, where the request that takes it looks it up.
+    if (userId) mobile = player.mobile;
     if (type == "register") {
         if (userId) Refuse("This mobile number is already registered");
     } else if (type == "reset_password") {
@@ -158,16 +146,30 @@ Json Register(Call& call) {
 }
 
 Json Login(Call& call) {
-    std::string mobile = Trim(call.BodyText("mobile_number"));
+    std::string typed = call.BodyText("mobile_number");
     std::string password = ReadPassword(call, "password");
     std::string code = Trim(call.BodyTextOr("verify_code", ""));
     std::string deviceId = Trim(call.BodyTextOr("device_id", ""));
-    auto row = call.db.Select("SELECT id, password_hash FROM users WHERE mobile = ?", mobile);
-    std::int64_t userId = row.Next() ? row.Int(0) : 0;
-    std::string hash = userId ? row.Text(1) : std::string();
-    row.Done();
-    // Unknown numbers are counted and locked alike, so that the answer tells nothing about them.
-    if (!CheckPassword(call, PasswordKind::Login, mobile, password, hash))
+    RegisteredMobile player = FindPlayer(call.db, typed);
+    std::int64_t userId = player.id;
+    // Wrong tries count per number, whichever spelling of it they came in.
+    std::string mobile = player.mobile;
+    if (!userId) {
+        try {
+            mobile = CheckMobile(typed);
+        } catch (const Refusal&) {
+            mobile = Trim(typed);
+        }
+    }
+    std::string hash;
+    if (userId) {
+        auto row = call.db.Select("SELECT password_hash FROM users WHERE id = ?", userId);
+        if (row.Next()) hash = row.Text(0);
+    }
+    // Unknown numbers are counted and locked alike, so that the answer tells nothing about them; and
+    // hashed alike, against a record no password opens, so that neither does the time it takes.
+    if (!userId) hash = UnknownPlayerHash(call.services.options.hashIterations);
+    if (!CheckPassword(call, PasswordKind::Login, mobile, password, hash) || !userId)
         Refuse("Wrong mobile number or password");
 
     if (!IsDeviceId(deviceId)) deviceId.clear();
@@ -197,10 +199,12 @@ Json Login(Call& call) {
 }
 
 Json ResetPassword(Call& call) {
-    std::string mobile = ReadMobile(call);
+    ReadMobile(call);
     std::string password = ReadNewPassword(call, "password", "The password must have 6 to 32 characters");
     std::string code = Trim(call.BodyText("verify_code"));
-    std::int64_t userId = PlayerByMobile(call.db, mobile);
+    RegisteredMobile player = FindPlayer(call.db, call.BodyText("mobile_number"));
+    std::int64_t userId = player.id;
+    const std::string& mobile = player.mobile;
     if (!userId) Refuse("This mobile number is not registered");
     UseCode(call.services, mobile, code);
     int iterations = call.services.options.hashIterations;
@@ -341,6 +345,33 @@ Json ChangeNickName(Call& call) {
 
 }  // namespace
 
+void RefuseWhileLocked(Services& services, const TryLimit& limit, const std::string& mobile) {
+    std::int64_t now = services.now();
+    // The oldest failure whose ageing out brings the count below the limit.
+    std::int64_t freed = services.db.ScalarInt(
+        0,
+        "SELECT at FROM failed_tries WHERE kind = ?1 AND mobile = ?2 AND at > ?3 ORDER BY at DESC "
+        "LIMIT 1 OFFSET ?4 - 1",
+        limit.kind, mobile, now - limit.windowSeconds, limit.most);
+    if (freed == 0) return;
+    std::int64_t wait = freed + limit.windowSeconds - now;
+    Refuse(limit.refusal + std::to_string((wait + 59) / 60) + " minutes");
+}
+
+void CountFailure(Services& services, const TryLimit& limit, const std::string& mobile) {
+    // A text longer than any number that could register is no account's: it is not kept.
+    if (mobile.size() > kMaxMobileDigits + 1) return;
+    std::int64_t now = services.now();
+    services.db.Execute("DELETE FROM failed_tries WHERE kind = ? AND at <= ?", limit.kind,
+                        now - limit.windowSeconds);
+    services.db.Execute("INSERT INTO failed_tries(kind, mobile, at) VALUES (?, ?, ?)", limit.kind, mobile,
+                        now);
+}
+
+void ClearFailures(Services& services, const TryLimit& limit, const std::string& mobile) {
+    services.db.Execute("DELETE FROM failed_tries WHERE kind = ? AND mobile = ?", limit.kind, mobile);
+}
+
 void SendCode(Services& services, const std::string& mobile) {
     // A code younger than a minute stays as it is: sending again must not hand out fresh tries. One
     // voided by wrong tries stays too, until the minute is over.
@@ -414,12 +445,53 @@ void CheckNewPassword(const std::string& password, const char* refusal) {
 }
 
 std::string CheckMobile(const std::string& text) {
-    std::string mobile = Trim(text);
-    std::string digits = mobile.starts_with('+') ? mobile.substr(1) : mobile;
-    if (digits.size() < 6 || digits.size() > kMaxMobileDigits ||
-        digits.find_first_not_of("0123456789") != std::string::npos)
+    std::string_view rest = text;
+    std::string digits;
+    bool plus = false;
+    while (!rest.empty()) {
+        if (std::size_t blank = BlankAt(rest)) {
+            rest.remove_prefix(blank);
+            continue;
+        }
+        char c = rest.front();
+        rest.remove_prefix(1);
+        if (c == '+' && !plus && digits.empty()) {
+            plus = true;
+        } else if (c >= '0' && c <= '9') {
+            if (c != '0' || !digits.empty()) digits.push_back(c);
+            // Zeros before the country code are a dialling prefix, not part of the number.
+        } else {
+            Refuse("Please enter a valid mobile number");
+        }
+    }
+    if (digits.size() < kMinMobileDigits || digits.size() > kMaxMobileDigits)
         Refuse("Please enter a valid mobile number");
-    return mobile;
+    return "+" + digits;
+}
+
+RegisteredMobile FindPlayer(Database& db, const std::string& typed) {
+    std::string asTyped = Trim(typed);
+    Json spellings = Json::array({asTyped});
+    std::string kept;
+    try {
+        kept = CheckMobile(asTyped);
+    } catch (const Refusal&) {
+        // Not a number: only a row stored with exactly this text could match, and none is.
+    }
+    if (!kept.empty()) {
+        // What an earlier server could have stored for it: an optional "+", zeros, the digits.
+        std::string digits = kept.substr(1);
+        for (std::string zeros; zeros.size() + digits.size() <= kMaxMobileDigits; zeros += '0') {
+            spellings.push_back(zeros + digits);
+            spellings.push_back("+" + zeros + digits);
+        }
+    }
+    auto row = db.Select(
+        "SELECT id, mobile FROM users WHERE mobile IN (SELECT value FROM json_each(?1)) "
+        "ORDER BY mobile = ?2 DESC, mobile = ?3 DESC, id LIMIT 1",
+        spellings.dump(), asTyped, kept);
+    if (!row.Next()) return {};
+    return {row.Int(0), row.Text(1)};
 }
 
 void CheckNickName(const std::string& nick) {
@@ -428,7 +500,7 @@ void CheckNickName(const std::string& nick) {
 }
 
 std::int64_t PlayerByMobile(Database& db, const std::string& mobile) {
-    return db.ScalarInt(0, "SELECT id FROM users WHERE mobile = ?", mobile);
+    return FindPlayer(db, mobile).id;
 }
 
 std::int64_t CreatePlayer(Database& db, const NewPlayer& player, std::int64_t now) {
@@ -452,7 +524,7 @@ bool CheckPassword(Call& call, PasswordKind kind, const std::string& mobile, con
     // Counted while the store is held, before it is let go for the hashing.
     CountFailure(call.services, limit, mobile);
     bool right = !hash.empty() && call.Unlocked([&] { return VerifyPassword(password, hash); });
-    if (right) call.db.Execute("DELETE FROM failed_tries WHERE kind = ? AND mobile = ?", limit.kind, mobile);
+    if (right) ClearFailures(call.services, limit, mobile);
     return right;
 }
 

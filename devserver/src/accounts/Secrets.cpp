@@ -8,6 +8,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <stdexcept>
 #include <vector>
 
@@ -47,8 +48,11 @@ void Random(unsigned char* out, std::size_t n) {
 
 constexpr std::size_t kHashBytes = 32;
 
+std::atomic<std::uint64_t> derivationCount{0};
+
 std::vector<unsigned char> Derive(std::string_view password, const std::vector<unsigned char>& salt,
                                   int iterations) {
+    derivationCount.fetch_add(1, std::memory_order_relaxed);
     std::vector<unsigned char> out(kHashBytes);
     if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), salt.data(),
                           static_cast<int>(salt.size()), iterations, EVP_sha256(),
@@ -102,6 +106,10 @@ bool VerifyPassword(std::string_view password, std::string_view stored) {
     if (iterations < 1 || salt.empty() || expected.size() != kHashBytes) return false;
     auto actual = Derive(password, salt, iterations);
     return CRYPTO_memcmp(actual.data(), expected.data(), kHashBytes) == 0;
+}
+
+std::uint64_t PasswordDerivations() {
+    return derivationCount.load(std::memory_order_relaxed);
 }
 
 HashPool::HashPool(int threads, std::size_t queueLimit) : _mQueueLimit(queueLimit) {

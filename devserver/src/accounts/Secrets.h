@@ -3,6 +3,7 @@
 // hashes; tokens and codes only as SHA-256 digests, so a copy of the database opens no account.
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -22,6 +23,8 @@ std::string RandomText(std::size_t n, std::string_view alphabet);
 // that it can be raised later without breaking stored ones.
 std::string HashPassword(std::string_view password, int iterations);
 bool VerifyPassword(std::string_view password, std::string_view stored);
+// How many password hashes this process has derived, hashing and verifying alike.
+std::uint64_t PasswordDerivations();
 
 // Hex SHA-256, for looking tokens and codes up without storing them.
 std::string Digest(std::string_view text);

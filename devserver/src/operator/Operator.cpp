@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "accounts/Accounts.h"
 #include "accounts/Secrets.h"
 #include "core/protocol/GameCatalog.h"
 #include "wallet/Ledger.h"
@@ -64,7 +65,8 @@ Router::PageHandler SocketCutAction(SocketCut cut) {
 HttpResponse OperatorPage(Call& call, const OperatorSections& sections) {
     Database& db = call.db;
     std::string html =
-        "<h1>Operator</h1><h2>Deposits waiting for payment</h2><table><tr><th>Id</th><th>Player</th>"
+        "<h1>Operator</h1><form method=\"post\" action=\"/dev/logout\"><button>Sign out</button></form>"
+        "<h2>Deposits waiting for payment</h2><table><tr><th>Id</th><th>Player</th>"
         "<th>Channel</th><th>Amount</th><th></th></tr>";
     auto recharge = db.Select(
         "SELECT r.id, u.mobile, r.channel_key, r.price FROM recharges r JOIN users u ON u.id = r.user_id "
@@ -118,14 +120,38 @@ HttpResponse OperatorPage(Call& call, const OperatorSections& sections) {
 // ---- the key ----
 
 constexpr const char* kCookie = "devserver_operator";
+// A working day; the operator gives the key again after it, or after the server restarts.
+constexpr std::int64_t kSessionSeconds = 8 * 3600;
+// As many wrong keys as wrong passwords for one mobile number: five in a quarter of an hour.
+constexpr TryLimit kKeyGuesses{"operator key", 5, 15 * 60, "Too many wrong keys; please try again in "};
+// The key is the page's, not a player's: its wrong tries are counted under no mobile number.
+const std::string kKeySubject;
 
-// The cookie carries a digest of the key, not the key itself.
-std::string CookieFor(const std::string& key) {
-    return Digest("operator page:" + key);
+// A random token per sign-in, kept by digest in a temporary table of the store's connection: it
+// lives as long as this server, under the store's lock that every request holds, and no file keeps
+// it. The cookie is worth nothing once signed out, expired or restarted.
+void PrepareSessions(Database& db) {
+    db.Execute(
+        "CREATE TEMP TABLE IF NOT EXISTS operator_sessions(token_digest TEXT PRIMARY KEY, "
+        "expires INTEGER NOT NULL)");
 }
 
-bool HasKey(const Call& call) {
-    return CookieValue(call.request.cookie, kCookie) == CookieFor(call.services.options.operatorKey);
+std::string SessionDigest(const Call& call) {
+    std::string token = CookieValue(call.request.cookie, kCookie);
+    return token.size() == 64 ? Digest(token) : std::string();
+}
+
+bool HasKey(Call& call) {
+    std::string digest = SessionDigest(call);
+    if (digest.empty()) return false;
+    PrepareSessions(call.db);
+    return call.db.ScalarInt(0, "SELECT 1 FROM operator_sessions WHERE token_digest = ? AND expires > ?",
+                             digest, call.Now()) == 1;
+}
+
+std::string SessionCookie(const std::string& value, std::int64_t seconds) {
+    return std::string(kCookie) + "=" + value + "; Path=/dev/; Max-Age=" + std::to_string(seconds) +
+           "; HttpOnly; SameSite=Strict";
 }
 
 HttpResponse KeyForm(int status, const std::string& note) {
@@ -138,24 +164,63 @@ HttpResponse KeyForm(int status, const std::string& note) {
 }
 
 HttpResponse OperatorLogin(Call& call) {
+    try {
+        RefuseWhileLocked(call.services, kKeyGuesses, kKeySubject);
+    } catch (const Refusal& refusal) {
+        return KeyForm(429, "<p>" + HtmlEscape(refusal.msg) + ".</p>");
+    }
+    // Counted before the comparison, so that guesses sent at once are held to the limit as well.
+    CountFailure(call.services, kKeyGuesses, kKeySubject);
     // Digests of equal length, so that the comparison tells nothing about the key.
-    if (CookieFor(call.Form()["key"]) != CookieFor(call.services.options.operatorKey))
+    if (Digest(call.Form()["key"]) != Digest(call.services.options.operatorKey))
         return KeyForm(403, "<p>That is not the operator key.</p>");
+    ClearFailures(call.services, kKeyGuesses, kKeySubject);
+    std::string token = NewToken();
+    PrepareSessions(call.db);
+    call.db.Execute("DELETE FROM operator_sessions WHERE expires <= ?", call.Now());
+    call.db.Execute("INSERT INTO operator_sessions(token_digest, expires) VALUES (?, ?)", Digest(token),
+                    call.Now() + kSessionSeconds);
     HttpResponse response = HtmlResponse(303, "Operator", "<p>Opened.</p>");
     response.headers.emplace_back("Location", "/dev/");
-    response.headers.emplace_back("Set-Cookie", std::string(kCookie) + "=" +
-                                                    CookieFor(call.services.options.operatorKey) +
-                                                    "; Path=/dev/; HttpOnly; SameSite=Strict");
+    response.headers.emplace_back("Set-Cookie", SessionCookie(token, kSessionSeconds));
     return response;
 }
 
-Router::PageHandler WithKey(Router::PageHandler handler) {
+HttpResponse OperatorLogout(Call& call) {
+    std::string digest = SessionDigest(call);
+    if (!digest.empty()) {
+        PrepareSessions(call.db);
+        call.db.Execute("DELETE FROM operator_sessions WHERE token_digest = ?", digest);
+    }
+    HttpResponse response = HtmlResponse(303, "Operator", "<p>Signed out.</p>");
+    response.headers.emplace_back("Location", "/dev/");
+    response.headers.emplace_back("Set-Cookie", SessionCookie("", 0));
+    return response;
+}
+
+// No page of another site may show these in a frame, where a click meant for that page would
+// press one of their buttons.
+Router::PageHandler Unframed(Router::PageHandler handler) {
     return [handler = std::move(handler)](Call& call) {
+        HttpResponse response;
+        try {
+            response = handler(call);
+        } catch (const Refusal& refusal) {
+            response = HtmlResponse(400, "Refused", "<p>" + HtmlEscape(refusal.msg) + "</p>");
+        }
+        response.headers.emplace_back("X-Frame-Options", "DENY");
+        response.headers.emplace_back("Content-Security-Policy", "frame-ancestors 'none'");
+        return response;
+    };
+}
+
+Router::PageHandler WithKey(Router::PageHandler handler) {
+    return Unframed([handler = std::move(handler)](Call& call) {
         if (HasKey(call)) return handler(call);
         if (call.request.method == "GET") return KeyForm(401, "");
         return HtmlResponse(403, "Refused",
                             "<p>Open the <a href=\"/dev/\">operator page</a> with its key first.</p>");
-    };
+    });
 }
 
 // Every action answers with a redirect to the list, so a reload of the page never repeats it.
@@ -246,7 +311,8 @@ Router::PageHandler WithOperatorKey(Router::PageHandler handler) {
 
 void AddOperatorRoutes(Router& router, OperatorSections sections, SocketCut cut) {
     router.AddPage("POST", "/dev/sockets/cut", WithKey(SocketCutAction(std::move(cut))));
-    router.AddPage("POST", "/dev/login", OperatorLogin);
+    router.AddPage("POST", "/dev/login", Unframed(OperatorLogin));
+    router.AddPage("POST", "/dev/logout", Unframed(OperatorLogout));
     router.AddPage("GET", "/dev/", WithKey([sections = std::move(sections)](Call& call) {
                        return OperatorPage(call, sections);
                    }));

@@ -4,8 +4,11 @@
 namespace devserver {
 
 // The operator's page at /dev/: pending deposits, withdrawals and commission transfers, with the
-// buttons that settle them, for whoever has given the operator key (kept in an HttpOnly,
-// SameSite=Strict cookie). Also the small support and download pages the client links to. The
+// buttons that settle them, for whoever has given the operator key: the sign-in is a random
+// session the server holds for eight hours or until "Sign out" (its token in an HttpOnly,
+// SameSite=Strict cookie), and five wrong keys in fifteen minutes refuse the key for the rest of
+// them. No page of /dev/ may be shown in a frame. Also the small support and download pages the
+// client links to. The
 // games' parts of the page come from `sections` (the store is held when it runs).
 using OperatorSections = std::function<std::string(Services&)>;
 // Cuts the sockets of the game with that catalogue key for `seconds` (SocketSwitch in
