@@ -29,6 +29,44 @@ TEST_F(LobbyTest, VersionProfileAndNoticeCarryWhatTheClientReads) {
     EXPECT_FALSE(notice["notice_content"].get<std::string>().empty());
 }
 
+TEST_F(LobbyTest, TheAnnouncementAndTheDepositChannelsFollowThePlayersMarket) {
+    struct Case {
+        const char* mobile;
+        const char* notice;          // the start of the announcement
+        const char* rechargeNotice;  // ... and of the deposit dialog's notice
+        std::vector<std::string> channels;
+    };
+    const Case cases[] = {
+        {"+919000000401",
+         "Welcome to the development server.",
+         "Complete the payment",
+         {"upi_express", "pix_fast"}},
+        {"+5511987654321",
+         "Bem-vindo ao servidor de desenvolvimento.",
+         "Conclua o pagamento",
+         {"pix_fast", "upi_express"}},
+        // Only the area code decides: 55 further on in an Indian number is no Brazilian one.
+        {"+915500000402",
+         "Welcome to the development server.",
+         "Complete the payment",
+         {"upi_express", "pix_fast"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mobile);
+        std::string token = Register(c.mobile);
+        Json notice = http().Get("/user/notice", token).json;
+        EXPECT_TRUE(notice["notice_content"].get<std::string>().starts_with(c.notice))
+            << notice["notice_content"];
+        EXPECT_EQ(notice["notice_changed_ts"], std::to_string(Now()));
+        Json pay = http().Get("/user/channels?type=pay", token).json;
+        EXPECT_TRUE(pay["recharge_notice"].get<std::string>().starts_with(c.rechargeNotice))
+            << pay["recharge_notice"];
+        std::vector<std::string> keys;
+        for (const Json& channel : pay["queryset"]) keys.push_back(channel["key"]);
+        EXPECT_EQ(keys, c.channels);
+    }
+}
+
 TEST_F(LobbyTest, AppVersionOptionIsReported) {
     StartServer([](Options& options) { options.appVersion = "1.0.10"; });
     EXPECT_EQ(http().Get("/user/get_app_version?saas_id=1").json["app_version"], "1.0.10");

@@ -41,7 +41,7 @@ TEST_F(StoreTest, AFileStoreIsWalAndKeepsItsStateAcrossRestartsWithoutReseeding)
     EXPECT_EQ(http().Get("/user/channels?type=pay", token).json["queryset"].size(), 2u);
     auto lock = server->services().db.Lock();
     EXPECT_EQ(server->services().db.ScalarInt(0, "SELECT COUNT(*) FROM users"), 2);
-    EXPECT_EQ(server->services().db.ScalarInt(0, "SELECT COUNT(*) FROM notices"), 1);
+    EXPECT_EQ(server->services().db.ScalarInt(0, "SELECT COUNT(*) FROM notices"), 2) << "one per market";
 }
 
 TEST_F(StoreTest, StakesHeldByTheLastRunGoBackAtStartUp) {
@@ -70,7 +70,7 @@ TEST_F(StoreTest, AStoreWithTheOldEscrowTableOpensAndItsStakesGoBackAtStartUp) {
     std::int64_t userId = UserId(token);
     {
         // The store as the version before the move left it: ViduVo's escrows in a table of their
-        // own, and none of the later additions (the chosen rounds).
+        // own, and none of the later additions (the chosen rounds, the markets).
         Database& db = server->services().db;
         auto lock = db.Lock();
         std::int64_t version = db.ScalarInt(0, "PRAGMA user_version");
@@ -81,12 +81,14 @@ TEST_F(StoreTest, AStoreWithTheOldEscrowTableOpensAndItsStakesGoBackAtStartUp) {
             "ALTER TABLE holds DROP COLUMN escrow;"
             "CREATE TABLE viduvo_escrows(id INTEGER PRIMARY KEY, user_id INTEGER NOT NULL REFERENCES "
             "users(id), table_id INTEGER NOT NULL, amount INTEGER NOT NULL CHECK(amount > 0), "
-            "create_timestamp INTEGER NOT NULL);");
+            "create_timestamp INTEGER NOT NULL);"
+            "DELETE FROM notices WHERE market = 'BR'; ALTER TABLE notices DROP COLUMN market;"
+            "ALTER TABLE pay_channels DROP COLUMN market;");
         db.Execute(
             "INSERT INTO viduvo_escrows(user_id, table_id, amount, create_timestamp) VALUES (?, 3, ?, 1)",
             userId, 10000);
         db.Execute("UPDATE users SET balance = balance - 10000 WHERE id = ?", userId);
-        db.ExecScript(("PRAGMA user_version = " + std::to_string(version - 2)).c_str());
+        db.ExecScript(("PRAGMA user_version = " + std::to_string(version - 3)).c_str());
     }
     Start();
     EXPECT_EQ(Balance(token), 30000);
@@ -97,11 +99,34 @@ TEST_F(StoreTest, AStoreWithTheOldEscrowTableOpensAndItsStakesGoBackAtStartUp) {
     EXPECT_EQ(db.ScalarInt(0, "SELECT COUNT(*) FROM holds"), 0);
 }
 
+TEST_F(StoreTest, AStoreFromBeforeTheMarketsGetsTheBrazilianContentAFreshOneHas) {
+    std::string indian = Register("+919000000305");
+    std::string brazilian = Register("+5511900000305");
+    Json freshNotice = http().Get("/user/notice", brazilian).json;
+    ASSERT_TRUE(freshNotice["notice_content"].get<std::string>().starts_with("Bem-vindo"));
+    {
+        Database& db = server->services().db;
+        auto lock = db.Lock();
+        std::int64_t version = db.ScalarInt(0, "PRAGMA user_version");
+        db.ExecScript(
+            "DELETE FROM notices WHERE market = 'BR'; ALTER TABLE notices DROP COLUMN market;"
+            "ALTER TABLE pay_channels DROP COLUMN market;");
+        db.ExecScript(("PRAGMA user_version = " + std::to_string(version - 1)).c_str());
+    }
+    Start();
+    EXPECT_EQ(http().Get("/user/notice", brazilian).json, freshNotice);
+    EXPECT_TRUE(
+        http().Get("/user/notice", indian).json["notice_content"].get<std::string>().starts_with("Welcome"));
+    EXPECT_EQ(http().Get("/user/channels?type=pay", brazilian).json["queryset"][0]["key"], "pix_fast");
+    EXPECT_EQ(http().Get("/user/channels?type=pay", indian).json["queryset"][0]["key"], "upi_express");
+}
+
 TEST_F(StoreTest, ATransactionInsideAnotherGoesBackAloneOrWithTheOuterOne) {
     Database& db = server->services().db;
     auto lock = db.Lock();
     auto notices = [&] { return db.ScalarInt(-1, "SELECT COUNT(*) FROM notices"); };
     auto add = [&] { db.Execute("INSERT INTO notices(content, changed_ts) VALUES ('x', 1)"); };
+    const std::int64_t seeded = notices();
     db.InTransaction([&] {
         add();
         EXPECT_THROW(db.InTransaction([&] {
@@ -111,15 +136,15 @@ TEST_F(StoreTest, ATransactionInsideAnotherGoesBackAloneOrWithTheOuterOne) {
                      std::runtime_error);
         db.InTransaction(add);
     });
-    EXPECT_EQ(notices(), 3) << "the seeded notice, the outer one and the second inner one";
+    EXPECT_EQ(notices(), seeded + 2) << "the seeded notices, the outer one and the second inner one";
     EXPECT_THROW(db.InTransaction([&] {
         db.InTransaction(add);
         throw std::runtime_error("outer");
     }),
                  std::runtime_error);
-    EXPECT_EQ(notices(), 3) << "a finished inner transaction goes with its outer one";
+    EXPECT_EQ(notices(), seeded + 2) << "a finished inner transaction goes with its outer one";
     db.InTransaction(add);
-    EXPECT_EQ(notices(), 4) << "the connection is out of every transaction again";
+    EXPECT_EQ(notices(), seeded + 3) << "the connection is out of every transaction again";
 }
 
 TEST_F(StoreTest, NoSecretIsStoredInTheClear) {

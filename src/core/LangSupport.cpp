@@ -163,7 +163,7 @@ const std::map<std::string, std::string> _mPrTextMap{
     {"of", "de"},
     {"Round: ", "Rodada: "},
     {"Can bet: ", "Limite: "},
-    {"Bet Time: ", "Apostas: "},
+    {"Bet Time: ", "Tempo de aposta: "},
     {"Waiting", "Aguardando"},
     {"BET", "APOSTAR"},
     {"WAIT", "AGUARDE"},
@@ -195,6 +195,10 @@ const std::map<std::string, std::string> _mPrTextMap{
     {"Please enter payment password", "Por favor, insira a senha de pagamento"},
     {"Payment password reset successfully", "Senha de pagamento redefinida com sucesso"},
     {"Activity Award", "Prêmio de atividade"},
+    // Titles around a ZazIz category's name ("{0}"), whose place differs between the two languages.
+    {"{0} Record", "Registro de {0}"},
+    {"My {0} Record", "Meu registro de {0}"},
+    {"My {0} Orders", "Meus pedidos de {0}"},
     // Names and messages the server sends in English.
     {"House", "Banca"},
     {"New device: enter the verification code sent to your mobile",

@@ -175,8 +175,11 @@ void RechargeDialog::AmountOptionSelected(int amount) {
 void RechargeDialog::CustomRechargeButtonClick() {
     const std::string& typed = customAmountInput->text();
     if (typed.empty()) return ShowToast(LangSupport::GetText("Recharge amount can't be empty"));
-    // Limits are the server's; a text that is no whole number is simply not sent.
-    if (std::optional<int> amount = ParseAmount(typed)) AmountOptionSelected(*amount);
+    // Limits are the server's; a text that is no whole number (or none the request can carry) is not
+    // sent, and the player is told why nothing happened.
+    std::optional<int> amount = ParseAmount(typed);
+    if (!amount) return ShowToast(LangSupport::GetText("Please enter a whole number"));
+    AmountOptionSelected(*amount);
 }
 
 void RechargeDialog::ContactButtonClick() {

@@ -435,19 +435,23 @@ void WithdrawDialog::Update() {
 
 std::optional<std::string> WithdrawDialog::FeeInfo(const std::string& amountText) {
     if (amountText.empty()) return LangSupport::GetText("Please enter apply amount");
-    float amount = 0;
-    const char* end = amountText.data() + amountText.size();
-    auto [ptr, ec] = std::from_chars(amountText.data(), end, amount);
-    if (ec != std::errc() || ptr != end || !std::isfinite(amount)) return std::nullopt;
     bool brazil = Net::_currentLanguage == "Portuguese";
+    // The Brazilian market types a decimal comma; the server reads either separator, and so does
+    // the preview there, so that it previews the amount the server books.
+    std::string standard = brazil ? LangSupport::formatToStandardDecimal(amountText) : amountText;
+    float amount = 0;
+    const char* end = standard.data() + standard.size();
+    auto [ptr, ec] = std::from_chars(standard.data(), end, amount);
+    if (ec != std::errc() || ptr != end || !std::isfinite(amount)) return std::nullopt;
     float threshold = brazil ? 100.0f : 1000.0f;
     float flatFee = brazil ? 3.0f : 30.0f;
     // Single precision, as the preview has always been computed; the server's fee is the real one.
     float fee = amount < threshold ? flatFee : amount * 0.02f;
     float received = amount - fee;
-    return LangSupport::GetText("Fee") + ": " + Net::Currency + Utils::NumberText(fee) + ", " +
+    return LangSupport::GetText("Fee") + ": " + Net::Currency +
+           LangSupport::formatDecimal(Utils::NumberText(fee)) + ", " +
            LangSupport::GetText("actual amount received") + ": " + Net::Currency +
-           Utils::NumberText(received);
+           LangSupport::formatDecimal(Utils::NumberText(received));
 }
 
 std::string WithdrawDialog::DeleteConfirmation(const MessageDict& card) {

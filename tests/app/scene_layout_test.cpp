@@ -9,15 +9,19 @@
 #include "app/Behaviours.h"
 #include "core/NetRest.h"
 #include "core/Runtime.h"
+#include "games/tables/AbChip.h"
 #include "games/tables/PokerCard.h"
+#include "games/tables/TableChips.h"
 #include "kit/FakeHttp.h"
 #include "kit/ScreenTest.h"
 #include "platform/sdl/Layout.h"
 #include "platform/sdl/Renderer.h"
 #include "platform/sdl/Screenshot.h"
+#include "platform/sdl/TextRaster.h"
 #include "ui/Controls.h"
 #include "ui/Registry.h"
 #include "ui/Touch.h"
+#include "widgets/PagedTable.h"
 
 namespace {
 
@@ -30,6 +34,25 @@ std::string Describe(const ui::Rect& r) {
 bool Overlap(const ui::Rect& a, const ui::Rect& b) {
     return std::min(a.x1, b.x1) - std::max(a.x0, b.x0) > 0.5f &&
            std::min(a.y1, b.y1) - std::max(a.y0, b.y0) > 0.5f;
+}
+
+bool OnScreen(const ui::Rect& r) {
+    return r.x0 >= -0.5f && r.y0 >= -0.5f && r.x1 <= 1280.5f && r.y1 <= 720.5f;
+}
+
+// Twenty characters, the longest nickname the server takes: the widest capital, a wide Cyrillic
+// letter, and a name with blanks, which is what wraps a line too narrow for it.
+const char* const kLongestNicknames[] = {"WWWWWWWWWWWWWWWWWWWW", "ШШШШШШШШШШШШШШШШШШШШ",
+                                         "Maria Eduarda Santos"};
+
+// A text laid out on one line: wrapping happens only past the element's width.
+void ExpectOneLine(const ui::Element& e, const std::string& text) {
+    const auto* label = e.Get<ui::Text>();
+    ASSERT_NE(label, nullptr) << e.PathFromRoot();
+    ui::Rect r = e.WorldRect();
+    int measured = platform::sdl::MeasurePlain(text, label->fontSize);
+    EXPECT_LE(static_cast<float>(measured), r.x1 - r.x0)
+        << e.PathFromRoot() << ": '" << text << "' is " << measured << " px in " << (r.x1 - r.x0);
 }
 
 class SceneLayoutTest : public ::testing::Test {
@@ -136,6 +159,157 @@ TEST_F(SceneLayoutTest, RulesDimTheScreenBehindThem) {
             ui::HitTest(placed, {(button.x0 + button.x1) / 2, (button.y0 + button.y1) / 2}, drawn);
         ASSERT_NE(top, nullptr);
         EXPECT_EQ(top->element->parent(), &screen.Must(c.openButton)) << top->element->PathFromRoot();
+    }
+}
+
+// The top row of each game: the player's nickname on one line beside the balance, and every piece
+// of the row on the screen and clear of the others.
+TEST_F(SceneLayoutTest, HeaderRowsKeepEveryPieceOnScreenAndApartWithTheLongestNickname) {
+    struct Case {
+        const char* scene;
+        const char* nickname;  // "" where the header shows none
+        std::vector<std::string> pieces;
+    };
+    const std::vector<std::string> table{"backButton", "avatarImage", "nicknameText", "balanceFrame",
+                                         "ruleButton"};
+    auto with = [](std::vector<std::string> pieces, std::initializer_list<std::string> more) {
+        pieces.insert(pieces.end(), more);
+        return pieces;
+    };
+    const Case cases[] = {
+        {"Scenes/ZORoz", "nicknameText", with(table, {"roundText", "trendButton"})},
+        {"Scenes/ZaruzUdo", "nicknameText", table},
+        {"Scenes/DodivuZez", "nicknameText", with(table, {"historyOpenCarGroup"})},
+        {"Scenes/Aviator",
+         "nicknameText",
+         {"backButton", "avatarImage", "nicknameText", "balanceText", "coefficientContainer", "ruleButton"}},
+        {"Scenes/ZazIz", "", {"backButton", "titleText", "coinImage", "balanceText", "rechargeButton"}},
+        {"Scenes/RozadoVe", "", {"backButton", "titleText", "balanceText", "rechargeButton"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        Open(c.scene);
+        for (const char* name : kLongestNicknames) {
+            if (*c.nickname) {
+                screen.Must(c.nickname).Get<ui::Text>()->text = name;
+                ExpectOneLine(screen.Must(c.nickname), name);
+            }
+        }
+        for (size_t i = 0; i < c.pieces.size(); ++i) {
+            ui::Rect a = screen.Must(c.pieces[i]).WorldRect();
+            EXPECT_TRUE(OnScreen(a)) << c.pieces[i] << " " << Describe(a);
+            for (size_t j = i + 1; j < c.pieces.size(); ++j) {
+                ui::Rect b = screen.Must(c.pieces[j]).WorldRect();
+                EXPECT_FALSE(Overlap(a, b))
+                    << c.pieces[i] << " " << Describe(a) << " and " << c.pieces[j] << " " << Describe(b);
+            }
+        }
+    }
+}
+
+// A row of Aviator's players list: the nickname on a line of its own, the figures apart from each
+// other, everything inside the row.
+TEST_F(SceneLayoutTest, TheAviatorPlayersListShowsTheLongestNicknameOnOneLine) {
+    Open("Scenes/Aviator");
+    ui::Element* row = widgets::PagedTable::AddRow(screen.Must("playerStatusTableContainer"),
+                                                   "Prefabs/AviatorPlayerStatusItem");
+    screen.Frame();
+    ui::Rect bounds = row->WorldRect();
+    const char* const pieces[] = {"avatarImage", "nickNameText", "betAmountText", "multiValueText",
+                                  "cashOutText"};
+    for (const char* name : kLongestNicknames) {
+        SCOPED_TRACE(name);
+        ExpectOneLine(*row->Find("nickNameText"), name);
+    }
+    for (size_t i = 0; i < std::size(pieces); ++i) {
+        ui::Rect a = row->Find(pieces[i])->WorldRect();
+        EXPECT_TRUE(a.x0 >= bounds.x0 && a.x1 <= bounds.x1 && a.y0 >= bounds.y0 && a.y1 <= bounds.y1)
+            << pieces[i] << " " << Describe(a) << " in the row " << Describe(bounds);
+        for (size_t j = i + 1; j < std::size(pieces); ++j) {
+            ui::Rect b = row->Find(pieces[j])->WorldRect();
+            EXPECT_FALSE(Overlap(a, b))
+                << pieces[i] << " " << Describe(a) << " and " << pieces[j] << " " << Describe(b);
+        }
+    }
+}
+
+// The player's chips, with the ring that marks the chosen one, lie wholly on the screen.
+TEST_F(SceneLayoutTest, TheChipRowsLieWhollyOnTheScreen) {
+    struct Case {
+        const char* scene;
+        const char* container;
+    };
+    const Case cases[] = {
+        {"Scenes/ZORoz", "chipContainer"},
+        {"Scenes/ZaruzUdo", "chipContainer"},
+        {"Scenes/DodivuZez", "userChipButtonContainer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        Open(c.scene);
+        std::vector<tables::AbChip*> chips = tables::TableChips::ChipsIn(screen.Must(c.container));
+        ASSERT_FALSE(chips.empty());
+        for (tables::AbChip* chip : chips) {
+            std::vector<const ui::Element*> drawn{&chip->element()};
+            if (const ui::Element* ring = chip->element().Find("highlight")) drawn.push_back(ring);
+            for (const ui::Element* e : drawn)
+                EXPECT_TRUE(OnScreen(e->WorldRect())) << e->PathFromRoot() << " " << Describe(e->WorldRect());
+        }
+    }
+}
+
+// A dim layer darkens the whole screen: each of its four corners is what lay there before, dimmed
+// by the layer's own alpha, as a layer drawn to its very corners leaves it.
+TEST_F(SceneLayoutTest, DimLayersDarkenAllFourCornersOfTheScreen) {
+    struct Case {
+        const char* scene;
+        const char* layer;
+        const char* prefab;  // instantiated into the scene first, when the layer is a template's
+    };
+    const Case cases[] = {
+        {"Scenes/RozadoVe", "dialogBg", ""},
+        {"Scenes/ZazIz", "dialogBg", ""},
+        {"Scenes/ZazIz", "ZazIzOpenEffect", "Prefabs/ZazIzOpenEffect"},
+        {"Scenes/ZORoz", "dialogBg", ""},
+        {"Scenes/ZaruzUdo", "dialogBg", ""},
+        {"Scenes/DodivuZez", "rulePanel", ""},
+        {"Scenes/Aviator", "rulePanel", ""},
+        {"Scenes/ViduVo", "gameRulePanel", ""},
+        {"Scenes/ViduVoGame", "exitConfirmPanel", ""},
+        {"Scenes/Wallet", "panelBg", "Prefabs/RechargeDialog"},
+        {"Scenes/Wallet", "panelBg", "Prefabs/WithdrawDialog"},
+    };
+    platform::sdl::Screenshotter shooter(platform::sdl::LoadAtlas(ASSET_DIR));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.scene) + " " + c.layer);
+        Open(c.scene);
+        if (*c.prefab) {
+            screen.engine.Instantiate(c.prefab, screen.engine.SceneRoot());
+            screen.Frame();
+        }
+        ui::Element& layer = screen.Must(c.layer);
+        // What lies under the layer, its own dialog included, shows; the layer alone is hidden.
+        for (ui::Element* e = layer.parent(); e; e = e->parent()) e->SetActive(true);
+        layer.SetActive(false);
+        screen.Frame();
+        platform::sdl::Bitmap before = shooter.Capture(screen.engine);
+        layer.SetActive(true);
+        screen.Frame();
+        platform::sdl::Bitmap after = shooter.Capture(screen.engine);
+        float keep = 1 - layer.Get<ui::Image>()->color.a;
+        for (auto [x, y] : {std::pair{1, 1}, std::pair{1278, 1}, std::pair{1, 718}, std::pair{1278, 718}}) {
+            uint32_t was = before.pixels[static_cast<size_t>(y * before.width + x)];
+            uint32_t is = after.pixels[static_cast<size_t>(y * after.width + x)];
+            // A corner too dark to tell dimmed from not would prove nothing.
+            ASSERT_GE(((was >> 16) & 255) + ((was >> 8) & 255) + (was & 255), 24u)
+                << "corner " << x << "," << y;
+            // A dialog's own loading overlay may darken it further; never less.
+            for (int shift : {16, 8, 0}) {
+                float expected = static_cast<float>((was >> shift) & 255) * keep;
+                float got = static_cast<float>((is >> shift) & 255);
+                EXPECT_LE(got, expected + 2.0f) << "corner " << x << "," << y << " channel " << shift;
+            }
+        }
     }
 }
 

@@ -189,7 +189,8 @@ TEST_F(ZoRozTest, PortugueseShowsDecimalCommasAndItsOwnChips) {
     EXPECT_EQ(screen.TextOf("countdownText"), "Aguardando");
     AdvanceTo(4);
     screen.Frame();
-    EXPECT_EQ(screen.TextOf("countdownText"), "Apostas: <b><color=lime><size=14>15</size></color></b>");
+    EXPECT_EQ(screen.TextOf("countdownText"),
+              "Tempo de aposta: <b><color=lime><size=14>15</size></color></b>");
 }
 
 TEST_F(ZoRozTest, LeavingClosesTheSocketAndLoadsTheLobby) {

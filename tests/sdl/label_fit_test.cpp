@@ -65,6 +65,38 @@ void CheckButtons(const json& e, const std::string& where, const std::map<std::s
     for (auto& child : e.value("children", json::array())) CheckButtons(child, where, pt, faults);
 }
 
+// A placed text that English lays out on one line keeps to one in Portuguese: its second line
+// would run out of the box sized for one, below a panel or onto what lies under it.
+void CheckTexts(const json& e, const std::string& where, const std::map<std::string, std::string>& pt,
+                std::vector<std::string>& faults) {
+    bool fixedWidth = !e.contains("anchors") || (e["anchors"][0] == e["anchors"][2]);
+    if (e.value("type", "") == "Text" && e.contains("text") && e["text"].is_string() && e.contains("size") &&
+        fixedWidth) {
+        std::string english = e["text"];
+        auto translated = pt.find(english);
+        int width = e["size"][0].get<int>(), font = e.value("fontSize", 24);
+        if (translated != pt.end() && english.find('<') == std::string::npos &&
+            translated->second.find('<') == std::string::npos && english.find('\n') == std::string::npos &&
+            platform::sdl::MeasurePlain(english, font) <= width &&
+            platform::sdl::MeasurePlain(translated->second, font) > width)
+            faults.push_back(where + " " + e.value("name", "?") + ": '" + translated->second + "' wraps at " +
+                             std::to_string(platform::sdl::MeasurePlain(translated->second, font)) +
+                             " px in " + std::to_string(width));
+    }
+    for (auto& child : e.value("children", json::array())) CheckTexts(child, where, pt, faults);
+}
+
+TEST(PlacedTexts, OneLineInEnglishStaysOneInPortuguese) {
+    auto pt = Portuguese();
+    std::vector<std::string> faults;
+    for (const char* folder : {"Scenes", "Prefabs"})
+        for (auto& entry : fs::directory_iterator(fs::path(ASSET_DIR) / folder))
+            CheckTexts(ReadFile(entry.path()), entry.path().filename().string(), pt, faults);
+    std::string all;
+    for (auto& f : faults) all += "\n  " + f;
+    EXPECT_TRUE(faults.empty()) << all;
+}
+
 TEST(ButtonLabels, EveryWordFitsItsButtonAndOneLineStaysOneInBothLanguages) {
     auto pt = Portuguese();
     std::vector<std::string> faults;

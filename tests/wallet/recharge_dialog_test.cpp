@@ -218,12 +218,32 @@ TEST_F(RechargeDialogTest, TheTypedAmountIsSentOnlyWhenItIsAWholeNumber) {
     FillForm();
     screen.Tap("customRechargeButton");
     EXPECT_EQ(Toasts().back(), "Recharge amount can't be empty");
-    for (std::string typed : {"abc", "12.5", "1e3", "99999999999"}) {
-        screen.Type("customAmountInput", typed);
+    struct Case {
+        const char* language;
+        const char* typed;
+        const char* toast;
+    };
+    for (const Case& c : {Case{"English", "abc", "Please enter a whole number"},
+                          Case{"English", "12.5", "Please enter a whole number"},
+                          Case{"English", "1e3", "Please enter a whole number"},
+                          Case{"English", "99999999999", "Please enter a whole number"},
+                          Case{"Portuguese", "12,5", "Por favor, insira um número inteiro"},
+                          Case{"Portuguese", "99999999999", "Por favor, insira um número inteiro"}}) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.typed);
+        Net::SetLanguage(c.language);
+        OpenWithChannels();
+        FillForm();
+        screen.Type("customAmountInput", c.typed);
         screen.Tap("customRechargeButton");
         screen.Frame();
-        EXPECT_EQ(CountOf("/user/add_recharge"), 0u) << typed;
+        EXPECT_EQ(CountOf("/user/add_recharge"), 0u);
+        ASSERT_FALSE(Toasts().empty());
+        EXPECT_EQ(Toasts().back(), c.toast);
+        EXPECT_TRUE(screen.IsActive("panelBg")) << "the dialog stays for another amount";
     }
+    Net::SetLanguage("English");
+    OpenWithChannels();
+    FillForm();
     screen.Type("customAmountInput", "350");
     screen.Tap("customRechargeButton");
     screen.Frame();

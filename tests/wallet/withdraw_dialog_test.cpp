@@ -43,6 +43,10 @@ TEST_F(WithdrawDialogTest, TheFeePreviewFollowsTheMarket) {
         {"English", "", "Please enter apply amount"},
         {"Portuguese", "99", "Taxa: R$ 3, valor efetivamente recebido: R$ 96"},
         {"Portuguese", "100", "Taxa: R$ 2, valor efetivamente recebido: R$ 98"},
+        // The market's decimal comma, which the server books as 100.50 with a fee of 2.01.
+        {"Portuguese", "100,50", "Taxa: R$ 2,01, valor efetivamente recebido: R$ 98,49"},
+        {"Portuguese", "99,99", "Taxa: R$ 3, valor efetivamente recebido: R$ 96,99"},
+        {"Portuguese", "100.50", "Taxa: R$ 2,01, valor efetivamente recebido: R$ 98,49"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language + " " + c.typed);
@@ -58,6 +62,13 @@ TEST_F(WithdrawDialogTest, TheFeePreviewFollowsTheMarket) {
     for (std::string typed : {"1000,5", "abc", "inf", "12 "}) {
         screen.Must("amountInput").Get<ui::Input>()->SetText(typed);
         EXPECT_EQ(screen.TextOf("feeInfoText"), "Fee: ₹ 20, actual amount received: ₹ 980") << typed;
+    }
+    Net::SetLanguage("Portuguese");
+    OpenWithOneCard();
+    screen.Type("amountInput", "100");
+    for (std::string typed : {"1.000,50", "100,5,0", "abc", ","}) {
+        screen.Must("amountInput").Get<ui::Input>()->SetText(typed);
+        EXPECT_EQ(screen.TextOf("feeInfoText"), "Taxa: R$ 2, valor efetivamente recebido: R$ 98") << typed;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "accounts/Market.h"
 #include "accounts/Secrets.h"
 #include "core/protocol/GameCatalog.h"
 #include "wallet/Ledger.h"
@@ -253,7 +254,9 @@ Json GetBalance(Call& call) {
 }
 
 Json Notice(Call& call) {
-    auto row = call.db.Select("SELECT content, changed_ts FROM notices ORDER BY id DESC LIMIT 1");
+    auto row =
+        call.db.Select("SELECT content, changed_ts FROM notices WHERE market = ? ORDER BY id DESC LIMIT 1",
+                       MarketOfMobile(MobileOf(call.db, call.UserId())));
     if (!row.Next()) return Json{{"notice_changed_ts", ""}, {"notice_content", ""}};
     return Json{{"notice_changed_ts", std::to_string(row.Int(1))}, {"notice_content", row.Text(0)}};
 }

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "accounts/Accounts.h"
+#include "accounts/Market.h"
 #include "accounts/Secrets.h"
 #include "wallet/Ledger.h"
 
@@ -242,15 +243,26 @@ CREATE TABLE chosen_rounds(
 ALTER TABLE aviator_rounds ADD COLUMN chosen INTEGER NOT NULL DEFAULT 0;
 ALTER TABLE zaziz_draws ADD COLUMN chosen INTEGER NOT NULL DEFAULT 0;
 )sql",
+    // The announcement and the deposit channels belong to a market (accounts/Market.h); a store
+    // seeded before gets the Brazilian announcement beside its Indian one, with the same date.
+    R"sql(
+ALTER TABLE notices ADD COLUMN market TEXT NOT NULL DEFAULT 'IN';
+ALTER TABLE pay_channels ADD COLUMN market TEXT NOT NULL DEFAULT 'IN';
+UPDATE pay_channels SET market = 'BR' WHERE key = 'pix_fast';
+INSERT INTO notices(content, changed_ts, market)
+    SELECT 'Bem-vindo ao servidor de desenvolvimento. Os depósitos são simulados: toque em Pay na página de '
+           || 'pagamento e aprove os saques na página do operador em /dev/.', changed_ts, 'BR'
+    FROM notices WHERE market = 'IN' ORDER BY id DESC LIMIT 1;
+)sql",
 };
 
 void Seed(Services& services) {
     Database& db = services.db;
     std::int64_t now = services.now();
     db.Execute(
-        "INSERT INTO pay_channels(key, name, fixed_amounts, min_amount, max_amount) VALUES "
-        "('upi_express', 'UPI Express', '100,200,500,1000,2000,5000', 10000, 5000000), "
-        "('pix_fast', 'PIX Fast', '50,100,200,500,1000', 2000, 2000000)");
+        "INSERT INTO pay_channels(key, name, fixed_amounts, min_amount, max_amount, market) VALUES "
+        "('upi_express', 'UPI Express', '100,200,500,1000,2000,5000', 10000, 5000000, 'IN'), "
+        "('pix_fast', 'PIX Fast', '50,100,200,500,1000', 2000, 2000000, 'BR')");
     db.Execute(
         "INSERT INTO withdrawal_channels(key, name, bank_code_group_id) VALUES "
         "('upi_payout', 'UPI payout', 0), ('bank_transfer', 'Bank transfer', 1)");
@@ -258,10 +270,14 @@ void Seed(Services& services) {
         "INSERT INTO banks(group_id, code, name) VALUES "
         "(1, 'NATB', 'National Bank'), (1, 'CITB', 'City Cooperative Bank'), (1, 'COSB', 'Coastal Savings "
         "Bank')");
-    db.Execute("INSERT INTO notices(content, changed_ts) VALUES (?, ?)",
-               "Welcome to the development server. Deposits are simulated: press Pay on the payment page, "
-               "and approve withdrawals on the operator page at /dev/.",
-               now);
+    db.Execute(
+        "INSERT INTO notices(content, changed_ts, market) VALUES (?, ?, ?), (?, ?, ?)",
+        "Welcome to the development server. Deposits are simulated: press Pay on the payment page, "
+        "and approve withdrawals on the operator page at /dev/.",
+        now, kIndianMarket,
+        "Bem-vindo ao servidor de desenvolvimento. Os depósitos são simulados: toque em Pay na página de "
+        "pagamento e aprove os saques na página do operador em /dev/.",
+        now, kBrazilianMarket);
     db.Execute("INSERT INTO gift_events(explain, prize, windows) VALUES (?, ?, ?)",
                "Collect a gift of 5 in each of the four daily time windows.", 500,
                "00:00:00-05:59:59;06:00:00-11:59:59;12:00:00-17:59:59;18:00:00-23:59:59");

@@ -1,6 +1,7 @@
 #include "wallet/Wallet.h"
 
 #include "accounts/Accounts.h"
+#include "accounts/Market.h"
 #include "accounts/Secrets.h"
 #include "wallet/Ledger.h"
 #include "wallet/Promotion.h"
@@ -18,10 +19,21 @@ std::string RequiredText(Call& call, const char* key, const char* refusal) {
 
 // ---- channels ----
 
+// What the deposit dialog shows while the payment page is open, in the player's market.
+const char* RechargeNotice(std::string_view market) {
+    if (market == kBrazilianMarket)
+        return "Conclua o pagamento na página que se abre, depois volte e toque em Pagamento concluído.";
+    return "Complete the payment on the page that opens, then come back and press Completed payment.";
+}
+
 Json PayChannels(Call& call) {
     Json list = Json::array();
+    const char* market = MarketOfMobile(MobileOf(call.db, call.UserId()));
+    // The player's own market's channels first: the dialog preselects the first one.
     auto row = call.db.Select(
-        "SELECT id, key, name, fixed_amounts, min_amount, max_amount FROM pay_channels ORDER BY id");
+        "SELECT id, key, name, fixed_amounts, min_amount, max_amount FROM pay_channels "
+        "ORDER BY market = ? DESC, id",
+        market);
     while (row.Next())
         list.push_back(Json{{"id", row.Int(0)},
                             {"key", row.Text(1)},
@@ -32,8 +44,7 @@ Json PayChannels(Call& call) {
     const std::string& origin = call.services.origin;
     return Json{{"contact_url", origin + "/support"},
                 {"livechat_url", origin + "/support"},
-                {"recharge_notice",
-                 "Complete the payment on the page that opens, then come back and press Completed payment."},
+                {"recharge_notice", RechargeNotice(market)},
                 {"queryset", list}};
 }
 

@@ -231,7 +231,7 @@ void RozadoVeScene::ReloadUserBalance() {
                   if (!reply) return;
                   std::string balance = md::Text(*reply, "balance");
                   engine().settings().SetString(Keys::UserBalance, balance);
-                  balanceText->text = LangSupport::formatDecimal(balance);
+                  balanceText->text = balance;
               })
         .Catch(this, Dropped(*this, "balance"));
 }

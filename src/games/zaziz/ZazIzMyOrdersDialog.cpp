@@ -1,9 +1,9 @@
 #include "games/zaziz/ZazIzMyOrdersDialog.h"
 
-#include "core/LangSupport.h"
 #include "core/NetRest.h"
 #include "games/zaziz/MyParityRecordCell.h"
 #include "games/zaziz/ZazIzOrderDetailDialog.h"
+#include "games/zaziz/ZazIzOrderTexts.h"
 #include "games/zaziz/ZazIzReplies.h"
 #include "games/zaziz/ZazIzScene.h"
 #include "ui/Engine.h"
@@ -37,7 +37,7 @@ void ZazIzMyOrdersDialog::Start() {
 }
 
 void ZazIzMyOrdersDialog::Show(const std::string& categoryText) {
-    titleText->text = LangSupport::GetText("My") + " " + categoryText + " " + LangSupport::GetText("Orders");
+    titleText->text = CategoryTitle("My {0} Orders", categoryText);
     _mCurrentCategory = categoryText.substr(0, 1);
     _mPages.SetCurrentPage(1);
     DeactiveOrderDetailDialog();

@@ -53,6 +53,13 @@ std::string ColourText(const std::string& colour) {
     return std::string("<color=") + code + ">" + LangSupport::GetText(colour) + kEnd + " ";
 }
 
+std::string CategoryTitle(const std::string& pattern, const std::string& category) {
+    std::string title = LangSupport::GetText(pattern);
+    std::string::size_type at = title.find("{0}");
+    if (at != std::string::npos) title.replace(at, 3, category);
+    return title;
+}
+
 std::string FieldText(const MessageDict& record, const char* key) {
     if (!record.is_object() || !record.contains(key)) return "";
     const MessageDict& value = record[key];

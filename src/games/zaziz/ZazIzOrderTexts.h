@@ -14,6 +14,10 @@ namespace zaziz {
 // "Green", "Red" or "Violet" in the display language and in its colour, then a blank.
 std::string ColourText(const std::string& colour);
 
+// A title around a category's name: `pattern` ("My {0} Record") in the display language with the
+// name in place of "{0}".
+std::string CategoryTitle(const std::string& pattern, const std::string& category);
+
 // A field as received, in text; empty when absent, null, an object or an array.
 std::string FieldText(const MessageDict& record, const char* key);
 

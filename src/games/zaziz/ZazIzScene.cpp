@@ -132,9 +132,8 @@ void ZazIzScene::ChangePeriodCategory(ui::Button& tab, int index) {
     ui::Text* label = tab.Label();
     _mCurrentCategoryTitle = label ? label->text : "";
     _mCurrentCategory = _mCurrentCategoryTitle.substr(0, 1);
-    periodRecordTitleText->text = _mCurrentCategoryTitle + " " + LangSupport::GetText("Record");
-    myPeriodRecordTitleText->text =
-        LangSupport::GetText("My") + " " + _mCurrentCategoryTitle + " " + LangSupport::GetText("Record");
+    periodRecordTitleText->text = CategoryTitle("{0} Record", _mCurrentCategoryTitle);
+    myPeriodRecordTitleText->text = CategoryTitle("My {0} Record", _mCurrentCategoryTitle);
     LoadPeriodAndBalance();
     _mRecordPages.SetCurrentPage(1);
     LoadParityRecordList(1, false);

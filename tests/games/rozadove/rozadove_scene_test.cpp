@@ -266,6 +266,27 @@ TEST_F(RozadoVeSceneTest, AnAmountThatIsNotAWholeNumberIsRefusedWithAToast) {
     }
 }
 
+TEST_F(RozadoVeSceneTest, TheHeaderShowsTheBalanceAsReceivedInBothMarkets) {
+    struct Case {
+        const char* language;
+        MessageDict balance;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"English", "1234.5", "1234.5"}, Case{"Portuguese", "1234.5", "1234.5"},
+                          Case{"Portuguese", 1234.5, "1234.5"}, Case{"Portuguese", "0.05", "0.05"},
+                          Case{"Portuguese", 1000, "1000"}}) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.shown);
+        Net::SetLanguage(c.language);
+        screen.Load("Scenes/RozadoVe");
+        screen.Frame();
+        Reply("/user/get_balance", {{"code", 200}, {"balance", c.balance}});
+        EXPECT_EQ(screen.TextOf("balanceText"), c.shown);
+        EXPECT_EQ(screen.settings.GetString(Keys::UserBalance), c.shown);
+        screen.Load("Scenes/Placeholder");
+        screen.Frame();
+    }
+}
+
 TEST_F(RozadoVeSceneTest, PortugueseRatesUseADecimalCommaWhileTheOrderEchoesTheQuote) {
     Net::SetLanguage("Portuguese");
     Open();

@@ -121,6 +121,32 @@ TEST_F(ZazIzOrdersTest, TheListShowsTheOrdersOfTheSelectedCategory) {
     EXPECT_EQ(LastPath(), "/win/my_guesses?category=E&p=1&p_size=10");
 }
 
+TEST_F(ZazIzOrdersTest, TitlesPutTheCategoryWhereEachLanguageDoes) {
+    struct Case {
+        const char* language;
+        int tab;
+        const char* record;
+        const char* myRecord;
+        const char* orders;
+    };
+    const Case cases[] = {
+        {"English", 0, "Platinum Record", "My Platinum Record", "My Platinum Orders"},
+        {"English", 3, "Emerald Record", "My Emerald Record", "My Emerald Orders"},
+        {"Portuguese", 0, "Registro de Platina", "Meu registro de Platina", "Meus pedidos de Platina"},
+        {"Portuguese", 1, "Registro de Safira", "Meu registro de Safira", "Meus pedidos de Safira"},
+        {"Portuguese", 3, "Registro de Esmeralda", "Meu registro de Esmeralda", "Meus pedidos de Esmeralda"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.record);
+        Net::SetLanguage(c.language);
+        screen.settings.SetInt(Keys::ZazIzTabIndex, c.tab);
+        OpenOrders();
+        EXPECT_EQ(screen.TextOf("periodRecordTitleText"), c.record);
+        EXPECT_EQ(screen.TextOf("myPeriodRecordTitleText"), c.myRecord);
+        EXPECT_EQ(screen.TextOf("myOrdersDialog/titleText"), c.orders);
+    }
+}
+
 TEST_F(ZazIzOrdersTest, TheViewButtonOpensTheOrdersDetail) {
     Net::SetLanguage("Portuguese");
     OpenOrders();
