@@ -150,6 +150,40 @@ TEST(ReplayMismatch, StopsTheReplayAndEndsTheClientWithAFailure) {
     EXPECT_NE(mismatch.substr(recorded).find(R"("is_app_login":"no")"), std::string::npos) << mismatch;
 }
 
+TEST(ReplayRefusal, AFileThatIsNotARecordingEndsTheClientWithOneLineNamingWhere) {
+    std::string dir = ReplayTempDir("refusal");
+    // The recorded login with its reply's id written as text.
+    std::vector<std::string> lines = ReadLines(std::string(REPLAY_DIR) + "/zoroz_round.jsonl");
+    size_t number = 0;
+    for (size_t i = 0; i < lines.size() && !number; ++i) {
+        json j = json::parse(lines[i]);
+        if (j["ev"] != "reply") continue;
+        j["id"] = std::to_string(j["id"].get<int>());
+        lines[i] = j.dump();
+        number = i + 1;
+    }
+    ASSERT_NE(number, 0u);
+    {
+        std::ofstream out(dir + "/typed.jsonl");
+        for (const std::string& line : lines) out << line << "\n";
+    }
+    struct Case {
+        std::string file;
+        std::string error;
+    };
+    const Case cases[] = {
+        {dir + "/typed.jsonl", "client: " + dir + "/typed.jsonl:" + std::to_string(number) +
+                                   ": \"id\" is not a whole number from 1\n"},
+        {"/dev/zero", "client: /dev/zero:1: a line longer than 64 MiB, not a recording line\n"},
+    };
+    for (const Case& c : cases) {
+        ClientRun run = RunReplayClient(dir, "--replay '" + c.file + "'", "");
+        EXPECT_EQ(run.status, 1) << c.file;
+        EXPECT_TRUE(run.replayed.empty() && run.answers.empty()) << c.file;
+        EXPECT_EQ(ReadAll(dir + "/log.txt"), c.error);
+    }
+}
+
 TEST(ReplayRecording, ARedactedRecordingOfALoginHoldsNoSecretNorWhatNamesThePlayer) {
     e2e::DevServerProcess server(DEVSERVER_PATH, {"--db", ":memory:", "--otp", "246813", "--port", "0",
                                                   "--ws-port", "0", "--hash-iterations", "1000"});
