@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "app/Capture.h"
 #include "core/NetConfig.h"
 
 namespace app {
@@ -65,8 +66,9 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
             if (!v) return false;
             char* end = nullptr;
             long mb = std::strtol(v, &end, 10);
-            if (*v == '\0' || *end != '\0' || mb < 1 || mb > 4096) {
-                error = "--record-limit takes a whole number of MB from 1 to 4096";
+            if (*v == '\0' || *end != '\0' || mb < 1 || mb > capture::kMaxRecordMb) {
+                error = "--record-limit takes a whole number of MB from 1 to " +
+                        std::to_string(capture::kMaxRecordMb);
                 return false;
             }
             options.recordLimitMb = static_cast<int>(mb);

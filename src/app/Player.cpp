@@ -1,11 +1,16 @@
 #include "app/Player.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
-#include <fstream>
+#include <cstdio>
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "app/BuildInfo.h"
+#include "core/protocol/JsonReader.h"
+#include "core/protocol/WsEnvelope.h"
 #include "ui/Dispatcher.h"
 
 namespace app {
@@ -45,16 +50,26 @@ std::string Describe(const Json& line) {
     return ev + " of socket " + std::to_string(line.value("socket", 0));
 }
 
+// A recorded frame as JSON, nested no deeper than the client reads a frame (walking and writing
+// JSON recurse), or null when it is not such JSON: the client drops that frame as it comes.
+Json ReadRecordedJson(const std::string& text) {
+    try {
+        return protocol::ReadJson(text, protocol::kMaxJsonDepth);
+    } catch (const std::exception&) {
+        return Json();
+    }
+}
+
 // An envelope's command code and its data, or nullopt for a frame that is not one.
 struct Envelope {
     Json cmd;
     Json data;
 };
 std::optional<Envelope> ReadEnvelope(const std::string& frame) {
-    Json j = Json::parse(frame, nullptr, false);
+    Json j = ReadRecordedJson(frame);
     if (!j.is_object() || !j.contains("cmd")) return std::nullopt;
     Envelope e{j["cmd"], j.value("data", Json())};
-    if (e.data.is_string()) e.data = Json::parse(e.data.get<std::string>(), nullptr, false);
+    if (e.data.is_string()) e.data = ReadRecordedJson(e.data.get<std::string>());
     return e;
 }
 
@@ -162,24 +177,95 @@ class ReplayHttp : public core::HttpTransport {
 
 }  // namespace
 
-std::shared_ptr<Player> Player::Load(const std::string& file, Speed speed, ui::DebugLog& log) {
-    std::ifstream in(file);
+namespace {
+
+// A file a line at a time, each refused once it is longer than the limit, before it is all in
+// memory: a device such as /dev/zero never ends a line.
+class LineReader {
+  public:
+    enum class Result { Line, End, TooLong, Failed };
+    LineReader(std::FILE* file, std::size_t limit) : _mFile(file), _mLimit(limit) {}
+
+    Result Next(std::string& line) {
+        line.clear();
+        for (;;) {
+            if (_mPos == _mLen) {
+                _mLen = std::fread(_mBuffer.data(), 1, _mBuffer.size(), _mFile);
+                _mPos = 0;
+                if (_mLen == 0) {
+                    if (std::ferror(_mFile)) return Result::Failed;
+                    return line.empty() ? Result::End : Result::Line;  // a last line without its end
+                }
+            }
+            const char* from = _mBuffer.data() + _mPos;
+            const auto* end = static_cast<const char*>(std::memchr(from, '\n', _mLen - _mPos));
+            const std::size_t take = end ? static_cast<std::size_t>(end - from) : _mLen - _mPos;
+            if (take > _mLimit - line.size()) return Result::TooLong;
+            line.append(from, take);
+            _mPos += take + (end ? 1 : 0);
+            if (end) return Result::Line;
+        }
+    }
+
+  private:
+    std::FILE* _mFile;
+    std::size_t _mLimit;
+    std::array<char, 64 * 1024> _mBuffer{};
+    std::size_t _mPos = 0, _mLen = 0;
+};
+
+std::string Megabytes(std::size_t bytes) {
+    return std::to_string(bytes >> 20) + " MiB";
+}
+
+// A capture line is an object of scalars.
+constexpr int kLineDepth = 4;
+
+}  // namespace
+
+std::shared_ptr<Player> Player::Load(const std::string& file, Speed speed, ui::DebugLog& log,
+                                     LoadLimits limits) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(file.c_str(), "rb"), &std::fclose);
     if (!in) throw std::runtime_error("cannot read the recording " + file);
+    LineReader reader(in.get(), limits.lineBytes);
     std::vector<Json> lines;
-    int number = 0;
-    for (std::string text; std::getline(in, text);) {
+    std::size_t number = 0, bytes = 0;
+    auto refuse = [&](const std::string& why) {
+        return std::runtime_error(file + ":" + std::to_string(number) + ": " + why);
+    };
+    for (std::string text;;) {
+        LineReader::Result read = reader.Next(text);
+        if (read == LineReader::Result::End) break;
+        if (read == LineReader::Result::Failed) throw std::runtime_error("cannot read the recording " + file);
         ++number;
+        if (read == LineReader::Result::TooLong)
+            throw refuse("a line longer than " + Megabytes(limits.lineBytes) + ", not a recording line");
+        bytes += text.size() + 1;
+        if (bytes > limits.fileBytes)
+            throw refuse("the file goes on past " + Megabytes(limits.fileBytes) +
+                         ", more than a recording holds");
         if (text.empty()) continue;
-        Json line = Json::parse(text, nullptr, false);
-        if (!line.is_object() || !line.contains("t") || !line["t"].is_number_integer() ||
-            !line.contains("ev"))
-            throw std::runtime_error(file + ":" + std::to_string(number) + ": not a recording line");
-        // An appended file holds one session after another: the first is played.
-        if (!lines.empty() && Ev(line) == "start") break;
+        Json line;
+        try {
+            line = protocol::ReadJson(text, kLineDepth);
+        } catch (const std::exception&) {
+            throw refuse("not a JSON line");
+        }
+        if (std::string fault = capture::LineFault(line); !fault.empty()) throw refuse(fault);
+        const bool start = Ev(line) == "start";
+        if (lines.empty() && !start) throw refuse("a recording begins with its start line");
+        // The recorder writes a new file each time; an older one appended session after session.
+        if (!lines.empty() && start) throw refuse("a second session starts here, and a recording holds one");
+        if (start && line["format"] != capture::kFormat)
+            throw refuse("a recording of format " + line["format"].dump() + "; this client reads format " +
+                         std::to_string(capture::kFormat));
         lines.push_back(std::move(line));
     }
-    if (lines.empty() || Ev(lines.front()) != "start" || lines.front().value("format", 0) != capture::kFormat)
-        throw std::runtime_error(file + ": not a recording of this client's format");
+    if (lines.empty()) throw std::runtime_error(file + ": an empty file, not a recording");
+    const Json& start = lines.front();
+    log.Write("replay: " + file + " was recorded by the client " +
+              start.value("version", "of unknown version") + " (commit " + start.value("commit", "unknown") +
+              "); this is " + kClientVersion + " (commit " + kClientCommit + ")");
     return std::make_shared<Player>(std::move(lines), speed, log);
 }
 
@@ -345,12 +431,12 @@ void Player::OnClose(Socket& socket) {
 std::string Player::WithSerials(std::int64_t socket, const std::string& frame) const {
     auto serials = _mSerials.find(socket);
     if (serials == _mSerials.end() || serials->second.empty()) return frame;
-    Json envelope = Json::parse(frame, nullptr, false);
+    Json envelope = ReadRecordedJson(frame);
     if (!envelope.is_object() || !envelope.contains("data")) return frame;
     Json& data = envelope["data"];
     if (data.is_string()) {
-        Json inner = Json::parse(data.get<std::string>(), nullptr, false);
-        if (inner.is_discarded() || !Substitute(inner, serials->second)) return frame;
+        Json inner = ReadRecordedJson(data.get<std::string>());
+        if (inner.is_null() || !Substitute(inner, serials->second)) return frame;
         data = inner.dump();
     } else if (!Substitute(data, serials->second)) {
         return frame;

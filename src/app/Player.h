@@ -16,6 +16,7 @@
 // recording ends where its session quit. Once over, the device clock stands at that end.
 #include <atomic>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -36,13 +37,22 @@ class Dispatcher;
 
 namespace app {
 
+// What Player::Load reads at most.
+struct LoadLimits {
+    std::size_t lineBytes = capture::kMaxLineBytes;
+    // No more than the recorder writes at its largest --record-limit.
+    std::size_t fileBytes = (std::size_t{capture::kMaxRecordMb} << 20) + capture::kMaxLineBytes;
+};
+
 class Player : public std::enable_shared_from_this<Player> {
   public:
     enum class Speed { Recorded, Fast };
 
-    // Made with make_shared, since its sockets keep it alive. Throws std::runtime_error naming the
-    // first line that is not a capture line.
-    static std::shared_ptr<Player> Load(const std::string& file, Speed speed, ui::DebugLog& log);
+    // Made with make_shared, since its sockets keep it alive. Reads a line at a time and throws
+    // std::runtime_error, "FILE:LINE: why", at the first line that is not a capture line (see
+    // capture::LineFault), is longer than the limit, or starts a second session.
+    static std::shared_ptr<Player> Load(const std::string& file, Speed speed, ui::DebugLog& log,
+                                        LoadLimits limits = {});
     Player(std::vector<capture::Json> lines, Speed speed, ui::DebugLog& log);
     ~Player();
     Player(const Player&) = delete;

@@ -1,8 +1,11 @@
 #include "app/Recorder.h"
 
+#include <cerrno>
 #include <chrono>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+
+#include "app/BuildInfo.h"
 
 namespace app {
 
@@ -139,14 +142,20 @@ class Recorder::Clock : public ui::DeviceClock {
 
 Recorder::Recorder(Settings settings, ui::DebugLog& log)
     : _mSettings(std::move(settings)), _mLog(log), _mStart(MonotonicMillis()) {
-    _mFile = std::fopen(_mSettings.file.c_str(), "a");
+    // A new file only: a session added to an older one would be lost behind it in a replay.
+    _mFile = std::fopen(_mSettings.file.c_str(), "wx");
+    if (!_mFile && errno == EEXIST)
+        throw std::runtime_error("the recording " + _mSettings.file +
+                                 " exists already; name a new file, or remove that one first");
     if (!_mFile) throw std::runtime_error("cannot open the recording " + _mSettings.file);
     Write(Json{{"ev", "start"},
                {"format", capture::kFormat},
                {"level", _mSettings.full ? "full" : "redacted"},
                {"server", _mSettings.server},
                {"dev", _mSettings.dev},
-               {"lang", _mSettings.language}});
+               {"lang", _mSettings.language},
+               {"version", kClientVersion},
+               {"commit", kClientCommit}});
 }
 
 Recorder::~Recorder() {

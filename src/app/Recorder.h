@@ -28,8 +28,9 @@ class Recorder : public std::enable_shared_from_this<Recorder> {
         bool dev = false;
         std::string language{};
     };
-    // Opens `file` for appending; throws std::runtime_error when it cannot. Made with make_shared:
-    // the decorators keep it alive, since a screen may close its socket after the wiring is gone.
+    // Creates `file`; throws std::runtime_error when it exists already or cannot be made. Made with
+    // make_shared: the decorators keep it alive, since a screen may close its socket after the wiring is
+    // gone.
     Recorder(Settings settings, ui::DebugLog& log);
     ~Recorder();
     Recorder(const Recorder&) = delete;

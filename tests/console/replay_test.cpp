@@ -95,7 +95,12 @@ TEST_P(ReplaySession, ReachesTheRecordedTextsAndBalanceWithoutAServer) {
     ASSERT_FALSE(checks.empty());
     ASSERT_EQ(checks.size(), expected.size())
         << "record the session again: tools/record_replays.sh " << s.name;
-    EXPECT_EQ(ReadAll(base + ".jsonl").find("demo1234"), std::string::npos) << "recorded redacted";
+    const std::string recording = ReadAll(base + ".jsonl");
+    for (const char* secret : {"demo1234", "9876543210", "Demo Player"})
+        EXPECT_EQ(recording.find(secret), std::string::npos) << secret << ": recorded redacted";
+    const json start = json::parse(recording.substr(0, recording.find('\n')));
+    EXPECT_TRUE(start.value("version", "") != "" && start.value("commit", "") != "")
+        << "the start line names the client that recorded it: " << start;
 
     std::string script = "wait-replay 300\n";
     for (const std::string& check : checks) script += check + "\n";
@@ -120,13 +125,13 @@ INSTANTIATE_TEST_SUITE_P(Recorded, ReplaySession,
                          });
 
 TEST(ReplayMismatch, StopsTheReplayAndEndsTheClientWithAFailure) {
-    // The recorded login with another mobile number: the client's own request no longer matches.
+    // The recorded login with another field: the client's own request no longer matches.
     std::string dir = ReplayTempDir("mismatch");
     std::string recording = ReadAll(std::string(REPLAY_DIR) + "/zoroz_round.jsonl");
-    const std::string number = "+919876543210";
-    size_t at = recording.find(number + "\\\",\\\"password");
+    const std::string field = R"(\"is_app_login\":\"yes\")";
+    size_t at = recording.find(field);
     ASSERT_NE(at, std::string::npos);
-    recording.replace(at, number.size(), "+910000000000");
+    recording.replace(at, field.size(), R"(\"is_app_login\":\"no\")");
     std::ofstream(dir + "/changed.jsonl") << recording;
 
     ClientRun run = RunReplayClient(dir, "--replay '" + dir + "/changed.jsonl' --replay-speed fast",
@@ -136,15 +141,50 @@ TEST(ReplayMismatch, StopsTheReplayAndEndsTheClientWithAFailure) {
     size_t line = log.find("replay: mismatch");
     ASSERT_NE(line, std::string::npos) << log;
     std::string mismatch = log.substr(line, log.find('\n', line) - line);
-    EXPECT_NE(mismatch.find("the client sent POST /user/login {\"mobile_number\":\"+919876543210\""),
-              std::string::npos)
+    const size_t sent = mismatch.find("the client sent POST /user/login {");
+    const size_t recorded = mismatch.find("the recording has POST /user/login {");
+    ASSERT_NE(sent, std::string::npos) << mismatch;
+    ASSERT_NE(recorded, std::string::npos) << mismatch;
+    EXPECT_NE(mismatch.substr(sent, recorded - sent).find(R"("is_app_login":"yes")"), std::string::npos)
         << mismatch;
-    EXPECT_NE(mismatch.find("the recording has POST /user/login {\"mobile_number\":\"+910000000000\""),
-              std::string::npos)
-        << mismatch;
+    EXPECT_NE(mismatch.substr(recorded).find(R"("is_app_login":"no")"), std::string::npos) << mismatch;
 }
 
-TEST(ReplayRecording, ARedactedRecordingOfALoginHoldsNoTokenPasswordOrCode) {
+TEST(ReplayRefusal, AFileThatIsNotARecordingEndsTheClientWithOneLineNamingWhere) {
+    std::string dir = ReplayTempDir("refusal");
+    // The recorded login with its reply's id written as text.
+    std::vector<std::string> lines = ReadLines(std::string(REPLAY_DIR) + "/zoroz_round.jsonl");
+    size_t number = 0;
+    for (size_t i = 0; i < lines.size() && !number; ++i) {
+        json j = json::parse(lines[i]);
+        if (j["ev"] != "reply") continue;
+        j["id"] = std::to_string(j["id"].get<int>());
+        lines[i] = j.dump();
+        number = i + 1;
+    }
+    ASSERT_NE(number, 0u);
+    {
+        std::ofstream out(dir + "/typed.jsonl");
+        for (const std::string& line : lines) out << line << "\n";
+    }
+    struct Case {
+        std::string file;
+        std::string error;
+    };
+    const Case cases[] = {
+        {dir + "/typed.jsonl", "client: " + dir + "/typed.jsonl:" + std::to_string(number) +
+                                   ": \"id\" is not a whole number from 1\n"},
+        {"/dev/zero", "client: /dev/zero:1: a line longer than 64 MiB, not a recording line\n"},
+    };
+    for (const Case& c : cases) {
+        ClientRun run = RunReplayClient(dir, "--replay '" + c.file + "'", "");
+        EXPECT_EQ(run.status, 1) << c.file;
+        EXPECT_TRUE(run.replayed.empty() && run.answers.empty()) << c.file;
+        EXPECT_EQ(ReadAll(dir + "/log.txt"), c.error);
+    }
+}
+
+TEST(ReplayRecording, ARedactedRecordingOfALoginHoldsNoSecretNorWhatNamesThePlayer) {
     e2e::DevServerProcess server(DEVSERVER_PATH, {"--db", ":memory:", "--otp", "246813", "--port", "0",
                                                   "--ws-port", "0", "--hash-iterations", "1000"});
     const std::string origin = "http://127.0.0.1:" + std::to_string(server.RestPort());
@@ -156,17 +196,43 @@ TEST(ReplayRecording, ARedactedRecordingOfALoginHoldsNoTokenPasswordOrCode) {
                                     "tap loginButton\nwait 5\ntype loginOtpInput 246813\ntap loginButton\n"
                                     "wait-scene Scenes/Home 10\nwait 1\nquit\n");
     ASSERT_EQ(run.status, 0);
-    std::string token;
+    std::string token, deviceId;
     {
         platform::SqliteSettingsStore settings(dir + "/data/settings.db");
         token = settings.GetString(Keys::UserToken);
+        deviceId = settings.GetString(Keys::DeviceId);
     }
     ASSERT_GE(token.size(), 8u) << "the login went through and stored its token";
+    ASSERT_GE(deviceId.size(), 8u) << "the server gave the new device its id";
     std::string recording = ReadAll(file);
     EXPECT_NE(recording.find("/user/login"), std::string::npos) << "the login is in the recording";
     EXPECT_NE(recording.find("<redacted>"), std::string::npos);
-    for (const std::string& secret : {token, std::string("demo1234"), std::string("246813")})
+    // The device id would let a login skip the new device's code; "Demo Player" is the nickname.
+    for (const std::string& secret : {token, deviceId, std::string("demo1234"), std::string("246813"),
+                                      std::string("9876543210"), std::string("Demo Player")})
         EXPECT_EQ(recording.find(secret), std::string::npos) << secret << " is in the recording";
+    // What was typed is a placeholder, not the typed text's shape.
+    std::vector<std::string> typed;
+    for (const std::string& line : ReadLines(file)) {
+        json j = json::parse(line);
+        if (j["ev"] == "command" && j["line"].get<std::string>().rfind("type ", 0) == 0)
+            typed.push_back(j["line"]);
+    }
+    EXPECT_EQ(typed,
+              (std::vector<std::string>{"type loginMobileInput +910000000000",
+                                        "type loginPasswordInput redacted", "type loginOtpInput 000000"}));
+}
+
+TEST(ReplayRecording, ASecondRecordingIntoTheSameFileIsRefusedAndTheFirstKept) {
+    std::string dir = ReplayTempDir("twice");
+    const std::string file = dir + "/session.jsonl";
+    const std::string first = std::string(REPLAY_DIR) + "/zoroz_round.jsonl";
+    std::filesystem::copy_file(first, file);
+    ClientRun run = RunReplayClient(dir, "--record '" + file + "'", "quit\n");
+    EXPECT_EQ(run.status, 1);
+    const std::string log = ReadAll(dir + "/log.txt");
+    EXPECT_NE(log.find("client: the recording " + file + " exists already"), std::string::npos) << log;
+    EXPECT_EQ(ReadAll(file), ReadAll(first));
 }
 
 }  // namespace
