@@ -29,10 +29,9 @@ using tcp = asio::ip::tcp;
 constexpr auto kHandshakeTimeout = std::chrono::seconds(30);
 constexpr const char* kBadToken = "Invalid token, please log in again";
 // What may wait to be sent to one player: far above any table's burst, so only a client that has
-// stopped reading reaches it. Then the rest is dropped and the connection closed, with a grace for
-// the frame being written and the close itself.
+// stopped reading reaches it. Then the rest is dropped and the connection closed, within the
+// listener's close bound for the frame being written and the close itself.
 constexpr std::size_t kSendQueueLimit = 1024 * 1024;
-constexpr auto kCloseGrace = std::chrono::seconds(5);
 constexpr const char* kTooFarBehind = "Too many unread messages; please reconnect";
 constexpr const char* kTooManySockets = "Too many connections to this game; close one first";
 constexpr const char* kCut = "This game's connections are cut for a moment; try again soon";
@@ -64,6 +63,8 @@ struct GameShared {
     TokenFarewell farewell;
     LineLog log;
     std::shared_ptr<SocketSwitch> cut;
+    // How long a close the server starts may wait for the peer's answer before the connection goes.
+    std::chrono::milliseconds closeWait;
     std::shared_ptr<PlayerSockets> sockets = std::make_shared<PlayerSockets>();
 };
 
@@ -86,6 +87,8 @@ class GameSession : public GameConnection, public std::enable_shared_from_this<G
   public:
     GameSession(tcp::socket socket, std::shared_ptr<const GameShared> shared)
         : _mWs(std::move(socket)), _mShared(std::move(shared)) {}
+    // Whichever way the session ends (a failed accept too), its place among the player's goes back.
+    ~GameSession() override { GiveSlot(); }
 
     void Start() {
         asio::dispatch(_mWs.get_executor(),
@@ -122,6 +125,13 @@ class GameSession : public GameConnection, public std::enable_shared_from_this<G
         if (_mShared->cut->Refusing()) return RefuseUpgrade(http::status::service_unavailable, 503, kCut);
         auto [path, query] = SplitTarget(std::string(request.target()));
         _mUserId = _mShared->check(query["token"]);
+        // A player's extra socket is refused before the upgrade, so it costs one HTTP answer and no
+        // WebSocket session; the place is taken here so that a burst of upgrades cannot pass the
+        // bound while they are being accepted.
+        if (_mUserId) {
+            if (!_mShared->sockets->Take(_mUserId)) return RefuseExtraSocket();
+            _mHoldsSlot = true;
+        }
         beast::get_lowest_layer(_mWs).expires_never();
         _mWs.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
         _mWs.read_message_max(protocol::kMaxFrameBytes);
@@ -135,7 +145,7 @@ class GameSession : public GameConnection, public std::enable_shared_from_this<G
         response->body() = nlohmann::ordered_json{{"code", code}, {"msg", msg}}.dump();
         response->keep_alive(false);
         response->prepare_payload();
-        Log("upgrade refused " + std::to_string(code));
+        if (code != 429) Log("upgrade refused " + std::to_string(code));  // the caller said why
         http::async_write(
             _mWs.next_layer(), *response,
             [self = shared_from_this(), response](beast::error_code, std::size_t) {
@@ -147,8 +157,6 @@ class GameSession : public GameConnection, public std::enable_shared_from_this<G
     void OnAccept(beast::error_code ec) {
         if (ec) return;
         if (!_mUserId) return RefuseToken();
-        if (!_mShared->sockets->Take(_mUserId)) return RefuseExtraSocket();
-        _mHoldsSlot = true;
         if (!_mShared->cut->Opened(shared_from_this())) {
             Log("refused player " + std::to_string(_mUserId) + ": cut");
             return CloseAfterWrites(kCut);
@@ -170,7 +178,7 @@ class GameSession : public GameConnection, public std::enable_shared_from_this<G
     void RefuseExtraSocket() {
         Log("refused player " + std::to_string(_mUserId) + ": " + std::to_string(kMaxSocketsPerPlayer) +
             " sockets open");
-        CloseAfterWrites(kTooManySockets);
+        RefuseUpgrade(http::status::too_many_requests, 429, kTooManySockets);
     }
 
     void Read() {
@@ -198,12 +206,15 @@ class GameSession : public GameConnection, public std::enable_shared_from_this<G
         }
     }
 
+    void GiveSlot() {
+        if (!_mHoldsSlot) return;
+        _mHoldsSlot = false;
+        _mShared->sockets->Give(_mUserId);
+    }
+
     void Closed() {
         _mCloseDeadline.cancel();
-        if (_mHoldsSlot) {
-            _mHoldsSlot = false;
-            _mShared->sockets->Give(_mUserId);
-        }
+        GiveSlot();
         if (!_mOpen) return;
         _mOpen = false;
         _mClosing = true;
@@ -229,10 +240,7 @@ class GameSession : public GameConnection, public std::enable_shared_from_this<G
         // Only the frame being written stays.
         if (_mOutbox.size() > 1) _mOutbox.erase(_mOutbox.begin() + 1, _mOutbox.end());
         _mQueuedBytes = _mOutbox.empty() ? 0 : _mOutbox.front().size();
-        _mCloseDeadline.expires_after(kCloseGrace);
-        _mCloseDeadline.async_wait([self = shared_from_this()](beast::error_code ec) {
-            if (!ec) beast::get_lowest_layer(self->_mWs).close();  // a peer that reads nothing at all
-        });
+        ArmCloseDeadline();     // a peer that reads nothing at all never takes the frame being written
         _mCloseReason.clear();  // this reason, not one asked for before
         CloseAfterWrites(kTooFarBehind);
     }
@@ -256,8 +264,23 @@ class GameSession : public GameConnection, public std::enable_shared_from_this<G
         if (_mOutbox.empty()) StartClose();
     }
 
+    // From the moment the server decides to close, the connection lasts at most the close bound: a
+    // peer that never answers the close (or never reads) is torn down, so that a flood of refused
+    // sockets holds neither memory nor the player's places for long.
+    void ArmCloseDeadline() {
+        if (_mDeadlineArmed) return;
+        _mDeadlineArmed = true;
+        _mCloseDeadline.expires_after(_mShared->closeWait);
+        _mCloseDeadline.async_wait([self = shared_from_this()](beast::error_code ec) {
+            if (ec) return;
+            beast::error_code ignored;
+            beast::get_lowest_layer(self->_mWs).socket().close(ignored);
+        });
+    }
+
     void StartClose() {
         _mClosing = true;
+        ArmCloseDeadline();
         websocket::close_reason reason(websocket::close_code::policy_error, _mCloseReason);
         _mWs.async_close(reason, [self = shared_from_this()](beast::error_code) { self->Closed(); });
     }
@@ -275,6 +298,7 @@ class GameSession : public GameConnection, public std::enable_shared_from_this<G
     bool _mHoldsSlot = false;  // counted in the player's sockets
     bool _mClosing = false;
     bool _mFellBehind = false;
+    bool _mDeadlineArmed = false;
 };
 
 }  // namespace
@@ -306,9 +330,10 @@ bool SocketSwitch::Opened(const std::shared_ptr<GameConnection>& connection) {
 
 int StartGameListener(asio::io_context& io, int port, Game game, std::shared_ptr<GameHandler> handler,
                       TokenCheck check, TokenFarewell farewell, std::shared_ptr<SocketSwitch> cut,
-                      LineLog log) {
-    auto shared = std::make_shared<const GameShared>(GameShared{
-        game, std::move(handler), std::move(check), std::move(farewell), std::move(log), std::move(cut)});
+                      std::chrono::milliseconds closeWait, LineLog log) {
+    auto shared = std::make_shared<const GameShared>(GameShared{game, std::move(handler), std::move(check),
+                                                                std::move(farewell), std::move(log),
+                                                                std::move(cut), closeWait});
     return StartLoopbackAcceptor<GameSession>(io, port, std::move(shared));
 }
 
