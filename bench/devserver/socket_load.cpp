@@ -5,7 +5,9 @@
 // sockets are gone, and how long another request and another game's socket take meanwhile.
 //
 //   bench_devserver_sockets --http-port P --pid PID [--sockets N] [--hold SECONDS] [--bad-token]
-//                           [--answer-close] [--game aviator]
+//                           [--answer-close] [--game aviator] [--token T]
+// Without --token it logs the demonstration player in (one-time code 123456); a second process of
+// the same player takes the token the first one printed.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -142,7 +144,7 @@ int main(int argc, char** argv) {
     int httpPort = 0, pid = 0, count = 3000;
     double hold = 20;
     bool badToken = false, answerClose = false;
-    std::string game = "aviator";
+    std::string game = "aviator", token;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto next = [&] { return i + 1 < argc ? std::string(argv[++i]) : std::string(); };
@@ -156,6 +158,8 @@ int main(int argc, char** argv) {
             hold = std::atof(next().c_str());
         else if (arg == "--game")
             game = next();
+        else if (arg == "--token")
+            token = next();
         else if (arg == "--bad-token")
             badToken = true;
         else if (arg == "--answer-close")
@@ -168,15 +172,16 @@ int main(int argc, char** argv) {
     if (!httpPort || !pid) {
         std::fprintf(stderr,
                      "usage: %s --http-port P --pid PID [--sockets N] [--hold S] [--bad-token]"
-                     " [--answer-close] [--game KEY]\n",
+                     " [--answer-close] [--game KEY] [--token T]\n",
                      argv[0]);
         return 2;
     }
     Json ports = Json::parse(Request(httpPort, "GET", "/dev/ports", ""))["games"];
     int port = ports.value(game, 0), otherPort = ports.value("zoroz", 0);
-    std::string token = LoginDemo(httpPort);
+    if (token.empty()) token = LoginDemo(httpPort);
     std::string used = badToken ? std::string(64, 'f') : token;
-    std::printf("server VmRSS before: %ld kB\n", VmRssKb(pid));
+    std::printf("token %s\nserver VmRSS before: %ld kB\n", token.c_str(), VmRssKb(pid));
+    std::fflush(stdout);
 
     std::vector<Peer> peers(static_cast<std::size_t>(count));
     const std::string upgrade = Upgrade(used);

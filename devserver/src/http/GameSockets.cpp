@@ -1,5 +1,7 @@
+#include <array>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
@@ -82,6 +84,74 @@ std::string LongField(const nlohmann::ordered_json& value, const std::string& ke
             if (std::string found = LongField(item, key); !found.empty()) return found;
     return "";
 }
+
+// A frame as a server sends it (unmasked), whole in one piece.
+std::string ServerFrame(unsigned char opcode, const std::string& payload) {
+    std::string frame(1, static_cast<char>(0x80 | opcode));
+    std::size_t size = payload.size();
+    if (size < 126) {
+        frame += static_cast<char>(size);
+    } else if (size <= 0xFFFF) {
+        frame += static_cast<char>(126);
+        for (int shift = 8; shift >= 0; shift -= 8) frame += static_cast<char>((size >> shift) & 0xFF);
+    } else {
+        frame += static_cast<char>(127);
+        for (int shift = 56; shift >= 0; shift -= 8) frame += static_cast<char>((size >> shift) & 0xFF);
+    }
+    return frame + payload;
+}
+
+std::string CloseFrame(websocket::close_code code, const std::string& reason) {
+    auto value = static_cast<unsigned>(code);
+    std::string payload{static_cast<char>(value >> 8), static_cast<char>(value & 0xFF)};
+    return ServerFrame(0x8, payload + reason.substr(0, 123));
+}
+
+// The rest of a refused token's connection once the upgrade is through: the frames it is told
+// (the game's farewell and the close), written straight on the socket, then whatever the peer
+// answers read and dropped until it closes, within the close bound. It holds a socket and a few
+// hundred bytes, not a WebSocket session, so a flood of upgrades with bad tokens costs little.
+class TokenRefusal : public std::enable_shared_from_this<TokenRefusal> {
+  public:
+    TokenRefusal(tcp::socket socket, std::string frames, std::chrono::milliseconds bound)
+        : _mSocket(std::move(socket)), _mFrames(std::move(frames)), _mBound(bound) {}
+
+    void Start() {
+        _mDeadline.expires_after(_mBound);
+        _mDeadline.async_wait([self = shared_from_this()](beast::error_code ec) {
+            if (!ec) self->End();
+        });
+        asio::async_write(_mSocket, asio::buffer(_mFrames),
+                          [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                              if (ec) return self->End();
+                              // The close is said: nothing more goes out, and the peer's answer ends it.
+                              beast::error_code ignored;
+                              self->_mSocket.shutdown(tcp::socket::shutdown_send, ignored);
+                              self->Drain();
+                          });
+    }
+
+  private:
+    void Drain() {
+        _mSocket.async_read_some(asio::buffer(_mDrain),
+                                 [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                                     if (ec) return self->End();
+                                     self->Drain();
+                                 });
+    }
+
+    void End() {
+        _mDeadline.cancel();
+        beast::error_code ignored;
+        _mSocket.close(ignored);
+    }
+
+    tcp::socket _mSocket;
+    std::string _mFrames;
+    std::chrono::milliseconds _mBound;
+    asio::steady_timer _mDeadline{_mSocket.get_executor()};
+    std::array<char, 256> _mDrain;
+};
 
 class GameSession : public GameConnection, public std::enable_shared_from_this<GameSession> {
   public:
@@ -169,10 +239,15 @@ class GameSession : public GameConnection, public std::enable_shared_from_this<G
 
     void RefuseToken() {
         Log("refused: bad token");
+        std::string frames;
         if (_mShared->farewell)
             if (auto farewell = _mShared->farewell(kBadToken))
-                Queue(protocol::BuildEnvelope(farewell->first, farewell->second));
-        CloseAfterWrites(kBadToken);
+                frames = ServerFrame(0x1, protocol::BuildEnvelope(farewell->first, farewell->second));
+        frames += CloseFrame(websocket::close_code::policy_error, kBadToken);
+        // This session (its WebSocket stream) ends here; the socket goes on alone.
+        std::make_shared<TokenRefusal>(beast::get_lowest_layer(_mWs).release_socket(), std::move(frames),
+                                       _mShared->closeWait)
+            ->Start();
     }
 
     void RefuseExtraSocket() {
