@@ -132,6 +132,7 @@ struct Peer {
     std::string head;  // the answer's first bytes, up to the status
     int status = 0;
     bool closeAnswered = false;
+    double sentAt = 0;    // seconds after the start when its upgrade was sent
     double endedAt = -1;  // seconds after the start when the server dropped the connection
 };
 
@@ -188,6 +189,7 @@ int main(int argc, char** argv) {
     auto start = Clock::now();
     int dialFailures = 0;
     for (Peer& peer : peers) {
+        peer.sentAt = SecondsSince(start);
         peer.fd = Dial(port);
         if (peer.fd < 0 || !SendAll(peer.fd, upgrade)) ++dialFailures;
     }
@@ -246,15 +248,17 @@ int main(int argc, char** argv) {
         ++statuses[peer.status];
         if (peer.endedAt >= 0) {
             ++droppedAll;
-            dropped1 += peer.endedAt <= 1;
-            dropped5 += peer.endedAt <= 5;
+            dropped1 += peer.endedAt - peer.sentAt <= 1;
+            dropped5 += peer.endedAt - peer.sentAt <= 5;
         } else if (peer.fd >= 0) {
             ++open;
         }
     }
     for (const auto& [status, n] : statuses) std::printf("answered %d: %d\n", status, n);
-    std::printf("dropped by the server: %d within 1 s, %d within 5 s, %d within %.0f s; %d still open\n",
-                dropped1, dropped5, droppedAll, hold, open);
+    std::printf(
+        "dropped by the server: %d within 1 s of their upgrade, %d within 5 s, %d within %.0f s; %d still "
+        "open\n",
+        dropped1, dropped5, droppedAll, hold, open);
     std::printf("server VmRSS peak: %ld kB\n", peak);
     for (Peer& peer : peers)
         if (peer.fd >= 0) close(peer.fd);
