@@ -111,9 +111,9 @@ std::string CloseFrame(websocket::close_code code, const std::string& reason) {
 // (the game's farewell and the close), written straight on the socket, then whatever the peer
 // answers read and dropped until it closes, within the close bound. It holds a socket and a few
 // hundred bytes, not a WebSocket session, so a flood of upgrades with bad tokens costs little.
-class TokenRefusal : public std::enable_shared_from_this<TokenRefusal> {
+class RefusedTokenSocket : public std::enable_shared_from_this<RefusedTokenSocket> {
   public:
-    TokenRefusal(tcp::socket socket, std::string frames, std::chrono::milliseconds bound)
+    RefusedTokenSocket(tcp::socket socket, std::string frames, std::chrono::milliseconds bound)
         : _mSocket(std::move(socket)), _mFrames(std::move(frames)), _mBound(bound) {}
 
     void Start() {
@@ -245,8 +245,8 @@ class GameSession : public GameConnection, public std::enable_shared_from_this<G
                 frames = ServerFrame(0x1, protocol::BuildEnvelope(farewell->first, farewell->second));
         frames += CloseFrame(websocket::close_code::policy_error, kBadToken);
         // This session (its WebSocket stream) ends here; the socket goes on alone.
-        std::make_shared<TokenRefusal>(beast::get_lowest_layer(_mWs).release_socket(), std::move(frames),
-                                       _mShared->closeWait)
+        std::make_shared<RefusedTokenSocket>(beast::get_lowest_layer(_mWs).release_socket(),
+                                             std::move(frames), _mShared->closeWait)
             ->Start();
     }
 
