@@ -26,6 +26,8 @@ struct Options {
     std::int64_t clockStart = 0;  // Unix seconds the clock starts from (then runs on); 0: the system's
     std::string fixturesPath;     // players and state loaded at start-up (Fixtures.h); none when empty
     bool qa = false;              // the operator may choose the games' next outcomes (/dev/qa/)
+    // A game socket the server closes is torn down this long after, answered or not (tests shorten it).
+    int socketCloseMillis = 3000;
 };
 
 // Where the database lives by default: the user's data directory.

@@ -163,7 +163,9 @@ void Server::Impl::StartSockets() {
         const std::shared_ptr<GameModule>& module = modules[i];
         std::shared_ptr<GameHandler> handler = sockets[i] ? sockets[i] : module;
         auto farewell = [module](const std::string& reason) { return module->TokenRefusal(reason); };
-        gamePorts[i] = StartGameListener(io, port, game.id, handler, check, farewell, cuts[i], services.log);
+        gamePorts[i] =
+            StartGameListener(io, port, game.id, handler, check, farewell, cuts[i],
+                              std::chrono::milliseconds(services.options.socketCloseMillis), services.log);
     }
 }
 

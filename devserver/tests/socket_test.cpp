@@ -1,5 +1,13 @@
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <array>
+#include <cerrno>
 #include <condition_variable>
+#include <functional>
+#include <thread>
 
 #include "ServerFixture.h"
 #include "core/protocol/WsCommands.h"
@@ -29,6 +37,7 @@ class EchoGame : public GameHandler {
     void OnOpen(const std::shared_ptr<GameConnection>& connection) override {
         std::lock_guard<std::mutex> guard(mutex);
         users.push_back(connection->UserId());
+        changed.notify_all();
     }
     void OnMessage(const std::shared_ptr<GameConnection>& connection, int cmd, const Json& payload) override {
         if (cmd == kFlood) {
@@ -215,10 +224,25 @@ TEST_F(SocketTest, APlayerHoldsAtMostFourSocketsOfAGameAndAClosedOneFreesItsPlac
         open.push_back(connect(Game::Aviator, token));
         ASSERT_TRUE(answers(*open.back())) << i;
     }
-    auto extra = connect(Game::Aviator, token);
-    EXPECT_FALSE(extra->Read());
-    EXPECT_EQ(extra->CloseCode(), 1008);
-    EXPECT_EQ(extra->CloseReason(), "Too many connections to this game; close one first");
+    // Refused with an HTTP answer and no upgrade, which the client takes as a failed connect.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        WsClient extra;
+        EXPECT_FALSE(extra.Connect(server->GamePort(Game::Aviator), "/?token=" + token)) << attempt;
+        Reply refusal = HttpClient(server->GamePort(Game::Aviator))
+                            .Send("GET", "/?token=" + token, "", "",
+                                  {{"Connection", "Upgrade"},
+                                   {"Upgrade", "websocket"},
+                                   {"Sec-WebSocket-Key", "dGhlIHNhbXBsZSBub25jZQ=="},
+                                   {"Sec-WebSocket-Version", "13"}});
+        EXPECT_EQ(refusal.status, 429) << attempt;
+        EXPECT_EQ(refusal.Code(), 429) << refusal.body;
+        EXPECT_EQ(refusal.Msg(), "Too many connections to this game; close one first");
+    }
+    {
+        std::lock_guard<std::mutex> guard(games[4]->mutex);
+        EXPECT_EQ(games[4]->users.size(), static_cast<std::size_t>(kMaxSocketsPerPlayer))
+            << "a refused socket reached the game";
+    }
     // The bound is per player and per game.
     EXPECT_TRUE(answers(*connect(Game::Aviator, other)));
     EXPECT_TRUE(answers(*connect(Game::ZoRoz, token)));
@@ -232,7 +256,131 @@ TEST_F(SocketTest, APlayerHoldsAtMostFourSocketsOfAGameAndAClosedOneFreesItsPlac
     EXPECT_TRUE(answers(*connect(Game::Aviator, token)));
     int lines = 0;
     for (const auto& line : LogLines()) lines += line.find("sockets open") != std::string::npos;
-    EXPECT_EQ(lines, 1);
+    EXPECT_EQ(lines, 6);  // one a refusal
+}
+
+// A peer that completes the upgrade, may send one frame, and then never writes again: it never
+// answers a close.
+class SilentPeer {
+  public:
+    SilentPeer(int port, const std::string& target) {
+        _mFd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        // Far above the bound the server is given: a peer still connected after it was kept.
+        timeval timeout{10, 0};
+        setsockopt(_mFd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        if (connect(_mFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return;
+        std::string upgrade =
+            "GET " + target +
+            " HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+            "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
+        _mSent =
+            send(_mFd, upgrade.data(), upgrade.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(upgrade.size());
+    }
+    ~SilentPeer() { close(_mFd); }
+
+    // One short text frame, masked with zeros as a client must mask.
+    void Send(const std::string& text) {
+        ASSERT_LT(text.size(), 126u);
+        std::string frame = {'\x81', static_cast<char>(0x80 | text.size()), 0, 0, 0, 0};
+        frame += text;
+        ASSERT_EQ(send(_mFd, frame.data(), frame.size(), MSG_NOSIGNAL), static_cast<ssize_t>(frame.size()));
+    }
+
+    // True once the server's 101 has been read.
+    bool Upgraded() {
+        while (_mSent && _mHead.find("\r\n\r\n") == std::string::npos) {
+            char c;
+            if (recv(_mFd, &c, 1, 0) != 1) return false;
+            _mHead += c;
+        }
+        return _mHead.rfind("HTTP/1.1 101", 0) == 0;
+    }
+    // Reads (and discards) whatever comes, the server's close frame included: true when the server
+    // ended the connection, false when it was still there after the receive time-out.
+    bool DroppedByServer() {
+        char chunk[4096];
+        for (;;) {
+            ssize_t n = recv(_mFd, chunk, sizeof chunk, 0);
+            if (n == 0 || (n < 0 && errno == ECONNRESET)) return true;
+            if (n < 0) return false;
+        }
+    }
+
+  private:
+    int _mFd = -1;
+    bool _mSent = false;
+    std::string _mHead;
+};
+
+class SocketCloseBoundTest : public SocketTest {
+  protected:
+    void SetUp() override {
+        StartServer([](Options& options) { options.socketCloseMillis = 100; },
+                    [this](Server& server) { server.SetGameHandler(Game::Aviator, aviator); });
+    }
+    std::shared_ptr<EchoGame> aviator = std::make_shared<EchoGame>();
+};
+
+// However the server comes to close, a peer that does not answer is torn down after the bound, the
+// game hears of it and the player's place is free again.
+TEST_F(SocketCloseBoundTest, APeerThatNeverAnswersTheServersCloseIsDropped) {
+    std::string token = LoginDemo();
+    auto logged = [this](const std::string& what) {
+        for (int i = 0; i < 2000; ++i) {
+            for (const auto& line : LogLines())
+                if (line.find(what) != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    };
+    struct Case {
+        const char* why;
+        bool validToken;
+        std::string frame;            // what the peer sends once open, if anything
+        std::function<void()> close;  // makes the server close the peer's open socket
+    };
+    const Case cases[] = {
+        {"a refused token", false, "", [] {}},
+        {"the operator's cut", true, "",
+         [this] {
+             EXPECT_EQ(PostForm("/dev/sockets/cut", "game=aviator&seconds=0", {{"Cookie", OperatorCookie()}})
+                           .status,
+                       303);
+         }},
+        // The peer asks for a burst and reads none of it until the server has given up on it.
+        {"a reader too far behind", true, R"({"cmd":9000,"data":{"count":400,"size":8000}})",
+         [&] { EXPECT_TRUE(logged("send queue over")); }},
+    };
+    int opened = 0;
+    for (const Case& c : cases) {
+        SilentPeer peer(server->GamePort(Game::Aviator),
+                        "/?token=" + (c.validToken ? token : std::string(64, 'f')));
+        ASSERT_TRUE(peer.Upgraded()) << c.why;
+        if (c.validToken) {
+            ++opened;
+            std::unique_lock<std::mutex> lock(aviator->mutex);
+            ASSERT_TRUE(aviator->changed.wait_for(lock, std::chrono::seconds(20), [&] {
+                return static_cast<int>(aviator->users.size()) == opened;
+            })) << c.why;
+        }
+        if (!c.frame.empty()) peer.Send(c.frame);
+        c.close();
+        EXPECT_TRUE(peer.DroppedByServer()) << c.why;
+        std::unique_lock<std::mutex> lock(aviator->mutex);
+        EXPECT_TRUE(aviator->changed.wait_for(lock, std::chrono::seconds(20), [&] {
+            return aviator->closed == opened;
+        })) << c.why;
+    }
+    // Every place the silent peers held is free.
+    std::vector<std::unique_ptr<WsClient>> open;
+    for (int i = 0; i < kMaxSocketsPerPlayer; ++i) {
+        open.push_back(std::make_unique<WsClient>());
+        EXPECT_TRUE(open.back()->Connect(server->GamePort(Game::Aviator), "/?token=" + token)) << i;
+    }
 }
 
 TEST_F(SocketTest, AFrameWithAFieldPastItsBoundIsDroppedWholeWithOneLine) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "account/AccountBehaviours.h"
 #include "core/CoreBehaviours.h"
@@ -135,6 +136,30 @@ TEST_F(AviatorEndToEnd, BetCashOutInFlightAndFindTheWinInTheWallet) {
     char expected[32];
     std::snprintf(expected, sizeof expected, "+%g", paid - 20);
     EXPECT_EQ(screen.TextOf("tableContent/#0/text1"), expected);
+}
+
+// The server refuses a player's fifth socket of a game with an HTTP answer before the upgrade; the
+// screen takes that as a failed connect, shows that it is reconnecting, and is in once a place is free.
+TEST_F(AviatorEndToEnd, ASocketRefusedForThePlayersFourOthersIsRetriedUntilOneCloses) {
+    LogIn();
+    std::vector<std::unique_ptr<devserver::test::WsClient>> others;
+    for (int i = 0; i < 4; ++i) {
+        others.push_back(std::make_unique<devserver::test::WsClient>());
+        ASSERT_TRUE(others.back()->Connect(server.GamePort(devserver::Game::Aviator), "/?token=" + token))
+            << i;
+    }
+    screen.Load("Scenes/Aviator");
+    ASSERT_TRUE(ShowsScene("Scenes/Aviator"));
+    ASSERT_TRUE(RunUntil([&] { return scene()->ReconnectAttempts() >= 2; })) << Failure();
+    EXPECT_TRUE(scene()->Reconnecting());
+    EXPECT_TRUE(screen.IsActive("reconnectingText"));
+    bool refusedByHttp = false;
+    for (auto& line : screen.log.Lines()) refusedByHttp |= line.find("HTTP 429") != std::string::npos;
+    EXPECT_TRUE(refusedByHttp) << Failure();
+
+    others.pop_back();
+    ASSERT_TRUE(RunUntil([&] { return !scene()->Reconnecting(); })) << Failure();
+    EXPECT_FALSE(screen.Find("reconnectingText") && screen.IsActive("reconnectingText"));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
+#include <array>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
@@ -29,10 +31,9 @@ using tcp = asio::ip::tcp;
 constexpr auto kHandshakeTimeout = std::chrono::seconds(30);
 constexpr const char* kBadToken = "Invalid token, please log in again";
 // What may wait to be sent to one player: far above any table's burst, so only a client that has
-// stopped reading reaches it. Then the rest is dropped and the connection closed, with a grace for
-// the frame being written and the close itself.
+// stopped reading reaches it. Then the rest is dropped and the connection closed, within the
+// listener's close bound for the frame being written and the close itself.
 constexpr std::size_t kSendQueueLimit = 1024 * 1024;
-constexpr auto kCloseGrace = std::chrono::seconds(5);
 constexpr const char* kTooFarBehind = "Too many unread messages; please reconnect";
 constexpr const char* kTooManySockets = "Too many connections to this game; close one first";
 constexpr const char* kCut = "This game's connections are cut for a moment; try again soon";
@@ -64,6 +65,8 @@ struct GameShared {
     TokenFarewell farewell;
     LineLog log;
     std::shared_ptr<SocketSwitch> cut;
+    // How long a close the server starts may wait for the peer's answer before the connection goes.
+    std::chrono::milliseconds closeWait;
     std::shared_ptr<PlayerSockets> sockets = std::make_shared<PlayerSockets>();
 };
 
@@ -82,10 +85,80 @@ std::string LongField(const nlohmann::ordered_json& value, const std::string& ke
     return "";
 }
 
+// A frame as a server sends it (unmasked), whole in one piece.
+std::string ServerFrame(unsigned char opcode, const std::string& payload) {
+    std::string frame(1, static_cast<char>(0x80 | opcode));
+    std::size_t size = payload.size();
+    if (size < 126) {
+        frame += static_cast<char>(size);
+    } else if (size <= 0xFFFF) {
+        frame += static_cast<char>(126);
+        for (int shift = 8; shift >= 0; shift -= 8) frame += static_cast<char>((size >> shift) & 0xFF);
+    } else {
+        frame += static_cast<char>(127);
+        for (int shift = 56; shift >= 0; shift -= 8) frame += static_cast<char>((size >> shift) & 0xFF);
+    }
+    return frame + payload;
+}
+
+std::string CloseFrame(websocket::close_code code, const std::string& reason) {
+    auto value = static_cast<unsigned>(code);
+    std::string payload{static_cast<char>(value >> 8), static_cast<char>(value & 0xFF)};
+    return ServerFrame(0x8, payload + reason.substr(0, 123));
+}
+
+// The rest of a refused token's connection once the upgrade is through: the frames it is told
+// (the game's farewell and the close), written straight on the socket, then whatever the peer
+// answers read and dropped until it closes, within the close bound. It holds a socket and a few
+// hundred bytes, not a WebSocket session, so a flood of upgrades with bad tokens costs little.
+class RefusedTokenSocket : public std::enable_shared_from_this<RefusedTokenSocket> {
+  public:
+    RefusedTokenSocket(tcp::socket socket, std::string frames, std::chrono::milliseconds bound)
+        : _mSocket(std::move(socket)), _mFrames(std::move(frames)), _mBound(bound) {}
+
+    void Start() {
+        _mDeadline.expires_after(_mBound);
+        _mDeadline.async_wait([self = shared_from_this()](beast::error_code ec) {
+            if (!ec) self->End();
+        });
+        asio::async_write(_mSocket, asio::buffer(_mFrames),
+                          [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                              if (ec) return self->End();
+                              // The close is said: nothing more goes out, and the peer's answer ends it.
+                              beast::error_code ignored;
+                              self->_mSocket.shutdown(tcp::socket::shutdown_send, ignored);
+                              self->Drain();
+                          });
+    }
+
+  private:
+    void Drain() {
+        _mSocket.async_read_some(asio::buffer(_mDrain),
+                                 [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                                     if (ec) return self->End();
+                                     self->Drain();
+                                 });
+    }
+
+    void End() {
+        _mDeadline.cancel();
+        beast::error_code ignored;
+        _mSocket.close(ignored);
+    }
+
+    tcp::socket _mSocket;
+    std::string _mFrames;
+    std::chrono::milliseconds _mBound;
+    asio::steady_timer _mDeadline{_mSocket.get_executor()};
+    std::array<char, 256> _mDrain;
+};
+
 class GameSession : public GameConnection, public std::enable_shared_from_this<GameSession> {
   public:
     GameSession(tcp::socket socket, std::shared_ptr<const GameShared> shared)
         : _mWs(std::move(socket)), _mShared(std::move(shared)) {}
+    // Whichever way the session ends (a failed accept too), its place among the player's goes back.
+    ~GameSession() override { GiveSlot(); }
 
     void Start() {
         asio::dispatch(_mWs.get_executor(),
@@ -122,6 +195,13 @@ class GameSession : public GameConnection, public std::enable_shared_from_this<G
         if (_mShared->cut->Refusing()) return RefuseUpgrade(http::status::service_unavailable, 503, kCut);
         auto [path, query] = SplitTarget(std::string(request.target()));
         _mUserId = _mShared->check(query["token"]);
+        // A player's extra socket is refused before the upgrade, so it costs one HTTP answer and no
+        // WebSocket session; the place is taken here so that a burst of upgrades cannot pass the
+        // bound while they are being accepted.
+        if (_mUserId) {
+            if (!_mShared->sockets->Take(_mUserId)) return RefuseExtraSocket();
+            _mHoldsSlot = true;
+        }
         beast::get_lowest_layer(_mWs).expires_never();
         _mWs.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
         _mWs.read_message_max(protocol::kMaxFrameBytes);
@@ -135,7 +215,7 @@ class GameSession : public GameConnection, public std::enable_shared_from_this<G
         response->body() = nlohmann::ordered_json{{"code", code}, {"msg", msg}}.dump();
         response->keep_alive(false);
         response->prepare_payload();
-        Log("upgrade refused " + std::to_string(code));
+        if (code != 429) Log("upgrade refused " + std::to_string(code));  // the caller said why
         http::async_write(
             _mWs.next_layer(), *response,
             [self = shared_from_this(), response](beast::error_code, std::size_t) {
@@ -147,8 +227,6 @@ class GameSession : public GameConnection, public std::enable_shared_from_this<G
     void OnAccept(beast::error_code ec) {
         if (ec) return;
         if (!_mUserId) return RefuseToken();
-        if (!_mShared->sockets->Take(_mUserId)) return RefuseExtraSocket();
-        _mHoldsSlot = true;
         if (!_mShared->cut->Opened(shared_from_this())) {
             Log("refused player " + std::to_string(_mUserId) + ": cut");
             return CloseAfterWrites(kCut);
@@ -161,16 +239,21 @@ class GameSession : public GameConnection, public std::enable_shared_from_this<G
 
     void RefuseToken() {
         Log("refused: bad token");
+        std::string frames;
         if (_mShared->farewell)
             if (auto farewell = _mShared->farewell(kBadToken))
-                Queue(protocol::BuildEnvelope(farewell->first, farewell->second));
-        CloseAfterWrites(kBadToken);
+                frames = ServerFrame(0x1, protocol::BuildEnvelope(farewell->first, farewell->second));
+        frames += CloseFrame(websocket::close_code::policy_error, kBadToken);
+        // This session (its WebSocket stream) ends here; the socket goes on alone.
+        std::make_shared<RefusedTokenSocket>(beast::get_lowest_layer(_mWs).release_socket(),
+                                             std::move(frames), _mShared->closeWait)
+            ->Start();
     }
 
     void RefuseExtraSocket() {
         Log("refused player " + std::to_string(_mUserId) + ": " + std::to_string(kMaxSocketsPerPlayer) +
             " sockets open");
-        CloseAfterWrites(kTooManySockets);
+        RefuseUpgrade(http::status::too_many_requests, 429, kTooManySockets);
     }
 
     void Read() {
@@ -198,12 +281,15 @@ class GameSession : public GameConnection, public std::enable_shared_from_this<G
         }
     }
 
+    void GiveSlot() {
+        if (!_mHoldsSlot) return;
+        _mHoldsSlot = false;
+        _mShared->sockets->Give(_mUserId);
+    }
+
     void Closed() {
         _mCloseDeadline.cancel();
-        if (_mHoldsSlot) {
-            _mHoldsSlot = false;
-            _mShared->sockets->Give(_mUserId);
-        }
+        GiveSlot();
         if (!_mOpen) return;
         _mOpen = false;
         _mClosing = true;
@@ -229,10 +315,7 @@ class GameSession : public GameConnection, public std::enable_shared_from_this<G
         // Only the frame being written stays.
         if (_mOutbox.size() > 1) _mOutbox.erase(_mOutbox.begin() + 1, _mOutbox.end());
         _mQueuedBytes = _mOutbox.empty() ? 0 : _mOutbox.front().size();
-        _mCloseDeadline.expires_after(kCloseGrace);
-        _mCloseDeadline.async_wait([self = shared_from_this()](beast::error_code ec) {
-            if (!ec) beast::get_lowest_layer(self->_mWs).close();  // a peer that reads nothing at all
-        });
+        ArmCloseDeadline();     // a peer that reads nothing at all never takes the frame being written
         _mCloseReason.clear();  // this reason, not one asked for before
         CloseAfterWrites(kTooFarBehind);
     }
@@ -256,8 +339,23 @@ class GameSession : public GameConnection, public std::enable_shared_from_this<G
         if (_mOutbox.empty()) StartClose();
     }
 
+    // From the moment the server decides to close, the connection lasts at most the close bound: a
+    // peer that never answers the close (or never reads) is torn down, so that a flood of refused
+    // sockets holds neither memory nor the player's places for long.
+    void ArmCloseDeadline() {
+        if (_mDeadlineArmed) return;
+        _mDeadlineArmed = true;
+        _mCloseDeadline.expires_after(_mShared->closeWait);
+        _mCloseDeadline.async_wait([self = shared_from_this()](beast::error_code ec) {
+            if (ec) return;
+            beast::error_code ignored;
+            beast::get_lowest_layer(self->_mWs).socket().close(ignored);
+        });
+    }
+
     void StartClose() {
         _mClosing = true;
+        ArmCloseDeadline();
         websocket::close_reason reason(websocket::close_code::policy_error, _mCloseReason);
         _mWs.async_close(reason, [self = shared_from_this()](beast::error_code) { self->Closed(); });
     }
@@ -275,6 +373,7 @@ class GameSession : public GameConnection, public std::enable_shared_from_this<G
     bool _mHoldsSlot = false;  // counted in the player's sockets
     bool _mClosing = false;
     bool _mFellBehind = false;
+    bool _mDeadlineArmed = false;
 };
 
 }  // namespace
@@ -306,9 +405,10 @@ bool SocketSwitch::Opened(const std::shared_ptr<GameConnection>& connection) {
 
 int StartGameListener(asio::io_context& io, int port, Game game, std::shared_ptr<GameHandler> handler,
                       TokenCheck check, TokenFarewell farewell, std::shared_ptr<SocketSwitch> cut,
-                      LineLog log) {
-    auto shared = std::make_shared<const GameShared>(GameShared{
-        game, std::move(handler), std::move(check), std::move(farewell), std::move(log), std::move(cut)});
+                      std::chrono::milliseconds closeWait, LineLog log) {
+    auto shared = std::make_shared<const GameShared>(GameShared{game, std::move(handler), std::move(check),
+                                                                std::move(farewell), std::move(log),
+                                                                std::move(cut), closeWait});
     return StartLoopbackAcceptor<GameSession>(io, port, std::move(shared));
 }
 

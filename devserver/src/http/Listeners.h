@@ -1,5 +1,6 @@
 #pragma once
 // The two network front ends, kept apart from Beast so that only their own sources compile it.
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -37,7 +38,6 @@ using TokenCheck = std::function<std::int64_t(const std::string& token)>;
 inline constexpr int kMaxSocketsPerPlayer = 4;
 inline constexpr std::size_t kMaxFieldChars = 64;
 
-// Accepts the game's WebSocket upgrades on 127.0.0.1:port; returns the port bound.
 // What the socket sends before it closes on a refused token (the reason given); empty: nothing.
 using TokenFarewell =
     std::function<std::optional<std::pair<int, nlohmann::ordered_json>>(const std::string& reason)>;
@@ -63,8 +63,12 @@ class SocketSwitch {
     std::vector<std::weak_ptr<GameConnection>> _mOpen;
 };
 
+// Accepts the game's WebSocket upgrades on 127.0.0.1:port; returns the port bound. A player's
+// socket beyond kMaxSocketsPerPlayer is refused with HTTP 429 before the upgrade. A close the
+// server starts (a refused token, a cut, a reader too far behind) ends the connection within
+// closeWait whether or not the peer answers it.
 int StartGameListener(boost::asio::io_context& io, int port, Game game, std::shared_ptr<GameHandler> handler,
                       TokenCheck check, TokenFarewell farewell, std::shared_ptr<SocketSwitch> cut,
-                      LineLog log);
+                      std::chrono::milliseconds closeWait, LineLog log);
 
 }  // namespace devserver
