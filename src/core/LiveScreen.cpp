@@ -221,7 +221,6 @@ void LiveScreen::EnterReconnecting() {
 void LiveScreen::StartReconnecting() {
     if (!_mReconnecting) EnterReconnecting();
     _mPaused = false;
-    _mAttempts = 0;
     CancelInvoke("OfferLobby");
     Invoke("OfferLobby", kOfferLobbySeconds, [this] { OfferLobby(); });
     ScheduleAttempt();

@@ -98,8 +98,6 @@ class LiveScreen : public ui::Behaviour {
     // True from a lost connection until the socket is open again, and while the socket stands
     // closed for an absence. UI thread.
     bool Reconnecting() const { return _mReconnecting; }
-    // The socket was closed for an absence: no attempt is made until the app is back in sight.
-    bool PausedWhileAway() const { return _mPaused; }
     // Attempts made since the connection was lost.
     int ReconnectAttempts() const { return _mAttempts; }
     // Open again after a loss, and the message that carries the server's state not yet in.
@@ -170,6 +168,7 @@ class LiveScreen : public ui::Behaviour {
     bool _mReconnecting = false;
     bool _mResync = false;
     bool _mAway = false;
+    // The socket was closed for an absence: no attempt until the app is back in sight.
     bool _mPaused = false;
     int _mAttempts = 0;
     double _mAwaySince = 0;
