@@ -41,7 +41,7 @@ class StripRecorder : public GameConnection {
     std::vector<std::pair<int, Json>> _mSent;
 };
 
-struct GameCase {
+struct StripGameCase {
     const char* what;
     Game game;
     int resultList;
@@ -63,7 +63,7 @@ class RecentResultsTest : public ServerFixture {
     }
 
     // The server on the test's store, with the case's game made here so that the test moves it.
-    void StartOnStore(const GameCase& c) {
+    void StartOnStore(const StripGameCase& c) {
         std::string path = (_mDir / "state.sqlite3").string();
         module.reset();
         StartServer(
@@ -83,7 +83,7 @@ class RecentResultsTest : public ServerFixture {
         }
     }
     // The strip a connection that opens now is sent; empty when it is sent none.
-    Json StripOnConnect(const GameCase& c) {
+    Json StripOnConnect(const StripGameCase& c) {
         auto player = std::make_shared<StripRecorder>();
         module->OnOpen(player);
         auto lists = player->Sent(c.resultList);
@@ -91,7 +91,7 @@ class RecentResultsTest : public ServerFixture {
         return lists.empty() ? Json::array() : lists.back()["results"];
     }
     // Plays until the strip has grown past `size` (a round or two).
-    Json PlayUntilLongerThan(const GameCase& c, std::size_t size) {
+    Json PlayUntilLongerThan(const StripGameCase& c, std::size_t size) {
         Json strip = StripOnConnect(c);
         for (int i = 0; i < 600 && strip.size() <= size; ++i) {
             Play(1);
@@ -107,7 +107,7 @@ class RecentResultsTest : public ServerFixture {
     std::filesystem::path _mDir;
 };
 
-const GameCase kGames[] = {
+const StripGameCase kStripGames[] = {
     {"ZO Roz", Game::ZoRoz, WsServerMessageCmd::ZoRozLotteryResultList,
      [](Services& s, auto) { return std::make_shared<zoroz::ZoRozTable>(s); }},
     {"Zaruz Udo", Game::ZaruzUdo, WsServerMessageCmd::ZaruzUdoLotteryResultList,
@@ -121,7 +121,7 @@ const GameCase kGames[] = {
 };
 
 TEST_F(RecentResultsTest, AServerRestartedOnTheSameStoreSendsTheStripItHadAndAddsToIt) {
-    for (const GameCase& c : kGames) {
+    for (const StripGameCase& c : kStripGames) {
         SCOPED_TRACE(c.what);
         StartOnStore(c);
         Json before = PlayUntilLongerThan(c, 1);
@@ -137,7 +137,7 @@ TEST_F(RecentResultsTest, AServerRestartedOnTheSameStoreSendsTheStripItHadAndAdd
 }
 
 TEST_F(RecentResultsTest, TheStoreKeepsAGamesNewestResultsUpToTheStripsLengthApartFromTheOthers) {
-    StartOnStore(kGames[0]);
+    StartOnStore(kStripGames[0]);
     Database& db = server->services().db;
     auto lock = db.Lock();
     for (int i = 1; i <= 5; ++i) {
@@ -153,7 +153,7 @@ TEST_F(RecentResultsTest, TheStoreKeepsAGamesNewestResultsUpToTheStripsLengthApa
 // A store from before the strips were kept: Aviator's finished rounds, which were kept already,
 // start its strip; the tables' start empty.
 TEST_F(RecentResultsTest, AnOlderStoreStartsAviatorsStripFromItsKeptRounds) {
-    const GameCase& aviatorCase = kGames[3];
+    const StripGameCase& aviatorCase = kStripGames[3];
     StartOnStore(aviatorCase);
     {
         Database& db = server->services().db;
