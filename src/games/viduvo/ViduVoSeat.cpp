@@ -228,7 +228,6 @@ void ViduVoSeat::SetOnline(bool online) {
     if (online) return;
     for (auto* button : {leftRollBgButton.get(), rightRollBgButton.get()}) button->interactable = false;
     _mCountDownClock.Hide();
-    ShowCountDownText();
     HideTurnUI();
     // A roll whose value will not come (its answer went with the connection) stops rolling; a
     // value already here still lands.
