@@ -70,11 +70,12 @@ TEST_F(StoreTest, AStoreWithTheOldEscrowTableOpensAndItsStakesGoBackAtStartUp) {
     std::int64_t userId = UserId(token);
     {
         // The store as the version before the move left it: ViduVo's escrows in a table of their
-        // own, and none of the later additions (the chosen rounds, the markets).
+        // own, and none of the later additions (the chosen rounds, the markets, the kept results).
         Database& db = server->services().db;
         auto lock = db.Lock();
         std::int64_t version = db.ScalarInt(0, "PRAGMA user_version");
         db.ExecScript(
+            "DROP TABLE recent_results;"
             "DROP TABLE chosen_rounds; ALTER TABLE aviator_rounds DROP COLUMN chosen; ALTER TABLE "
             "zaziz_draws "
             "DROP COLUMN chosen;"
@@ -88,7 +89,7 @@ TEST_F(StoreTest, AStoreWithTheOldEscrowTableOpensAndItsStakesGoBackAtStartUp) {
             "INSERT INTO viduvo_escrows(user_id, table_id, amount, create_timestamp) VALUES (?, 3, ?, 1)",
             userId, 10000);
         db.Execute("UPDATE users SET balance = balance - 10000 WHERE id = ?", userId);
-        db.ExecScript(("PRAGMA user_version = " + std::to_string(version - 3)).c_str());
+        db.ExecScript(("PRAGMA user_version = " + std::to_string(version - 4)).c_str());
     }
     Start();
     EXPECT_EQ(Balance(token), 30000);
@@ -108,10 +109,11 @@ TEST_F(StoreTest, AStoreFromBeforeTheMarketsGetsTheBrazilianContentAFreshOneHas)
         Database& db = server->services().db;
         auto lock = db.Lock();
         std::int64_t version = db.ScalarInt(0, "PRAGMA user_version");
+        // With the additions since (the kept results).
         db.ExecScript(
             "DELETE FROM notices WHERE market = 'BR'; ALTER TABLE notices DROP COLUMN market;"
-            "ALTER TABLE pay_channels DROP COLUMN market;");
-        db.ExecScript(("PRAGMA user_version = " + std::to_string(version - 1)).c_str());
+            "ALTER TABLE pay_channels DROP COLUMN market; DROP TABLE recent_results;");
+        db.ExecScript(("PRAGMA user_version = " + std::to_string(version - 2)).c_str());
     }
     Start();
     EXPECT_EQ(http().Get("/user/notice", brazilian).json, freshNotice);

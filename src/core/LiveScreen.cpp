@@ -92,6 +92,9 @@ bool LiveScreen::DeliverSocketEvent(const WebSocketClient* socket, SocketEvent e
                                },
                                MessageDict::object()});
         }
+        // As for a frame: a loop asleep with nothing to draw would hear of it only at its next
+        // deadline (a second away on a screen that shows a clock), late for the first attempt.
+        if (ui::Engine* engine = screen->element().engine()) engine->dispatcher().Wake();
         return true;
     }
     return false;
@@ -208,12 +211,18 @@ void LiveScreen::SocketClosed() {
     StartReconnecting();
 }
 
-void LiveScreen::StartReconnecting() {
+void LiveScreen::EnterReconnecting() {
     _mReconnecting = true;
     _mAttempts = 0;
     ShowReconnectingBanner(true);
-    Invoke("OfferLobby", kOfferLobbySeconds, [this] { OfferLobby(); });
     OnConnectionLost();
+}
+
+void LiveScreen::StartReconnecting() {
+    if (!_mReconnecting) EnterReconnecting();
+    _mPaused = false;
+    CancelInvoke("OfferLobby");
+    Invoke("OfferLobby", kOfferLobbySeconds, [this] { OfferLobby(); });
     ScheduleAttempt();
 }
 
@@ -228,7 +237,8 @@ void LiveScreen::ScheduleAttempt() {
     double unit = static_cast<double>(_mJitterState % 1'000'001) / 1'000'000;  // 0 to 1
     std::size_t step =
         std::min<std::size_t>(static_cast<std::size_t>(_mAttempts), std::size(kReconnectDelays) - 1);
-    double delay = kReconnectDelays[step] * (1 - kReconnectJitter + 2 * kReconnectJitter * unit);
+    double base = std::min(kReconnectDelays[step], LongestReconnectStep());
+    double delay = base * (1 - kReconnectJitter + 2 * kReconnectJitter * unit);
     ++_mAttempts;
     CancelInvoke("Reconnect");
     Invoke("Reconnect", delay, [this] {
@@ -278,27 +288,30 @@ void LiveScreen::OfferLobby() {
     if (ui::Element* lobby = _mBanner->Find("backToLobbyButton")) lobby->SetActive(true);
 }
 
-void LiveScreen::OnApplicationFocus(bool hasFocus) {
+void LiveScreen::OnApplicationVisible(bool visible) {
     if (!ReconnectsWhenLost()) return;
-    if (!hasFocus) {
-        _mAway = true;
+    if (!visible) {
+        if (std::exchange(_mAway, true)) return;
         _mAwaySince = engine().Time();
-        Invoke("CloseWhileAway", kAwaySeconds, [this] {
-            if (_mReconnecting) return;
-            CloseScreenSocket();
-            _mClosedWhileAway = true;
-        });
+        Invoke("CloseWhileAway", kAwaySeconds, [this] { PauseWhileAway(); });
         return;
     }
     if (!std::exchange(_mAway, false)) return;
     CancelInvoke("CloseWhileAway");
     // A window that slept through the wait comes back with engine time moved on but the call not
     // yet run: the absence counts all the same.
-    bool away = _mClosedWhileAway || engine().Time() - _mAwaySince > kAwaySeconds;
-    _mClosedWhileAway = false;
-    if (!away || _mReconnecting) return;
+    if (!_mPaused && engine().Time() - _mAwaySince > kAwaySeconds) PauseWhileAway();
+    if (_mPaused) StartReconnecting();
+}
+
+void LiveScreen::PauseWhileAway() {
+    // Attempts under way go on: the socket they open is the screen's again.
+    if (_mReconnecting) return;
     CloseScreenSocket();
-    StartReconnecting();
+    _mPaused = true;
+    // The screen may still be seen (a page half hidden, a window thumbnail): it must not show a
+    // round it no longer hears.
+    EnterReconnecting();
 }
 
 }  // namespace core

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -79,9 +80,10 @@ class LiveScreen : public ui::Behaviour {
     // Leaving the screen, whichever way (back, a 401 to the login screen, another scene), closes
     // its socket.
     void OnDestroy() final;
-    // Away from the front for more than kAwaySeconds, a screen that reconnects closes its socket;
-    // back at the front it reconnects as after a lost connection.
-    void OnApplicationFocus(bool hasFocus) override;
+    // Out of sight for more than kAwaySeconds, a screen that reconnects closes its socket and
+    // stands in the reconnecting state without trying; back in sight it reconnects as after a lost
+    // connection. A window that only lost the focus is still on screen and keeps its socket.
+    void OnApplicationVisible(bool visible) override;
 
     // The waits between reconnection attempts, before jitter: the last one repeats.
     static constexpr double kReconnectDelays[] = {0.5, 1, 2, 5, 10};
@@ -93,7 +95,8 @@ class LiveScreen : public ui::Behaviour {
     static constexpr double kAwaySeconds = 60;
     static constexpr char kBannerTemplate[] = "Prefabs/ReconnectingBanner";
 
-    // True from a lost connection until the socket is open again. UI thread.
+    // True from a lost connection until the socket is open again, and while the socket stands
+    // closed for an absence. UI thread.
     bool Reconnecting() const { return _mReconnecting; }
     // Attempts made since the connection was lost.
     int ReconnectAttempts() const { return _mAttempts; }
@@ -123,6 +126,9 @@ class LiveScreen : public ui::Behaviour {
     virtual bool ReconnectsWhenLost() const { return false; }
     // The socket is open again after a loss; what the server sends on connect follows. UI thread.
     virtual void OnReconnected() {}
+    // The longest wait between two attempts, asked before each: a screen whose server keeps its
+    // place for a limited time comes back often enough to find it. UI thread.
+    virtual double LongestReconnectStep() const { return kReconnectDelays[std::size(kReconnectDelays) - 1]; }
     // True once after a reconnection, for the first message that carries the server's state: the
     // screen rebuilds from it rather than merging it. UI thread.
     bool TakeResync();
@@ -151,15 +157,19 @@ class LiveScreen : public ui::Behaviour {
     void LogLine(const std::string& line);
     void SocketClosed();
     void SocketOpened();
+    // The banner, the controls disabled and the round clock stopped; no attempt yet.
+    void EnterReconnecting();
     void StartReconnecting();
     void ScheduleAttempt();
+    void PauseWhileAway();
     void ShowReconnectingBanner(bool show);
     void OfferLobby();
 
     bool _mReconnecting = false;
     bool _mResync = false;
     bool _mAway = false;
-    bool _mClosedWhileAway = false;
+    // The socket was closed for an absence: no attempt until the app is back in sight.
+    bool _mPaused = false;
     int _mAttempts = 0;
     double _mAwaySince = 0;
     ui::Element* _mBanner = nullptr;

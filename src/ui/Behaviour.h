@@ -26,8 +26,12 @@ class Behaviour : public Component {
     virtual void Start() {}
     virtual void Update() {}
     virtual void OnDestroy() {}
-    // The application gained or lost the input focus (posted by the platform backend).
+    // The application gained or lost the input focus (posted by the platform backend). A window
+    // without the focus may still be on screen, beside the one that has it.
     virtual void OnApplicationFocus(bool hasFocus) { (void)hasFocus; }
+    // The application went out of sight (a hidden or minimised window, an app sent to the
+    // background, a hidden page) or came back into it (posted by the platform backend).
+    virtual void OnApplicationVisible(bool visible) { (void)visible; }
 
     bool enabled() const { return _mEnabled; }
     void SetEnabled(bool enabled);

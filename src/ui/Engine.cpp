@@ -338,13 +338,21 @@ void Engine::PostInput(std::function<void()> event) {
 }
 
 void Engine::PostApplicationFocus(bool hasFocus) {
-    PostInput([this, hasFocus] {
+    PostToStarted("OnApplicationFocus", [hasFocus](Behaviour& b) { b.OnApplicationFocus(hasFocus); });
+}
+
+void Engine::PostApplicationVisible(bool visible) {
+    PostToStarted("OnApplicationVisible", [visible](Behaviour& b) { b.OnApplicationVisible(visible); });
+}
+
+void Engine::PostToStarted(const char* what, std::function<void(Behaviour&)> call) {
+    PostInput([this, what, call = std::move(call)] {
         std::vector<Ref<Behaviour>> all;
         if (_mSceneRoot) CollectBehaviours(*_mSceneRoot, all);
         for (auto& ref : all) {
             Behaviour* b = ref.get();
             if (!b || !b->_mStarted || !b->IsActiveAndEnabled() || b->IsDestroying()) continue;
-            Guarded("OnApplicationFocus", [&] { b->OnApplicationFocus(hasFocus); });
+            Guarded(what, [&] { call(*b); });
         }
     });
 }

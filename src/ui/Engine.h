@@ -80,6 +80,8 @@ class Engine {
     // The application gained or lost the input focus; every started behaviour hears of it at
     // the start of the next frame.
     void PostApplicationFocus(bool hasFocus);
+    // The application went out of sight or came back; heard the same way.
+    void PostApplicationVisible(bool visible);
     // Where the player points (canvas pixels), as the backend last saw it; none before the
     // first touch or while no pointer is over the canvas.
     void SetPointer(std::optional<Vec2> point) { _mPointer = point; }
@@ -124,6 +126,8 @@ class Engine {
     void SwitchScene(const std::string& name);
     void FlushDestroys();
     void PressBackKeyButton();
+    // At the start of the next frame, `call` on every started, enabled behaviour of the scene.
+    void PostToStarted(const char* what, std::function<void(Behaviour&)> call);
     void FreeElement(Element* element);
     void CallOnDestroy(Element& element);
     void CollectBehaviours(Element& element, std::vector<Ref<Behaviour>>& out);

@@ -1,6 +1,9 @@
 // A table that loses its connection: the banner, the controls that would send into the dead
 // socket, the frozen round clock, the waits between attempts, the way back to the lobby, a
 // refused session, the app sent to the background, and the round rebuilt from the server.
+#include <atomic>
+#include <functional>
+
 #include "TableTest.h"
 
 namespace tabletest {
@@ -164,7 +167,10 @@ TEST_F(TableReconnectTest, ASessionRefusedOnReconnectGoesToTheLoginScreen) {
     EXPECT_EQ(screen.engine.SceneName(), "Scenes/Login");
 }
 
-TEST_F(TableReconnectTest, AMinuteInTheBackgroundClosesTheSocketAndTheReturnReconnects) {
+// Out of sight for a minute, the socket is closed and the screen stands in the reconnecting state
+// without trying: a round it no longer hears is never shown as live, even to a glance at a
+// half-hidden window. Back in sight it reconnects as after a lost connection.
+TEST_F(TableReconnectTest, AMinuteOutOfSightClosesTheSocketIntoTheReconnectingStateAndTheReturnReconnects) {
     struct Case {
         double away;
         bool closed;
@@ -173,17 +179,71 @@ TEST_F(TableReconnectTest, AMinuteInTheBackgroundClosesTheSocketAndTheReturnReco
         SCOPED_TRACE(c.away);
         OpenInWindow();
         auto first = socket;
-        screen.engine.PostApplicationFocus(false);
+        screen.engine.PostApplicationVisible(false);
         screen.Advance(c.away);
         EXPECT_EQ(first->CloseCalled(), c.closed);
-        EXPECT_FALSE(BannerShown()) << "nobody sees the banner in the background";
+        EXPECT_EQ(BannerShown(), c.closed);
+        for (auto* chip : ChipsIn("chipContainer")) EXPECT_EQ(chip->button->interactable, !c.closed);
         size_t made = SocketsMade();
-        screen.engine.PostApplicationFocus(true);
+        std::string countdown = screen.TextOf("countdownText");
+        screen.Advance(20);  // still out of sight
+        EXPECT_EQ(SocketsMade(), made) << "no attempt while nobody looks";
+        if (c.closed) {
+            EXPECT_EQ(screen.TextOf("countdownText"), countdown) << "the round clock stands";
+        }
+
+        screen.engine.PostApplicationVisible(true);
         screen.Frame();
         EXPECT_EQ(BannerShown(), c.closed);
         screen.Advance(0.6);
         EXPECT_EQ(SocketsMade(), made + (c.closed ? 1 : 0));
+        if (!c.closed) continue;
+        AcceptAttempt();
+        EXPECT_FALSE(BannerShown());
+        for (auto* chip : ChipsIn("chipContainer")) EXPECT_TRUE(chip->button->interactable);
     }
+}
+
+// A window beside the one that has the focus is still on screen: it keeps its socket and its
+// round, however long the player looks elsewhere.
+TEST_F(TableReconnectTest, AWindowThatOnlyLostTheFocusKeepsItsSocketAndItsLiveRound) {
+    OpenInWindow();  // second 6: "13" to bet
+    std::string countdown = screen.TextOf("countdownText");
+    screen.engine.PostApplicationFocus(false);
+    screen.Advance(95);  // second 11 of a later round
+    EXPECT_FALSE(socket->CloseCalled());
+    EXPECT_FALSE(BannerShown());
+    EXPECT_FALSE(scene()->Reconnecting());
+    EXPECT_NE(screen.TextOf("countdownText"), countdown) << "the round clock runs on";
+    screen.engine.PostApplicationFocus(true);
+    screen.Advance(1);
+    EXPECT_EQ(SocketsMade(), 1u);
+    EXPECT_FALSE(BannerShown());
+}
+
+// A loop with nothing to draw sleeps until its next deadline, a second away on a table: the
+// socket's close and open must wake it, or the first attempt comes up to a second late.
+TEST_F(TableReconnectTest, TheSocketsCloseAndOpenWakeTheSleepingLoop) {
+    OpenInWindow();
+    std::atomic<int> wakes{0};
+    screen.engine.dispatcher().SetWake([&wakes] { ++wakes; });
+    struct Step {
+        const char* what;
+        std::function<void()> event;
+    };
+    const Step steps[] = {
+        {"the close", [&] { socket->ServerClose("1006 lost"); }},
+        {"the open of the attempt", [&] { sockets.Last()->Open(); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        wakes = 0;
+        step.event();
+        EXPECT_GE(wakes.load(), 1);
+        screen.Advance(0.6);  // the attempt, for the next step
+    }
+    EXPECT_FALSE(BannerShown());
+    screen.engine.dispatcher().SetWake(nullptr);
 }
 
 }  // namespace

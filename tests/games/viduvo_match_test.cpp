@@ -284,6 +284,104 @@ TEST_F(ViduVoTest, ALostConnectionResumesTheMatchTheServerKeptAndLeavesOnlyWhenI
     }
 }
 
+// Under the banner nothing on the table may send: the die takes no tap and starts no roll, the
+// ready toggle is off, and the turn's count stops, whether the roll was still to come or sent
+// with its answer lost. Back, the turn the server asks again gives the die back.
+TEST_F(ViduVoTest, WhileDisconnectedTheDiceAndTheSeatsSendNothingAndTheTurnStops) {
+    struct Case {
+        const char* what;
+        bool rolledBeforeTheCut;
+    };
+    for (Case c : {Case{"the roll was still to come", false}, Case{"the roll's answer was lost", true}}) {
+        SCOPED_TRACE(c.what);
+        StartedMatch();
+        Push(Cmd::ViduVoNeedsPlayerRoll, {{"rollColor", "red"}});
+        if (c.rolledBeforeTheCut) screen.Tap("redSeat/rightRollBgButton");
+        auto dead = socket;
+        size_t sent = dead->Sent().size();
+        live.Close("1006");
+        ASSERT_TRUE(scene()->IsOffline());
+
+        EXPECT_FALSE(screen.driver.Get("redSeat/rightRollBgButton")->interactable.value());
+        EXPECT_FALSE(scene()->redSeat->readyButton->interactable);
+        EXPECT_FALSE(screen.IsActive("redSeat/rightRollAnimator")) << "no roll goes on under the banner";
+        scene()->redSeat->rightRollBgButton->onClick.Invoke();  // a tap that reached it all the same
+        screen.Frame();
+        EXPECT_FALSE(screen.IsActive("redSeat/rightRollAnimator"));
+        EXPECT_FALSE(screen.IsActive("redSeat/topCountDownText"));
+        screen.Advance(0.4);  // before the first attempt, a second has gone by
+        EXPECT_FALSE(screen.IsActive("redSeat/topCountDownText")) << "the turn's count stops";
+        EXPECT_FALSE(screen.IsActive("redSeat/rightRollImage")) << "no face shows";
+        EXPECT_EQ(dead->Sent().size(), sent);
+
+        screen.Advance(0.3);
+        socket = live.Open(protocol::GameId::ViduVo);
+        ASSERT_TRUE(socket);
+        screen.Frame();
+        Push(Cmd::ViduVoWebSocketConnected, MessageDict::object());
+        Push(Cmd::ViduVoPlayerJoin, {{"table", Table("playing", {"red", "yellow"})}});
+        EXPECT_TRUE(scene()->redSeat->readyButton->interactable) << "the own seat's again";
+        Push(Cmd::ViduVoNeedsPlayerRoll, {{"rollColor", "red"}});
+        EXPECT_EQ(screen.TextOf("redSeat/topCountDownText"), "5");
+        screen.Tap("redSeat/rightRollBgButton");
+        EXPECT_EQ(SentOf(WsClientMessageCmd::ViduVoPlayerRequestRoll).size(), 1u);
+        EXPECT_TRUE(screen.IsActive("redSeat/rightRollAnimator"));
+    }
+}
+
+// The server keeps a started match's seat for 30 s after a drop. While it does, the attempts come
+// at most 2 s apart (each within a tenth), so that a cut that ends well inside the grace finds the
+// seat; matching, there is no seat to keep and the waits grow as on every screen.
+TEST_F(ViduVoTest, WhileTheSeatIsHeldTheAttemptsComeOftenEnoughToFindItInsideTheGrace) {
+    struct Case {
+        const char* what;
+        const char* status;
+        std::vector<double> steps;
+    };
+    const Case cases[] = {
+        {"a started match", "playing", {0.5, 1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2}},
+        {"matching", "wait", {0.5, 1, 2, 5, 10, 10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenMatch();
+        Push(Cmd::ViduVoPlayerJoin, {{"table", Table(c.status, {"red", "yellow"})}});
+        live.Close("1006");
+        for (double step : c.steps) {
+            SCOPED_TRACE(step);
+            size_t made = sockets.Made().size();
+            screen.Advance(step * 0.9 - 0.02);
+            EXPECT_EQ(sockets.Made().size(), made) << "too early";
+            screen.Advance(step * 0.2 + 0.04);
+            ASSERT_EQ(sockets.Made().size(), made + 1) << "not yet";
+            sockets.Last()->ServerClose("503");  // the cut goes on
+            screen.Frame();
+        }
+    }
+}
+
+// The cut that was reported: 20 s, against the server's 30 s grace.
+TEST_F(ViduVoTest, AfterATwentySecondCutTheMatchIsBackWellInsideTheGrace) {
+    StartedMatch();
+    live.Close("1006");
+    const double cutAt = screen.engine.Time();
+    while (screen.engine.Time() - cutAt < 40) {
+        screen.Frame();
+        auto attempt = sockets.Last();
+        if (attempt == socket || !attempt->ConnectCalled() || !attempt->CloseReason().empty()) continue;
+        if (screen.engine.Time() - cutAt < 20) {
+            attempt->ServerClose("503");
+            continue;
+        }
+        break;
+    }
+    EXPECT_LT(screen.engine.Time() - cutAt, 23) << "back at most one short step after the cut";
+    socket = live.Open(protocol::GameId::ViduVo);
+    ASSERT_TRUE(socket);
+    screen.Frame();
+    EXPECT_FALSE(scene()->IsOffline());
+}
+
 TEST_F(ViduVoTest, AServersRefusalLeavesWithoutReconnecting) {
     struct Case {
         int cmd;

@@ -254,6 +254,22 @@ INSERT INTO notices(content, changed_ts, market)
            || 'pagamento e aprove os saques na página do operador em /dev/.', changed_ts, 'BR'
     FROM notices WHERE market = 'IN' ORDER BY id DESC LIMIT 1;
 )sql",
+    // The strips of latest results the live games send on connect (RecentResults.h), so that a
+    // restart sends them as before; newest by id. Aviator's rounds of an older store start its strip
+    // (60 is the strip's length).
+    R"sql(
+CREATE TABLE recent_results(
+    id INTEGER PRIMARY KEY,
+    game TEXT NOT NULL,
+    round TEXT NOT NULL,
+    entry TEXT NOT NULL,
+    create_timestamp INTEGER NOT NULL);
+CREATE INDEX recent_results_game ON recent_results(game, id);
+INSERT INTO recent_results(game, round, entry, create_timestamp)
+    SELECT 'aviator', CAST(period AS TEXT), CAST(result AS TEXT), end_timestamp
+    FROM (SELECT period, result, end_timestamp FROM aviator_rounds ORDER BY period DESC LIMIT 60)
+    ORDER BY period;
+)sql",
 };
 
 void Seed(Services& services) {

@@ -1,5 +1,7 @@
 #include "games/viduvo/ViduVoGameScene.h"
 
+#include <algorithm>
+
 #include "core/LangSupport.h"
 #include "core/NetConfig.h"
 #include "core/NetWebSocket.h"
@@ -250,8 +252,25 @@ void ViduVoGameScene::SeatPlayedByServer() {
 }
 
 void ViduVoGameScene::OnConnectionLost() {
-    // The server sends the choice again to a player who comes back in time.
+    // The server sends the roll or the choice again to a player who comes back in time.
     RemoveAllChoosePieceButtons();
+    SetSeatsOnline(false);
+}
+
+void ViduVoGameScene::OnReconnected() {
+    SetSeatsOnline(true);
+}
+
+void ViduVoGameScene::SetSeatsOnline(bool online) {
+    for (ViduVoSeat* seat : {redSeat.get(), greenSeat.get(), yellowSeat.get(), blueSeat.get()})
+        if (seat) seat->SetOnline(online);
+}
+
+double ViduVoGameScene::LongestReconnectStep() const {
+    double longest = LiveScreenOf::LongestReconnectStep();
+    bool seatHeld =
+        !_mGameTableStatus.empty() && _mGameTableStatus != "wait" && !_mIsGameOver && !_mPlayedByServer;
+    return seatHeld ? std::min(longest, kHeldSeatLongestStep) : longest;
 }
 
 // ---- the table ----

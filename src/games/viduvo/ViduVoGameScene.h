@@ -23,6 +23,10 @@ class ViduVoGameScene : public core::LiveScreenOf<ViduVoGameScene, widgets::Scre
   public:
     static constexpr char kSceneKey[] = "viduvo";
     static constexpr double kMoveStepSeconds = 0.6;
+    // The server keeps a started match's seat for a grace after a drop (30 s unless it is told
+    // otherwise) and no longer: while the seat is held the attempts come at most this far apart, so
+    // that a cut that ends well inside the grace still finds the seat.
+    static constexpr double kHeldSeatLongestStep = 2;
 
     void Bind(ui::Binder& b) override;
     void Start() override;
@@ -78,6 +82,8 @@ class ViduVoGameScene : public core::LiveScreenOf<ViduVoGameScene, widgets::Scre
     // table again (until the match is over, when there is nothing left to resume).
     bool ReconnectsWhenLost() const override { return !_mIsGameOver; }
     void OnConnectionLost() override;
+    void OnReconnected() override;
+    double LongestReconnectStep() const override;
 
   private:
     void BindMessages();
@@ -92,6 +98,7 @@ class ViduVoGameScene : public core::LiveScreenOf<ViduVoGameScene, widgets::Scre
     void ExitPanelCloseButtonClick();
     void ExitPanelConfirmButtonClick();
     void TapSound();
+    void SetSeatsOnline(bool online);
 
     ViduVoBoard _mBoard;
     std::map<std::string, ui::Ref<ViduVoPiece>> _mPiecesDict;

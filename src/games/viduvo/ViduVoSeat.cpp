@@ -175,6 +175,7 @@ void ViduVoSeat::ShowDiceBaseButton() {
 }
 
 void ViduVoSeat::RollBgButtonClick() {
+    if (_mDelegate && _mDelegate->IsOffline()) return;
     SideRollButton().interactable = false;
     StartRequestRoll(true);
 }
@@ -220,6 +221,22 @@ void ViduVoSeat::DiceAnimationCompleted() {
 void ViduVoSeat::HideDice() {
     Show(*leftRollBgButton, false);
     Show(*rightRollBgButton, false);
+}
+
+void ViduVoSeat::SetOnline(bool online) {
+    readyButton->interactable = online && _mIsSelfPlayer;
+    if (online) return;
+    for (auto* button : {leftRollBgButton.get(), rightRollBgButton.get()}) button->interactable = false;
+    _mCountDownClock.Hide();
+    HideTurnUI();
+    // A roll whose value will not come (its answer went with the connection) stops rolling; a
+    // value already here still lands.
+    if (_mIsRequestRoll && _mNeedsShowDice <= 0) {
+        CancelInvoke("CheckRollAnimation");
+        SideRollAnimator().SetEnabled(false);
+        Show(SideRollAnimator(), false);
+        _mIsRequestRoll = false;
+    }
 }
 
 }  // namespace viduvo

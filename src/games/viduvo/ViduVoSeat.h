@@ -35,6 +35,10 @@ class ViduVoSeat : public ui::Behaviour {
     void ShowDiceBaseButton();
     void ShowDice(int64_t diceValue);
     void HideDice();
+    // Offline, nothing on the seat sends (the dice, the ready toggle) and its turn stops: the server
+    // asks again for what it waits for once the screen is back. Online, the ready toggle is the
+    // own seat's again; the dice waits for the server's next turn.
+    void SetOnline(bool online);
 
     bool IsSelfPlayer() const { return _mIsSelfPlayer; }
     bool IsRequestRoll() const { return _mIsRequestRoll; }

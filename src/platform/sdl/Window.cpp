@@ -62,6 +62,9 @@ struct Window::Impl {
     bool mustDraw = true;
     bool caretDrawn = false;
     bool redrawAlways = false;
+    // Out of sight: hidden, minimised or sent to the background. Losing the keyboard focus to
+    // another window is not: this one may still be on screen beside it.
+    bool hidden = false;
     ActionObserver observer;
 
     Impl(ui::Engine& e, SdlPlatform& p) : engine(e), platform(p) {}
@@ -292,6 +295,12 @@ struct Window::Impl {
         }
     }
 
+    void SetHidden(bool nowHidden) {
+        if (hidden == nowHidden) return;
+        hidden = nowHidden;
+        engine.PostApplicationVisible(!nowHidden);
+    }
+
     void Events() {
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
@@ -313,7 +322,20 @@ struct Window::Impl {
                     if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
                         ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
                         engine.PostApplicationFocus(ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
+                    if (ev.window.event == SDL_WINDOWEVENT_HIDDEN ||
+                        ev.window.event == SDL_WINDOWEVENT_MINIMIZED)
+                        SetHidden(true);
+                    if (ev.window.event == SDL_WINDOWEVENT_SHOWN ||
+                        ev.window.event == SDL_WINDOWEVENT_RESTORED ||
+                        ev.window.event == SDL_WINDOWEVENT_MAXIMIZED)
+                        SetHidden(false);
                     if (ev.window.event == SDL_WINDOWEVENT_LEAVE) engine.SetPointer(std::nullopt);
+                    break;
+                case SDL_APP_DIDENTERBACKGROUND:
+                    SetHidden(true);
+                    break;
+                case SDL_APP_WILLENTERFOREGROUND:
+                    SetHidden(false);
                     break;
                 case SDL_TEXTINPUT: {
                     std::string typed = ev.text.text;

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 
 #include "core/protocol/WsCommands.h"
+#include "games/RecentResults.h"
 #include "games/aviator/AviatorRoutes.h"
 #include "wallet/Holds.h"
 #include "wallet/Ledger.h"
@@ -104,6 +106,7 @@ void AviatorGame::PlayStep(std::int64_t tenth) {
         KeepRound();
         _mResults.insert(_mResults.begin(), _mRound->Crash()->hundredths);
         if (_mResults.size() > kResultListLength) _mResults.resize(kResultListLength);
+        KeepResult();
         Broadcast(WsServerMessageCmd::AviatorLatest60ResultList, ResultsJson());
     }
     if (step.over) NewRound(tenth);
@@ -188,6 +191,29 @@ void AviatorGame::KeepRound() {
     if (_mRound->Chosen())
         RecordChosenRound(_mServices.db, kGame, std::to_string(_mRound->Period()),
                           Json{{"crash", CoefficientText(crash.hundredths)}}, _mServices.now());
+}
+
+void AviatorGame::KeepResult() {
+    auto lock = _mServices.db.Lock();
+    KeepRecentResult(_mServices.db, kGame, std::to_string(_mRound->Period()),
+                     std::to_string(_mResults.front()), kResultListLength, _mServices.now());
+}
+
+void AviatorGame::Start() {
+    std::lock_guard<std::mutex> guard(_mMutex);
+    auto lock = _mServices.db.Lock();
+    _mResults.clear();
+    for (const std::string& entry : RecentResults(_mServices.db, kGame, kResultListLength)) {
+        // Written by this server as a whole number of hundredths; anything else is not a result.
+        char* end = nullptr;
+        long long hundredths = std::strtoll(entry.c_str(), &end, 10);
+        if (entry.empty() || *end != '\0' || hundredths < 100) {
+            _mServices.log("aviator: a kept result that is no coefficient is left out: " +
+                           entry.substr(0, 40));
+            continue;
+        }
+        _mResults.push_back(hundredths);
+    }
 }
 
 // ---- chosen outcomes ----

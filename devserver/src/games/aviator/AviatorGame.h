@@ -34,6 +34,8 @@ class AviatorGame : public GameModule {
     // Plays every tenth of a second from the last one played up to `nowMillis`.
     void Tick(std::int64_t nowMillis);
     void Tick(GameTime now) override { Tick(now.millis); }
+    // Takes up the strip of results the store kept from the last run.
+    void Start() override;
     // The round lists (AviatorRoutes).
     void AddRoutes(Router& router) override;
 
@@ -71,6 +73,8 @@ class AviatorGame : public GameModule {
     void PlanSimulatedBets();
     void SettleLosses();
     void KeepRound();
+    // The newest result of the strip, into the store.
+    void KeepResult();
 
     // Answers a bet or a cash-out once per serial (`oddNo`): a serial seen in this round gets its
     // first answer again; a command without one is answered as it comes.

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <ctime>
 
+#include "games/RecentResults.h"
 #include "wallet/Holds.h"
 #include "wallet/Ledger.h"
 
@@ -234,7 +235,17 @@ void TableEngine::Settle(std::int64_t t) {
     }
     _mResults.insert(_mResults.begin(), ResultEntry());
     if (_mResults.size() > kResultListLength) _mResults.resize(kResultListLength);
+    {
+        auto lock = _mServices.db.Lock();
+        KeepRecentResult(_mServices.db, _mConfig.game, _mPeriod, _mResults.front(), kResultListLength, t);
+    }
     _mStakes.clear();
+}
+
+void TableEngine::Start() {
+    std::lock_guard<std::mutex> guard(_mMutex);
+    auto lock = _mServices.db.Lock();
+    _mResults = RecentResults(_mServices.db, _mConfig.game, kResultListLength);
 }
 
 // ---- players ----

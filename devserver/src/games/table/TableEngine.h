@@ -69,6 +69,8 @@ class TableEngine : public GameModule {
     // Plays every second from the last one played up to `nowSeconds`.
     void Tick(std::int64_t nowSeconds);
     void Tick(GameTime now) override { Tick(now.Seconds()); }
+    // Takes up the strip of results the store kept from the last run.
+    void Start() override;
 
     void OnOpen(const std::shared_ptr<GameConnection>& connection) override;
     void OnMessage(const std::shared_ptr<GameConnection>& connection, int cmd, const Json& payload) override;
