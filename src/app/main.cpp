@@ -75,6 +75,8 @@ int RunHeadless(const app::Options& options, ui::SettingsStore& settings, ui::De
 
 int RunWindow(const app::Options& options, ui::SettingsStore& settings, ui::DeviceClock& clock,
               platform::RecordingLog& log, app::SessionCapture& capture) {
+    // Before anything else starts: without a display the window would show nothing and never end.
+    platform::sdl::RequireDisplay();
     platform::sdl::SdlPlatform services(CLIENT_VERSION);
     platform::sdl::MixerAudio audio(ASSET_DIR, &log);
     ui::BehaviourRegistry registry;

@@ -401,6 +401,30 @@ TEST(ConsoleProcess, QuitEndsAtOnceWithStatusZero) {
     EXPECT_EQ(p.answers.size(), 1u);
 }
 
+// Without a display, the window is refused at once with the reason, whatever else was asked; a
+// client left waiting (the fault) is ended by `timeout` with its status 124.
+TEST(ConsoleProcess, WithoutADisplayTheWindowSaysWhyAndEnds) {
+    const char* asks[] = {"--dev", "--console --dev", "--dev --lang Portuguese"};
+    for (const char* ask : asks) {
+        std::string data = TempPath("no-display"), out = TempPath("no-display.out"),
+                    err = TempPath("no-display.err");
+        std::string command =
+            std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 20 '") + CLIENT_BINARY +
+            "' " + ask + " --data '" + data + "' < /dev/null > '" + out + "' 2> '" + err + "'";
+        int raw = std::system(command.c_str());
+        int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        std::ifstream errIn(err), outIn(out);
+        std::string errText((std::istreambuf_iterator<char>(errIn)), std::istreambuf_iterator<char>());
+        std::string outText((std::istreambuf_iterator<char>(outIn)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(status, 1) << ask << "\n" << errText;
+        EXPECT_NE(errText.find("client: no display is available; --headless runs the client without one\n"),
+                  std::string::npos)
+            << ask << "\n"
+            << errText;
+        EXPECT_EQ(outText, "") << ask;
+    }
+}
+
 // The login screen is usable once its version check has an answer: this walk needs a development
 // server, on free ports, which the client is pointed at.
 TEST(ConsoleProcess, WalksTheLoginScreenInBothLanguages) {
