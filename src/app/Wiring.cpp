@@ -30,9 +30,14 @@ void FollowReportedPorts(ui::Engine& engine) {
     Net::Get(protocol::kDevPortsPath, false)
         .Then(nullptr,
               [&engine](const Net::HttpResponse& response) {
-                  if (!Net::UseReportedPorts(Net::DecryptRespBodyIfNeeded(response.body)))
+                  std::vector<std::string> withoutPort;
+                  if (!Net::UseReportedPorts(Net::DecryptRespBodyIfNeeded(response.body), &withoutPort)) {
                       engine.Log("server: unreadable report of its game ports, dropped: " +
                                  response.body.substr(0, 200));
+                      return;
+                  }
+                  for (const std::string& key : withoutPort)
+                      engine.Log("server: reports no port for " + key + "; that game cannot be opened");
               })
         .Catch(nullptr, [&engine](const Net::RestError& error) {
             engine.Log("server: no report of its game ports (" + error.message() + ")");
