@@ -92,7 +92,7 @@ class ConsoleClient {
     }
 
     // The answer as JSON; null when none comes within `seconds`.
-    json Run(const std::string& line, double seconds = 30) {
+    json Run(const std::string& line, double seconds = 90) {
         std::string text = line + "\n";
         if (write(_mIn, text.data(), text.size()) != static_cast<ssize_t>(text.size())) return nullptr;
         auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -113,9 +113,12 @@ class ConsoleClient {
             _mBuffer.append(chunk, static_cast<size_t>(n));
         }
     }
-    // Repeats `line` (with a short wait between) until `done` holds for its answer.
-    bool RunUntil(const std::string& line, const std::function<bool(const json&)>& done, int tries = 100) {
-        for (int i = 0; i < tries; ++i) {
+    // Repeats `line` (with a short wait between) until `done` holds for its answer, for at most
+    // `seconds` of the test's time (a loaded machine under the sanitizers is slow to answer).
+    bool RunUntil(const std::string& line, const std::function<bool(const json&)>& done,
+                  double seconds = 60) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < deadline) {
             json answer = Run(line);
             if (answer.is_null()) return false;
             if (done(answer)) return true;
@@ -192,23 +195,25 @@ Ending QuitFrom(const LiveGame& game, Mode mode, const std::string& origin, cons
         environment = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
     ConsoleClient client(args, environment, errFile);
     // A tap the lobby's announcement covers, or on a button the profile has not shown yet, is tried again.
+    std::string lastRefusal;
     auto tapWhenReady = [&](const std::string& name) {
         return client.RunUntil("tap " + name, [&](const json& answer) {
             if (answer.value("ok", false)) return true;
+            lastRefusal = answer.dump();
             if (answer.value("error", "").find("covered") != std::string::npos)
                 client.Run("tap noticeDialogSubmitButton");
             return false;
         });
     };
-    if (!client.Run("wait-scene Scenes/Home 30").value("ok", false))
+    if (!client.Run("wait-scene Scenes/Home 60").value("ok", false))
         ending.failure = "the stored session did not reach the lobby";
     else if (!tapWhenReady(game.button))
-        ending.failure = std::string("no ") + game.button;
-    else if (!client.Run(std::string("wait-scene ") + game.scene + " 30").value("ok", false))
+        ending.failure = std::string("no ") + game.button + ": " + lastRefusal;
+    else if (!client.Run(std::string("wait-scene ") + game.scene + " 60").value("ok", false))
         ending.failure = std::string("no ") + game.scene;
     else if (game.then && !tapWhenReady(game.then))
-        ending.failure = std::string("no ") + game.then;
-    else if (game.then && !client.Run(std::string("wait-scene ") + game.liveScene + " 30").value("ok", false))
+        ending.failure = std::string("no ") + game.then + ": " + lastRefusal;
+    else if (game.then && !client.Run(std::string("wait-scene ") + game.liveScene + " 60").value("ok", false))
         ending.failure = std::string("no ") + game.liveScene;
     else if (std::string seen; !client.RunUntil("log", [&](const json& answer) {
                  seen += answer.dump();
@@ -264,33 +269,29 @@ TEST(ClientQuit, FromEachLiveGameScreenEndsCleanlyHeadlessAndInAWindow) {
         {"aviatorButton", "Scenes/Aviator", nullptr, nullptr},
         {"viduVoButton", "Scenes/ViduVo", "levelContent/#0", "Scenes/ViduVoGame"},
     };
-    // All at once: each is a client of its own, with its own store holding the one session.
-    struct Run {
-        const LiveGame* game;
-        const char* mode;
-        std::future<Ending> ending;
-    };
-    std::vector<Run> runs;
+    // The five games of one way at once, each a client of its own with its own store holding the
+    // one session.
     for (Mode mode : {Mode::Headless, Mode::Window}) {
-        const char* name = mode == Mode::Headless ? "headless" : "window";
+        const std::string name = mode == Mode::Headless ? "headless" : "window";
+        std::vector<std::future<Ending>> endings;
         for (const LiveGame& game : games) {
-            std::string dir = ScratchDir(std::string(name) + "-" + game.button);
+            std::string dir = ScratchDir(name + "-" + game.button);
             prepare(dir);
-            runs.push_back({&game, name, std::async(std::launch::async, [&game, mode, origin, dir] {
-                                return QuitFrom(game, mode, origin, dir);
-                            })});
+            endings.push_back(std::async(std::launch::async, [&game, mode, origin, dir] {
+                return QuitFrom(game, mode, origin, dir);
+            }));
         }
-    }
-    for (Run& run : runs) {
-        Ending ending = run.ending.get();
-        const std::string where = std::string(run.game->scene) + " (" + run.mode + ")";
-        const std::string tail = ending.stderrText.size() > 4000
-                                     ? ending.stderrText.substr(ending.stderrText.size() - 4000)
-                                     : ending.stderrText;
-        EXPECT_EQ(ending.failure, "") << where << "\n" << tail;
-        EXPECT_EQ(ending.status, 0) << where << ": the client did not end cleanly\n" << tail;
-        EXPECT_EQ(ending.stderrText.find("Sanitizer"), std::string::npos) << where << "\n" << tail;
-        EXPECT_EQ(ending.stderrText.find("runtime error"), std::string::npos) << where << "\n" << tail;
+        for (size_t i = 0; i < endings.size(); ++i) {
+            Ending ending = endings[i].get();
+            const std::string where = std::string(games[i].scene) + " (" + name + ")";
+            const std::string tail = ending.stderrText.size() > 4000
+                                         ? ending.stderrText.substr(ending.stderrText.size() - 4000)
+                                         : ending.stderrText;
+            EXPECT_EQ(ending.failure, "") << where << "\n" << tail << "\nserver:\n" << server.Log();
+            EXPECT_EQ(ending.status, 0) << where << ": the client did not end cleanly\n" << tail;
+            EXPECT_EQ(ending.stderrText.find("Sanitizer"), std::string::npos) << where << "\n" << tail;
+            EXPECT_EQ(ending.stderrText.find("runtime error"), std::string::npos) << where << "\n" << tail;
+        }
     }
     std::filesystem::remove_all(std::filesystem::temp_directory_path() /
                                 ("quit_test_" + std::to_string(getpid())));
