@@ -203,7 +203,9 @@ void BM_ReadToHandlerLatency(benchmark::State& state) {
                 delaysMs.push_back(static_cast<double>(now - stamps[n].load()) / 1e6);
             }
         }
-        Net::CloseWebSocket(wstest::ZoRozProbe::_mWebSocket);
+        // The probe closes its socket as it goes, as a screen does: while the network thread runs,
+        // which the iteration stops before the engine goes.
+        world.engine.CloseScene();
         server.Join();
         wstest::ZoRozProbe::_mWebSocket.reset();
         core::InstallWebSocketFactory(nullptr);

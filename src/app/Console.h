@@ -1,6 +1,7 @@
 #pragma once
 // The automation console: one command per line in, one JSON object per line out. It drives the
 // screens only through the Driver, as a player would, and reads what the recording platform saw.
+#include <cstddef>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -27,6 +28,11 @@ class Console {
 
     Console(ui::Engine& engine, platform::Driver& driver, platform::RecordingLog& log, ui::Platform& platform,
             OpenedLinks opened, Screenshot screenshot);
+
+    // What the client's log holds for `log` (the lines since the last one), at most: a game writes
+    // some 50-60 KB of lines a minute, so this is a quarter of an hour of them or more.
+    static constexpr std::size_t kLogBytes = 1u << 20;
+    static constexpr std::size_t kLogLines = 10000;
 
     // Queues one line as read from standard input.
     void Submit(std::string line);

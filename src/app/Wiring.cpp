@@ -30,9 +30,14 @@ void FollowReportedPorts(ui::Engine& engine) {
     Net::Get(protocol::kDevPortsPath, false)
         .Then(nullptr,
               [&engine](const Net::HttpResponse& response) {
-                  if (!Net::UseReportedPorts(Net::DecryptRespBodyIfNeeded(response.body)))
+                  std::vector<std::string> withoutPort;
+                  if (!Net::UseReportedPorts(Net::DecryptRespBodyIfNeeded(response.body), &withoutPort)) {
                       engine.Log("server: unreadable report of its game ports, dropped: " +
                                  response.body.substr(0, 200));
+                      return;
+                  }
+                  for (const std::string& key : withoutPort)
+                      engine.Log("server: reports no port for " + key + "; that game cannot be opened");
               })
         .Catch(nullptr, [&engine](const Net::RestError& error) {
             engine.Log("server: no report of its game ports (" + error.message() + ")");
@@ -42,6 +47,7 @@ void FollowReportedPorts(ui::Engine& engine) {
 }  // namespace
 
 struct Wiring::Impl {
+    ui::Engine* engine = nullptr;
     platform::NetworkThread network;
     std::shared_ptr<platform::HttpClient> http;
     std::shared_ptr<Player> player;
@@ -49,6 +55,10 @@ struct Wiring::Impl {
 };
 
 Wiring::~Wiring() {
+    // The screens first, while the network thread runs: a live screen closes its socket on the
+    // way out, and that close is posted to the thread. After the thread is gone it would reach
+    // freed memory; after the engine, a completion would reach a freed dispatcher.
+    if (impl && impl->engine) impl->engine->CloseScene();
     if (impl && impl->player) impl->player->Stop();  // its thread posts to the engine's dispatcher
     if (impl && impl->recorder) impl->recorder->End("quit");
     core::InstallWebSocketFactory(nullptr);
@@ -117,6 +127,7 @@ std::unique_ptr<Wiring> WireServices(const Options& options, ui::Engine& engine,
 
     auto wiring = std::make_unique<Wiring>();
     wiring->impl = std::make_unique<Wiring::Impl>();
+    wiring->impl->engine = &engine;
     if (capture.player) {
         // No server: the recording answers.
         wiring->impl->player = capture.player;

@@ -35,8 +35,9 @@ struct SessionCapture {
 SessionCapture MakeCapture(Options& options, ui::DebugLog& log);
 
 // What the wiring owns: the network thread and the adapters on it. Keep it alive while the
-// engine runs and let it go before the engine: it uninstalls the adapters and stops the thread,
-// so that no completion reaches a screen that is going.
+// engine runs and let it go before the engine: it takes the engine's scene down first (the
+// screens close their sockets through the running network thread), then uninstalls the adapters
+// and stops the thread, so that no completion reaches a screen that is going.
 class Wiring {
   public:
     ~Wiring();

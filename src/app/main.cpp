@@ -75,6 +75,8 @@ int RunHeadless(const app::Options& options, ui::SettingsStore& settings, ui::De
 
 int RunWindow(const app::Options& options, ui::SettingsStore& settings, ui::DeviceClock& clock,
               platform::RecordingLog& log, app::SessionCapture& capture) {
+    // Before anything else starts: without a display the window would show nothing and never end.
+    platform::sdl::RequireDisplay();
     platform::sdl::SdlPlatform services(CLIENT_VERSION);
     platform::sdl::MixerAudio audio(ASSET_DIR, &log);
     ui::BehaviourRegistry registry;
@@ -125,7 +127,12 @@ int main(int argc, char** argv) {
                                                            : options.dataDir + "/settings.db";
         platform::SqliteSettingsStore settings(settingsPath);
         platform::SystemClock systemClock;
-        platform::RecordingLog log(true);  // the debug log goes to standard error
+        // The debug log goes to standard error. Only the console's `log` reads it back, so the client
+        // holds the lines since the last `log`, within a bound, and none without a console.
+        platform::RecordingLog log(
+            true, options.console
+                      ? platform::RecordingLog::Bound{app::Console::kLogBytes, app::Console::kLogLines}
+                      : platform::RecordingLog::Bound{});
         app::SessionCapture capture = app::MakeCapture(options, log);
         ui::DeviceClock& clock = capture.Clock(systemClock);
         int status = options.headless ? RunHeadless(options, settings, clock, log, capture)

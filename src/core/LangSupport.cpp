@@ -35,6 +35,7 @@ const std::map<std::string, std::string> _mPrTextMap{
     {"Register successful", "Cadastro realizado com sucesso"},
     {"Reset password successful", "Senha redefinida com sucesso"},
     {"Coming soon", "Em breve"},
+    {"This game is not available on this server", "Este jogo não está disponível neste servidor"},
     {"Your withdrawal application has been submitted successfully",
      "Sua solicitação de saque foi enviada com sucesso"},
     {"The invitation code has been copied", "O código de convite foi copiado"},

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <map>
 
+#include "core/LangSupport.h"
 #include "core/Utils.h"
 #include "ui/Controls.h"
 #include "ui/Engine.h"
@@ -191,6 +192,11 @@ void LiveScreen::OnDestroy() {
 
 void LiveScreen::LogLine(const std::string& line) {
     engine().Log(line);
+}
+
+std::string LiveScreen::GameNotServed() {
+    LogLine("WebSocket: the server reports no port for " + _mSceneKey + ", no socket opened");
+    return LangSupport::GetText("This game is not available on this server");
 }
 
 std::shared_ptr<WebSocketClient> LiveScreen::CreateScreenWebSocket(const std::string& endpoint) {

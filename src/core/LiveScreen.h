@@ -140,6 +140,9 @@ class LiveScreen : public ui::Behaviour {
     // Starts an orderly close of the screen's socket that the screen will not hear as a lost
     // connection. UI thread.
     void CloseScreenSocket();
+    // The screen's game has no endpoint (the server reported no port for it): one log line, and
+    // what the player is told, in the display language.
+    std::string GameNotServed();
     // A socket for `endpoint` carrying the stored session token, from the installed factory.
     std::shared_ptr<WebSocketClient> CreateScreenWebSocket(const std::string& endpoint);
 
@@ -248,6 +251,16 @@ class LiveScreenOf : public Base {
     void OpenWebSocket() {
         const std::string& endpoint = Net::WebSocketPath(Game().id);
         this->CloseScreenSocket();
+        if (endpoint.empty()) {
+            // The server runs no such game: no socket to nowhere (nor a reconnecting banner for
+            // it); the player is told instead, in a toast where the screen has one.
+            _mWebSocket = nullptr;
+            this->AdoptSocket(nullptr);
+            const std::string text = this->GameNotServed();
+            if constexpr (requires(T & screen) { screen.ShowToast(text); })
+                static_cast<T*>(this)->ShowToast(text);
+            return;
+        }
         _mWebSocket = this->CreateScreenWebSocket(endpoint);
         this->AdoptSocket(_mWebSocket);
         Net::ConnectWebSocket(_mWebSocket, endpoint);

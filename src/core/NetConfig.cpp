@@ -143,16 +143,21 @@ void UseServer(const std::string& origin) {
     SetDevMode(true);
 }
 
-bool UseReportedPorts(const MessageDict& report) {
+bool UseReportedPorts(const MessageDict& report, std::vector<std::string>* withoutPort) {
     if (!report.is_object() || !report.contains("games") || !report["games"].is_object()) return false;
     const MessageDict& ports = report["games"];
     GamePaths paths = _mServerPaths;
     for (const auto& game : protocol::kGames) {
         if (!game.HasSocket()) continue;
+        // One game the client knows and the server does not (a newer client, an older server)
+        // must not take the others' ports with it.
         auto port = ports.find(std::string(game.key));
-        if (port == ports.end() || !port->is_number_integer()) return false;
-        int64_t number = port->get<int64_t>();
-        if (number <= 0 || number > 65535) return false;
+        int64_t number = port != ports.end() && port->is_number_integer() ? port->get<int64_t>() : 0;
+        if (number <= 0 || number > 65535) {
+            paths[Index(game.id)].clear();
+            if (withoutPort) withoutPort->emplace_back(game.key);
+            continue;
+        }
         paths[Index(game.id)] = _mServerSocketOrigin + ":" + std::to_string(number);
     }
     _mServerPaths = paths;

@@ -4,6 +4,7 @@
 // NetWebSocket.h (all in namespace Net).
 #include <map>
 #include <string>
+#include <vector>
 
 #include "core/MessageDict.h"
 #include "core/protocol/GameCatalog.h"
@@ -20,10 +21,11 @@ void SetDevMode(bool on);
 // ports until UseReportedPorts moves them. An empty origin goes back to the default server.
 bool IsServerOrigin(const std::string& origin);
 void UseServer(const std::string& origin);
-// The server's report of its game ports (protocol::kDevPortsPath's reply) moves every game's socket
-// to the port reported for it. A report that lacks a game or holds a port that cannot be one
-// changes nothing and gives false.
-bool UseReportedPorts(const MessageDict& report);
+// The server's report of its game ports (protocol::kDevPortsPath's reply) moves each game's socket
+// to the port reported for it. A game the report gives no port (absent, or not a port number) is
+// one the server does not run: its endpoint becomes empty, and `withoutPort` (when given) gets its
+// key. A reply without a "games" object is no report: it changes nothing and gives false.
+bool UseReportedPorts(const MessageDict& report, std::vector<std::string>* withoutPort = nullptr);
 
 // Selects the market before Currency and MobileAreaCode are computed (the build's language
 // setting; the client's --lang option calls it before the first screen). Recomputes both.

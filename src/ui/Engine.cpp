@@ -33,8 +33,16 @@ Engine::Engine(Services services, std::string assetFolder, const BehaviourRegist
 }
 
 Engine::~Engine() {
+    CloseScene();
+}
+
+void Engine::CloseScene() {
     if (_mSceneRoot) CallOnDestroy(*_mSceneRoot);
     _mSceneRoot.reset();
+    _mDestroyElements.clear();
+    _mDestroyBehaviours.clear();
+    _mSceneName.clear();
+    _mSceneStarted = false;
 }
 
 void Engine::Log(const std::string& line) const {

@@ -34,6 +34,10 @@ class Engine {
     // frame at once. The old scene goes with everything it owns. Throws AssetError when called
     // outside a frame; inside a frame an error is logged and the old scene stays.
     void LoadScene(const std::string& name);
+    // Takes the scene down at once with everything it owns and leaves none: how the app ends, so
+    // that the screens go while what they close on their way out (a game socket) is still there.
+    // Outside a frame.
+    void CloseScene();
     const std::string& SceneName() const { return _mSceneName; }
     // False from a scene's load until it has run one whole frame (its Start calls and a first
     // Update): before that its handlers may not be wired and its texts are still those placed.

@@ -13,6 +13,7 @@
 #include "console/FormScene.h"
 #include "e2e/DevServerProcess.h"
 #include "kit/ScreenTest.h"
+#include "platform/headless/Headless.h"
 #include "platform/sdl/Renderer.h"
 #include "platform/sdl/Screenshot.h"
 
@@ -260,6 +261,77 @@ TEST_F(ConsoleSession, ScreenshotWritesAPngOfTheFrame) {
     EXPECT_GT(colours.size(), 50u);
 }
 
+// ---- what the client's log holds for `log` ----
+
+TEST(ConsoleLog, HoldsOnlyTheLinesNotYetReadAndNoMoreThanItsBound) {
+    using Bound = platform::RecordingLog::Bound;
+    struct Case {
+        const char* what;
+        Bound bound;
+        std::vector<std::string> written;
+        std::vector<std::string> read;  // what the next read gives
+    };
+    const std::string ten(10, 'a'), big(500, 'b');
+    auto dropped = [](int n, const char* lines) {
+        return "log: " + std::to_string(n) + " earlier line" + (n == 1 ? "" : "s") + " dropped (at most " +
+               lines + " lines and 0 KiB are kept between two reads of the log)";
+    };
+    const Case cases[] = {
+        {"within the bound", {100, 3}, {"one", "two"}, {"one", "two"}},
+        {"more lines than the bound: the oldest go",
+         {100, 3},
+         {"1", "2", "3", "4", "5"},
+         {dropped(2, "3"), "3", "4", "5"}},
+        {"more bytes than the bound: the oldest go",
+         {25, 3},
+         {ten + "1", ten + "2", ten + "3", ten + "4"},
+         {dropped(2, "3"), ten + "3", ten + "4"}},
+        {"a line longer than the bound is held whole while it is the newest", {100, 3}, {big}, {big}},
+        {"and goes with the next one", {100, 3}, {big, "after"}, {dropped(1, "3"), "after"}},
+        {"a bound of nothing holds nothing", {0, 0}, {"one", "two"}, {dropped(2, "0")}},
+    };
+    for (const Case& c : cases) {
+        platform::RecordingLog log(false, c.bound);
+        for (const std::string& line : c.written) log.Write(line);
+        EXPECT_LE(log.HeldLines(), c.bound.lines) << c.what;
+        EXPECT_TRUE(log.HeldBytes() <= c.bound.bytes || log.HeldLines() == 1) << c.what;
+        EXPECT_EQ(log.TakeNew(), c.read) << c.what;
+        EXPECT_EQ(log.HeldLines(), 0u) << c.what << ": a line read is not kept";
+        EXPECT_EQ(log.HeldBytes(), 0u) << c.what;
+        EXPECT_TRUE(log.TakeNew().empty()) << c.what << ": lines and the drop are reported once";
+    }
+}
+
+// An hour of a game's lines between two `log` commands stays within the client's bound, and the
+// answer says what went.
+TEST(ConsoleLog, ALongSessionBetweenTwoLogCommandsStaysWithinTheClientsBound) {
+    ui::BehaviourRegistry registry = testforms::FormRegistry();
+    testkit::Screen screen{registry, CONSOLE_ASSET_DIR};
+    screen.Load("Scenes/Form");
+    screen.Frame();
+    platform::RecordingLog log(false, {app::Console::kLogBytes, app::Console::kLogLines});
+    app::Console console(
+        screen.engine, screen.driver, log, screen.platform, [] { return std::vector<std::string>(); },
+        [](const std::string&) { return std::string(); });
+    const std::string line = "WS message [cmd]: 1012, [data]: " + std::string(300, 'x');
+    const size_t written = (3u << 20) / line.size();  // 3 MB: an hour of a game's log
+    for (size_t i = 0; i < written; ++i) log.Write(line);
+    EXPECT_LE(log.HeldBytes(), app::Console::kLogBytes);
+    EXPECT_LE(log.HeldLines(), app::Console::kLogLines);
+
+    console.Submit("log");
+    std::vector<std::string> answers = console.Pump(0);
+    ASSERT_EQ(answers.size(), 1u);
+    json lines = json::parse(answers[0])["log"];
+    ASSERT_GT(lines.size(), 1u);
+    const std::string first = lines[0];
+    EXPECT_EQ(first.rfind("log: ", 0), 0u) << first;
+    const size_t dropped = std::stoul(first.substr(5));
+    EXPECT_EQ(dropped + lines.size() - 1, written) << "every line either reported or counted as dropped";
+    EXPECT_EQ(lines.back(), line);
+    EXPECT_EQ(log.HeldLines(), 0u);
+}
+
 // ---- the real client, its standard input a script ----
 
 struct Process {
@@ -327,6 +399,30 @@ TEST(ConsoleProcess, QuitEndsAtOnceWithStatusZero) {
     Process p = RunClient("scene\nquit\nscene\n");
     EXPECT_EQ(p.status, 0);
     EXPECT_EQ(p.answers.size(), 1u);
+}
+
+// Without a display, the window is refused at once with the reason, whatever else was asked; a
+// client left waiting (the fault) is ended by `timeout` with its status 124.
+TEST(ConsoleProcess, WithoutADisplayTheWindowSaysWhyAndEnds) {
+    const char* asks[] = {"--dev", "--console --dev", "--dev --lang Portuguese"};
+    for (const char* ask : asks) {
+        std::string data = TempPath("no-display"), out = TempPath("no-display.out"),
+                    err = TempPath("no-display.err");
+        std::string command =
+            std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 20 '") + CLIENT_BINARY +
+            "' " + ask + " --data '" + data + "' < /dev/null > '" + out + "' 2> '" + err + "'";
+        int raw = std::system(command.c_str());
+        int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        std::ifstream errIn(err), outIn(out);
+        std::string errText((std::istreambuf_iterator<char>(errIn)), std::istreambuf_iterator<char>());
+        std::string outText((std::istreambuf_iterator<char>(outIn)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(status, 1) << ask << "\n" << errText;
+        EXPECT_NE(errText.find("client: no display is available; --headless runs the client without one\n"),
+                  std::string::npos)
+            << ask << "\n"
+            << errText;
+        EXPECT_EQ(outText, "") << ask;
+    }
 }
 
 // The login screen is usable once its version check has an answer: this walk needs a development

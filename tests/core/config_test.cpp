@@ -64,14 +64,50 @@ TEST_F(NetConfigTest, AChosenServerTakesTheRestOriginAndItsReportedGamePorts) {
     EXPECT_EQ(Net::WebSocketPath(protocol::GameId::Aviator), "ws://127.0.0.1:40005");
     EXPECT_TRUE(Net::WebSocketPath(protocol::GameId::RozadoVe).empty());
 
-    // A report missing a game or holding something that is not a port is dropped whole.
-    for (const char* bad : {R"({"games":{"zoroz":1,"viduvo":2,"zaruzudo":3,"dodivuzez":4}})",
-                            R"({"games":{"zoroz":1,"viduvo":2,"zaruzudo":3,"dodivuzez":4,"aviator":70000}})",
-                            R"({"games":{"zoroz":"1","viduvo":2,"zaruzudo":3,"dodivuzez":4,"aviator":5}})",
-                            R"({"games":[1,2,3,4,5]})", R"("ports")"}) {
-        EXPECT_FALSE(Net::UseReportedPorts(MessageDict::parse(bad))) << bad;
-        EXPECT_EQ(Net::MWebSocketPath, "ws://127.0.0.1:40001") << bad;
+    // Each game takes its own entry: one the report gives no port is left without an endpoint (the
+    // server runs no such game) and named, and the others take theirs. A reply that is no report
+    // changes nothing.
+    struct Case {
+        const char* report;
+        bool readable;
+        std::vector<std::string> withoutPort;
+        const char* zoroz;    // MWebSocketPath afterwards
+        const char* aviator;  // MAviatorWebSocketPath afterwards
+    };
+    const Case cases[] = {
+        {R"({"games":{"zoroz":41001,"viduvo":41002,"zaruzudo":41003,"dodivuzez":41004}})",
+         true,
+         {"aviator"},
+         "ws://127.0.0.1:41001",
+         ""},
+        {R"({"games":{"zoroz":1,"viduvo":2,"zaruzudo":3,"dodivuzez":4,"aviator":70000}})",
+         true,
+         {"aviator"},
+         "ws://127.0.0.1:1",
+         ""},
+        {R"({"games":{"zoroz":"1","viduvo":2,"zaruzudo":3,"dodivuzez":4,"aviator":5}})",
+         true,
+         {"zoroz"},
+         "",
+         "ws://127.0.0.1:5"},
+        {R"({"games":{"zoroz":0,"viduvo":-2,"zaruzudo":3.5,"dodivuzez":null,"aviator":5,"newgame":6}})",
+         true,
+         {"zoroz", "viduvo", "zaruzudo", "dodivuzez"},
+         "",
+         "ws://127.0.0.1:5"},
+        {R"({"games":{}})", true, {"zoroz", "viduvo", "zaruzudo", "dodivuzez", "aviator"}, "", ""},
+        {R"({"games":[1,2,3,4,5]})", false, {}, "ws://127.0.0.1:40001", "ws://127.0.0.1:40005"},
+        {R"("ports")", false, {}, "ws://127.0.0.1:40001", "ws://127.0.0.1:40005"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(Net::UseReportedPorts(report));
+        std::vector<std::string> withoutPort;
+        EXPECT_EQ(Net::UseReportedPorts(MessageDict::parse(c.report), &withoutPort), c.readable) << c.report;
+        EXPECT_EQ(withoutPort, c.withoutPort) << c.report;
+        EXPECT_EQ(Net::MWebSocketPath, c.zoroz) << c.report;
+        EXPECT_EQ(Net::MAviatorWebSocketPath, c.aviator) << c.report;
     }
+    ASSERT_TRUE(Net::UseReportedPorts(report));
 
     // Production and back keeps the chosen server; TLS origins get TLS sockets.
     Net::SetDevMode(false);

@@ -259,6 +259,14 @@ TEST_F(WireTest, BadRepliesAreFailuresWithClearMessages) {
         {Ok(R"({"msg":"no code"})"), ""},
         {Ok("{\"code\":200,\"msg\":\"\xc3\x28\"}"), "reply body is not valid UTF-8"},
         {Response{Response::Reply, HttpReply(200, "OK", huge), false}, "reply larger than 8 MiB"},
+        // A declared length over the limit fails at the head, before anything is sized from it (a
+        // proxy's or a captive portal's reply), with or without body bytes behind the head.
+        {Response{Response::Reply, "HTTP/1.1 200 OK\r\nContent-Length: 1000000000000\r\n\r\n{", false},
+         "reply larger than 8 MiB"},
+        {Response{Response::Reply, "HTTP/1.1 200 OK\r\nContent-Length: 1000000000000\r\n\r\n", false},
+         "reply larger than 8 MiB"},
+        {Response{Response::Reply, "HTTP/1.1 200 OK\r\nContent-Length: 8388609\r\n\r\n{\"code\":200}", false},
+         "reply larger than 8 MiB"},
         {Response{Response::Reply, "HTTP/1.1 200 OK\r\nContent-Length: 50\r\n\r\n{\"code\":", true},
          "connection closed before the reply was complete"},
         {Response{Response::Close, "", false}, "connection closed before the reply was complete"},

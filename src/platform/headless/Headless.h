@@ -1,9 +1,12 @@
 #pragma once
 // The headless backend: platform services, audio and the debug log that record what the screens
 // ask of them, for tests and the automation console.
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,20 +58,40 @@ class RecordingAudio : public ui::Audio {
     std::map<const void*, std::string> _mPlaying;
 };
 
-// Keeps every line; lines may come from the network thread.
+// The debug log as tests and the automation console read it. Lines may come from the network
+// thread.
 class RecordingLog : public ui::DebugLog {
   public:
+    // How much a bounded log holds at most.
+    struct Bound {
+        std::size_t bytes = 0;  // of line text; the newest line is held whole even when longer
+        std::size_t lines = 0;
+    };
+
+    // Keeps every line, for Lines() (a test reads them all).
     explicit RecordingLog(bool echoToStderr = false) : _mEcho(echoToStderr) {}
+    // Keeps only the lines TakeNew has not returned yet, and of those no more than `bound`: the
+    // oldest go first, and the next TakeNew begins with one line saying how many went. A client
+    // runs for hours, and only the console's `log` reads the lines (the lines since the last one).
+    RecordingLog(bool echoToStderr, Bound bound) : _mEcho(echoToStderr), _mBound(bound) {}
+
     void Write(const std::string& line) override;
+    // The lines held: every line, or in a bounded log those not taken yet.
     std::vector<std::string> Lines() const;
     // The lines written since the last call.
     std::vector<std::string> TakeNew();
+    // What is held now: the lines and the bytes of their text.
+    std::size_t HeldLines() const;
+    std::size_t HeldBytes() const;
 
   private:
     mutable std::mutex _mMutex;
-    std::vector<std::string> _mLines;
-    size_t _mTaken = 0;
+    std::deque<std::string> _mLines;
+    std::size_t _mBytes = 0;
+    std::size_t _mTaken = 0;    // unbounded: how many of _mLines TakeNew has returned
+    std::size_t _mDropped = 0;  // bounded: lines dropped since the last TakeNew
     bool _mEcho;
+    std::optional<Bound> _mBound;
 };
 
 // A device clock that moves only when told.

@@ -258,13 +258,16 @@ class Session : public std::enable_shared_from_this<Session> {
         _mParser.emplace();
         _mParser->body_limit(_mClient->options.maxReplyBytes);
         _mParser->header_limit(64 * 1024);
+        // The head alone first: the body's storage is sized from the declared length, so that
+        // length is held against the limit before the body is read into anything.
         _mConnection->WithStream([&](auto& stream) {
-            http::async_read(stream, _mConnection->buffer, *_mParser,
-                             [self = shared_from_this()](error_code ec, size_t) { self->on_read(ec); });
+            http::async_read_header(
+                stream, _mConnection->buffer, *_mParser,
+                [self = shared_from_this()](error_code ec, size_t) { self->on_header(ec); });
         });
     }
 
-    void on_read(error_code ec) {
+    void on_header(error_code ec) {
         if (_mFinished) return;
         if (ec) {
             bool nothingRead = !_mParser->got_some();
@@ -274,15 +277,31 @@ class Session : public std::enable_shared_from_this<Session> {
                 (ec == http::error::end_of_stream || ec == asio::error::connection_reset) &&
                 RetryOnFreshConnection())
                 return;
-            if (ec == http::error::body_limit || ec == http::error::buffer_overflow)
-                return Fail("reply larger than " + std::to_string(_mClient->options.maxReplyBytes >> 20) +
-                            " MiB");
-            if (ec == http::error::header_limit) return Fail("reply headers too large");
-            if (ec == http::error::end_of_stream || ec == http::error::partial_message ||
-                ec == asio::error::eof || ec == ssl::error::stream_truncated)
-                return Fail("connection closed before the reply was complete");
-            return Fail("reading the reply failed: " + ec.message());
+            return FailReading(ec);
         }
+        if (auto declared = _mParser->content_length();
+            declared && *declared > _mClient->options.maxReplyBytes)
+            return FailReading(http::error::body_limit);
+        _mConnection->WithStream([&](auto& stream) {
+            http::async_read(stream, _mConnection->buffer, *_mParser,
+                             [self = shared_from_this()](error_code ec, size_t) { self->on_read(ec); });
+        });
+    }
+
+    void FailReading(error_code ec) {
+        if (ec == http::error::body_limit || ec == http::error::buffer_overflow)
+            return Fail("reply larger than " + std::to_string(_mClient->options.maxReplyBytes >> 20) +
+                        " MiB");
+        if (ec == http::error::header_limit) return Fail("reply headers too large");
+        if (ec == http::error::end_of_stream || ec == http::error::partial_message ||
+            ec == asio::error::eof || ec == ssl::error::stream_truncated)
+            return Fail("connection closed before the reply was complete");
+        Fail("reading the reply failed: " + ec.message());
+    }
+
+    void on_read(error_code ec) {
+        if (_mFinished) return;
+        if (ec) return FailReading(ec);
         auto& reply = _mParser->get();
         core::HttpOutcome outcome;
         outcome.completed = true;

@@ -367,6 +367,17 @@ struct Window::Impl {
     }
 };
 
+void RequireDisplay() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        throw std::runtime_error(std::string("no display: ") + SDL_GetError() +
+                                 "; --headless runs the client without one");
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && *asked))
+        throw std::runtime_error("no display is available; --headless runs the client without one");
+}
+
 Window::Window(ui::Engine& engine, SdlPlatform& platform, std::shared_ptr<const SpriteAtlas> atlas,
                const std::string& title)
     : _mImpl(std::make_unique<Impl>(engine, platform)) {

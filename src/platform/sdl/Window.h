@@ -18,6 +18,11 @@ namespace platform::sdl {
 
 class SdlPlatform;
 
+// Throws std::runtime_error saying so when there is no display to open a window on: SDL then
+// falls back to drawing off screen, where a window shows nothing and is never closed. The
+// display-less drivers count only when asked for by name (SDL_VIDEODRIVER, as tests do).
+void RequireDisplay();
+
 class Window {
   public:
     // Opens the window; throws std::runtime_error when there is no display.
