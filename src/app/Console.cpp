@@ -65,6 +65,11 @@ std::optional<int> Integer(const std::string& text) {
     return v;
 }
 
+// Rounded for a reader: a float's volume as the decimal the screen set, times to the millisecond.
+double Thousandths(double value) {
+    return std::round(value * 1000) / 1000;
+}
+
 std::string Answer(const std::string& error) {
     return error.empty() ? Ok() : Fail(error);
 }
@@ -178,6 +183,7 @@ std::optional<std::string> Console::Run(const std::string& line, double now) {
     if (command == "dump") return Dump();
     if (command == "toasts") return Out(Json{{"toasts", _mDriver.Toasts()}});
     if (command == "log") return Out(Json{{"log", _mLog.TakeNew()}});
+    if (command == "sounds") return Sounds();
     if (command == "opened") return Out(Json{{"opened", _mOpened ? _mOpened() : std::vector<std::string>{}}});
     if (command == "clipboard") return Out(Json{{"clipboard", _mPlatform.Clipboard()}});
     if (command == "wait-replay") {
@@ -264,6 +270,19 @@ std::string Console::Get(const std::string& name) const {
     }
     if (info->options) j["options"] = *info->options;
     return Out(j);
+}
+
+std::string Console::Sounds() {
+    ui::Engine::PlayedSounds played = _mEngine.TakePlayedSounds();
+    Json sounds = Json::array();
+    for (const ui::PlayedSound& s : played.sounds)
+        sounds.push_back(Json{{"clip", s.clip},
+                              {"kind", s.music ? "music" : "effect"},
+                              {"volume", Thousandths(s.volume)},
+                              {"t", Thousandths(s.time)}});
+    Json answer{{"sounds", std::move(sounds)}};
+    if (played.dropped > 0) answer["dropped"] = played.dropped;
+    return Out(answer);
 }
 
 std::string Console::Dump() const {

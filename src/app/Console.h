@@ -75,6 +75,7 @@ class Console {
                                        const std::string& rest, double now);
     std::string Get(const std::string& name) const;
     std::string Dump() const;
+    std::string Sounds();
 
     ui::Engine& _mEngine;
     platform::Driver& _mDriver;

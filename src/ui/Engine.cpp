@@ -25,11 +25,13 @@ void ForEachBehaviour(Element& e, F&& f) {
 
 Engine::Engine(Services services, std::string assetFolder, const BehaviourRegistry& registry)
     : _mClockWatch(services.clock),
+      _mSoundWatch(*this, services.audio),
       _mServices(services),
       _mAssets(assetFolder),
       _mLocalization(assetFolder + "/i18n"),
       _mRegistry(registry) {
     if (_mServices.clock) _mServices.clock = &_mClockWatch;
+    if (_mServices.audio) _mServices.audio = &_mSoundWatch;
 }
 
 Engine::~Engine() {
@@ -47,6 +49,21 @@ void Engine::CloseScene() {
 
 void Engine::Log(const std::string& line) const {
     if (_mServices.log) _mServices.log->Write(line);
+}
+
+void Engine::SoundWatch::Note(const std::string& clip, bool music, float volume) {
+    if (played.size() == kPlayedSoundsKept) {
+        played.pop_front();
+        ++dropped;
+    }
+    played.push_back({clip, music, volume, owner._mTime});
+}
+
+Engine::PlayedSounds Engine::TakePlayedSounds() {
+    PlayedSounds out{{_mSoundWatch.played.begin(), _mSoundWatch.played.end()}, _mSoundWatch.dropped};
+    _mSoundWatch.played.clear();
+    _mSoundWatch.dropped = 0;
+    return out;
 }
 
 void Engine::Guarded(const std::string& what, const std::function<void()>& call) {

@@ -1,6 +1,8 @@
 #pragma once
 // The engine: owns the current scene's tree, runs frames, loads scenes and templates.
 #include <atomic>
+#include <cstddef>
+#include <deque>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -19,6 +21,14 @@
 namespace ui {
 
 class Behaviour;
+
+// A sound a screen started: a source's music or effect, or a clip played once at a point.
+struct PlayedSound {
+    std::string clip;
+    bool music = false;  // a looping source (a screen's music); anything played once is an effect
+    float volume = 1;
+    double time = 0;  // engine seconds
+};
 
 class Engine {
   public:
@@ -115,6 +125,16 @@ class Engine {
     Platform& platform() const { return *_mServices.platform; }
     void Log(const std::string& line) const;
 
+    // The sounds started since the last call, oldest first, for scripts that check what a player
+    // hears. Kept whether or not anyone asks, so the record is bounded: `dropped` counts the oldest
+    // let go since the last call.
+    static constexpr size_t kPlayedSoundsKept = 1000;
+    struct PlayedSounds {
+        std::vector<PlayedSound> sounds;
+        size_t dropped = 0;
+    };
+    PlayedSounds TakePlayedSounds();
+
     // Called by Element when its activity in the hierarchy changes.
     void OnActivationChanged(Element& element, bool nowActive);
     // Called by Behaviour when its enabled flag changes.
@@ -150,7 +170,31 @@ class Engine {
     };
     void TakePicture();
 
+    // Notes every sound the screens start, at the engine time it starts, and passes it on.
+    class SoundWatch : public Audio {
+      public:
+        explicit SoundWatch(const Engine& engine, Audio* audio) : owner(engine), inner(audio) {}
+        void Play(const void* source, const std::string& clip, float volume, bool loop) override {
+            Note(clip, loop, volume);
+            inner->Play(source, clip, volume, loop);
+        }
+        void Stop(const void* source) override { inner->Stop(source); }
+        void SetVolume(const void* source, float volume) override { inner->SetVolume(source, volume); }
+        bool IsPlaying(const void* source) override { return inner->IsPlaying(source); }
+        void PlayClipAtPoint(const std::string& clip, Vec3 point, float volume) override {
+            Note(clip, false, volume);
+            inner->PlayClipAtPoint(clip, point, volume);
+        }
+        void Note(const std::string& clip, bool music, float volume);
+
+        const Engine& owner;
+        Audio* inner;
+        std::deque<PlayedSound> played;
+        size_t dropped = 0;
+    };
+
     ClockWatch _mClockWatch;
+    SoundWatch _mSoundWatch;
     Services _mServices;
     AssetLibrary _mAssets;
     Localization _mLocalization;

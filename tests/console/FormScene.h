@@ -28,6 +28,9 @@ class FormScene : public ui::Behaviour {
         b.Field("colorDropdown", colorDropdown);
         b.Field("volumeSlider", volumeSlider);
         b.Field("resultText", resultText);
+        b.Field("chimeButton", chimeButton);
+        b.Field("musicAudio", musicAudio);
+        b.Field("chimeAudio", chimeAudio);
     }
 
     void Awake() override {
@@ -44,13 +47,21 @@ class FormScene : public ui::Behaviour {
             [this](int v) { engine().Log("colour " + colorDropdown->options[static_cast<size_t>(v)]); });
         volumeSlider->onValueChanged.AddListener(
             [this](float v) { engine().Log("volume " + std::to_string(v)); });
+        // The screen's music from the start; a tap plays one effect from a source and one at a point.
+        musicAudio->Play();
+        chimeButton->onClick.AddListener([this] {
+            chimeAudio->Play();
+            engine().audio().PlayClipAtPoint("tap", {0, 0, 0}, 1.0f);
+        });
     }
 
     void Update() override {
         if (engine().BackKeyDown()) resultText->text = "back pressed";
     }
 
-    ui::Ref<ui::Button> submitButton, copyButton, openButton, nextButton, dialogButton, dialogCloseButton;
+    ui::Ref<ui::Button> submitButton, copyButton, openButton, nextButton, dialogButton, dialogCloseButton,
+        chimeButton;
+    ui::Ref<ui::AudioSource> musicAudio, chimeAudio;
     ui::Ref<ui::Element> dialog;
     ui::Ref<ui::Input> nameInput;
     ui::Ref<ui::Dropdown> colorDropdown;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -153,6 +154,42 @@ TEST_F(ConsoleSession, WaitsRunFramesUntilTrueOrTimeUp) {
     EXPECT_EQ(late["ok"], false);
     EXPECT_NE(late["error"].get<std::string>().find("Hello, Bo"), std::string::npos) << late;
     EXPECT_GE(screen.engine.Time() - before, 0.5);
+}
+
+// What a player hears: each sound once, in the order it started, with its kind, its volume as the
+// screen set it and the engine time it started at; a second call has nothing new.
+TEST_F(ConsoleSession, SoundsListsEachSoundOnceAsItStarted) {
+    auto sound = [](const char* clip, const char* kind, double volume, double t) {
+        return json{{"clip", clip}, {"kind", kind}, {"volume", volume}, {"t", t}};
+    };
+    // The music started as the scene loaded, before its first frame: at engine time 0.
+    EXPECT_EQ(Run("sounds"), (json{{"sounds", {sound("bgm", "music", 0.6, 0.0)}}}));
+    EXPECT_EQ(Run("sounds"), (json{{"sounds", json::array()}}));
+
+    EXPECT_EQ(Run("wait 0.5"), kOk);
+    const double tapped = std::round(screen.engine.Time() * 1000) / 1000;
+    ASSERT_GE(tapped, 0.5);
+    EXPECT_EQ(Run("tap chimeButton"), kOk);
+    EXPECT_EQ(Run("wait 0.2"), kOk);
+    EXPECT_EQ(
+        Run("sounds"),
+        (json{{"sounds", {sound("chip_move", "effect", 0.3, tapped), sound("tap", "effect", 1.0, tapped)}}}));
+    EXPECT_EQ(Run("sounds"), (json{{"sounds", json::array()}})) << "a sound is reported once";
+}
+
+// Nobody may ask for a long while (a window with a console that never reads sounds): the record keeps
+// the newest and says how many older ones went.
+TEST_F(ConsoleSession, SoundsKeepsTheNewestAndCountsTheRest) {
+    Run("sounds");
+    const size_t kept = ui::Engine::kPlayedSoundsKept;
+    for (size_t i = 0; i < kept + 3; ++i)
+        screen.engine.audio().PlayClipAtPoint("c" + std::to_string(i), {0, 0, 0}, 1.0f);
+    json answer = Run("sounds");
+    ASSERT_EQ(answer["sounds"].size(), kept);
+    EXPECT_EQ(answer["sounds"].front()["clip"], "c3");
+    EXPECT_EQ(answer["sounds"].back()["clip"], "c" + std::to_string(kept + 2));
+    EXPECT_EQ(answer["dropped"], 3);
+    EXPECT_EQ(Run("sounds"), (json{{"sounds", json::array()}}));
 }
 
 // A script arrives in one piece: the commands after a tap that loads a scene are already queued when
@@ -422,6 +459,24 @@ TEST(ConsoleProcess, WithoutADisplayTheWindowSaysWhyAndEnds) {
             << ask << "\n"
             << errText;
         EXPECT_EQ(outText, "") << ask;
+    }
+}
+
+// The record is the engine's, so the window's console hears what the headless one does.
+TEST(ConsoleProcess, SoundsReportsTheLoginMusicOnceHeadlessAndInTheWindow) {
+    for (Mode mode : {Mode::Headless, Mode::Window}) {
+        const char* where = mode == Mode::Headless ? "headless" : "window";
+        Process p = RunClient("wait-scene Scenes/Login 5\nsounds\nsounds\nquit\n", "English", "", mode);
+        EXPECT_EQ(p.status, 0) << where;
+        ASSERT_EQ(p.answers.size(), 3u) << where;
+        EXPECT_EQ(p.answers[0], kOk) << where;
+        json sounds = p.answers[1]["sounds"];
+        ASSERT_EQ(sounds.size(), 1u) << where << ": " << p.answers[1];
+        EXPECT_EQ(sounds[0]["clip"], "bgm_login") << where;
+        EXPECT_EQ(sounds[0]["kind"], "music") << where;
+        EXPECT_EQ(sounds[0]["volume"], 0.7) << where << ": the first start's music volume";
+        EXPECT_TRUE(sounds[0]["t"].is_number()) << where;
+        EXPECT_EQ(p.answers[2], (json{{"sounds", json::array()}})) << where;
     }
 }
 
