@@ -50,19 +50,17 @@ class AviatorEndToEnd : public e2etest::InProcessEndToEnd {
         ASSERT_NO_FATAL_FAILURE(InProcessEndToEnd::LogIn());
         screen.settings.SetInt(Keys::AppAviatorFeature, 1);
     }
-    // Runs frames, with the game's clock on the device clock, until `done` holds.
+    // Runs frames, with the game's clock on the device clock, until `done` holds or `seconds` have
+    // passed on it and on the wall.
     bool RunUntil(const std::function<bool()>& done, double seconds = 60) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (done()) return true;
+        return RunFor(done, seconds, [&] {
             screen.Frame();
             millis = screen.clock.UnixMillis();
             game->Tick(millis);
             // The device clock runs about five times faster than real time: fast enough for whole
             // rounds, slow enough that the server's messages arrive within the second they belong to.
             std::this_thread::sleep_for(std::chrono::milliseconds(3));
-        }
-        return done();
+        });
     }
     // The scene named and its first frames run (its controller has started).
     bool ShowsScene(const std::string& name) {
