@@ -69,27 +69,46 @@ void DevServerTest::FollowServerClock(int64_t startUnix) {
     _mServerClock.emplace(startUnix * 1000, std::chrono::steady_clock::now());
 }
 
+int64_t DevServerTest::ServerMillis() {
+    if (!_mWallClock) return screen.clock.UnixMillis();
+    if (!_mServerClock) return WallMillis();
+    return _mServerClock->first + std::chrono::duration_cast<std::chrono::milliseconds>(
+                                      std::chrono::steady_clock::now() - _mServerClock->second)
+                                      .count();
+}
+
 bool DevServerTest::RunUntil(const std::function<bool()>& done, double seconds) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    int64_t lastFrame = 0;
-    while (std::chrono::steady_clock::now() < deadline) {
+    return RunFrames(done, [&] { return std::chrono::steady_clock::now() >= deadline; });
+}
+
+bool DevServerTest::RunUntilServer(const std::function<bool()>& done, int64_t untilMillis) {
+    auto guard = std::chrono::steady_clock::now() + std::chrono::duration<double>(kHangGuardSeconds);
+    return RunFrames(
+        done, [&] { return ServerMillis() >= untilMillis || std::chrono::steady_clock::now() >= guard; });
+}
+
+bool DevServerTest::RunForServerSeconds(const std::function<bool()>& done, double seconds) {
+    return RunUntilServer(done, ServerMillis() + std::llround(seconds * 1000));
+}
+
+bool DevServerTest::RunFrames(const std::function<bool()>& done, const std::function<bool()>& over) {
+    while (!over()) {
         if (done()) return true;
         if (!_mWallClock) {
             screen.Frame();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
             continue;
         }
-        // A frame moves the device clock by its length: set just behind the wall, it ends on it. A
-        // slow machine gets fewer frames, never a device clock ahead of the server's.
-        int64_t wall = _mServerClock ? _mServerClock->first +
-                                           std::chrono::duration_cast<std::chrono::milliseconds>(
-                                               std::chrono::steady_clock::now() - _mServerClock->second)
-                                               .count()
-                                     : WallMillis();
-        if (wall - lastFrame >= kFrameMillis) {
-            screen.clock.SetUnixMillis(wall - kFrameMillis);
-            screen.Frame();
-            lastFrame = wall;
+        // Each frame steps the screens' time by what the device clock moved since the last one, as
+        // the client's loop steps it by the wall time between frames: a machine too busy for 60
+        // frames a second runs fewer and longer ones, never a round's delayed calls late.
+        int64_t now = ServerMillis();
+        if (_mLastFrameMillis == 0 || now - _mLastFrameMillis >= kFrameMillis) {
+            const int64_t elapsed = _mLastFrameMillis == 0 ? kFrameMillis : now - _mLastFrameMillis;
+            screen.clock.SetUnixMillis(now);
+            screen.engine.RunFrameAfter(static_cast<double>(elapsed) / 1000.0, kFrameMillis / 1000.0);
+            _mLastFrameMillis = now;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

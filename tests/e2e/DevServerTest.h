@@ -31,16 +31,30 @@ class DevServerTest : public ::testing::Test {
                   const std::vector<std::string>& serverArgs = {});
     ~DevServerTest() override;
 
+    // However long the server's clock has to go, a wait ends after this much wall time: only a
+    // guard against a hang, never what a test's path depends on.
+    static constexpr double kHangGuardSeconds = 300;
+
     // Runs frames until `done` holds; the network answers in real time meanwhile.
     bool RunUntil(const std::function<bool()>& done, double seconds = 20);
     // The live games run on the server's clock, which is the system's: from here on the device
-    // clock follows it and frames come at their real pace, so the client's round seconds are the
-    // server's.
+    // clock follows it and each frame moves the screens' time as far as the device clock moved,
+    // as the client's own loop does, so a busy machine gets fewer frames but the client's round
+    // seconds and its delayed calls keep the server's pace.
     void FollowWallClock() { _mWallClock = true; }
     // The same for a server started with `--clock startUnix`: the device clock runs on from that
     // second as from this call, which comes after the server reported its port, so the device clock
     // is never ahead of the server's.
     void FollowServerClock(int64_t startUnix);
+    // The server's clock as the device follows it, in Unix milliseconds (the device clock itself
+    // when it follows none).
+    int64_t ServerMillis();
+    // Runs frames until `done` holds or the server's clock, as followed, reaches `untilMillis`;
+    // only the hang guard bounds it in wall time. What a round must bring comes by a second of the
+    // server's, however slowly the machine runs the test.
+    bool RunUntilServer(const std::function<bool()>& done, int64_t untilMillis);
+    // The same for `seconds` of the server's clock from now.
+    bool RunForServerSeconds(const std::function<bool()>& done, double seconds);
     // The screens' sockets go to the ports the server reports, over the network thread.
     void UseGameSockets();
 
@@ -76,6 +90,9 @@ class DevServerTest : public ::testing::Test {
     testkit::Screen screen{registry};
 
   private:
+    // Runs frames until `done` holds or `over` does.
+    bool RunFrames(const std::function<bool()>& done, const std::function<bool()>& over);
+
     std::string _mOtp;
     bool _mSavedDevMode = false;
     bool _mSockets = false;
@@ -83,6 +100,8 @@ class DevServerTest : public ::testing::Test {
     // The server's clock when it was started with --clock: its start in Unix milliseconds and the
     // moment it reported its port.
     std::optional<std::pair<int64_t, std::chrono::steady_clock::time_point>> _mServerClock;
+    // The device clock at the last frame; 0 before the first.
+    int64_t _mLastFrameMillis = 0;
 };
 
 }  // namespace e2e

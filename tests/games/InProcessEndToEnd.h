@@ -8,7 +8,9 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -71,6 +73,27 @@ class InProcessEndToEnd : public ::testing::Test {
         for (const protocol::GameEntry& row : protocol::kGames)
             Net::WebSocketPath(row.id) = _mSavedSockets[static_cast<size_t>(row.id)];
         core::InstallEngine(nullptr);
+    }
+
+    // However slowly a busy machine runs the frames, a wait ends only after this much wall time: a
+    // guard against a hang, never what a test's path depends on.
+    static constexpr double kHangGuardSeconds = 300;
+
+    // Runs `frame` until `done` holds or `seconds` have passed both on the device clock, which the
+    // server's follows, and on the wall's, which the network keeps: a round is given its seconds on
+    // the clock it runs on, however far a loaded machine's frames fall behind the wall, and a reply
+    // its seconds of real time, however far ahead of it the frames run the device clock.
+    bool RunFor(const std::function<bool()>& done, double seconds, const std::function<void()>& frame) {
+        const int64_t deviceEnd = screen.clock.UnixMillis() + std::llround(seconds * 1000);
+        const auto start = std::chrono::steady_clock::now();
+        const auto wallEnd = start + std::chrono::duration<double>(seconds);
+        const auto guard = start + std::chrono::duration<double>(kHangGuardSeconds);
+        while (screen.clock.UnixMillis() < deviceEnd || std::chrono::steady_clock::now() < wallEnd) {
+            if (std::chrono::steady_clock::now() >= guard) break;
+            if (done()) return true;
+            frame();
+        }
+        return done();
     }
 
     // Starts the server with the handlers set so far and points the client at it.

@@ -42,11 +42,10 @@ class TableEndToEnd : public e2etest::InProcessEndToEnd {
         StartServer();
     }
 
-    // Runs frames, with the server's clock on the device clock, until `done` holds.
+    // Runs frames, with the server's clock on the device clock, until `done` holds or `seconds` have
+    // passed on it and on the wall.
     bool RunUntil(const std::function<bool()>& done, double seconds = 20) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (done()) return true;
+        return RunFor(done, seconds, [&] {
             screen.Frame();
             millis = screen.clock.UnixMillis();
             const int64_t now = millis / 1000;
@@ -56,8 +55,7 @@ class TableEndToEnd : public e2etest::InProcessEndToEnd {
                   static_cast<devserver::table::TableEngine*>(dodivuZez.get())})
                 table->Tick(now);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return done();
+        });
     }
     int RoundSecond() { return static_cast<int>((screen.clock.UnixMillis() / 1000) % 30); }
     devserver::Minor ServerBalance() {

@@ -50,17 +50,28 @@ class AviatorEndToEnd : public e2etest::InProcessEndToEnd {
         ASSERT_NO_FATAL_FAILURE(InProcessEndToEnd::LogIn());
         screen.settings.SetInt(Keys::AppAviatorFeature, 1);
     }
-    // Runs frames, with the game's clock on the device clock, until `done` holds.
+    // Runs frames, with the game's clock on the device clock, until `done` holds or `seconds` have
+    // passed on it and on the wall.
     bool RunUntil(const std::function<bool()>& done, double seconds = 60) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (done()) return true;
+        return RunFor(done, seconds, [&] {
             screen.Frame();
             millis = screen.clock.UnixMillis();
             game->Tick(millis);
             // The device clock runs about five times faster than real time: fast enough for whole
             // rounds, slow enough that the server's messages arrive within the second they belong to.
             std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        });
+    }
+    // Runs frames with the device clock, and the game's with it, held where they are until `done`
+    // holds or `seconds` of the wall have passed: what the player just sent reaches the server in the
+    // step of the flight it was sent in, however long a loaded machine's network takes, where the
+    // clock running on would let the flight end first.
+    bool HoldUntil(const std::function<bool()>& done, double seconds = 20) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (done()) return true;
+            screen.engine.RunFrame(0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return done();
     }
@@ -106,14 +117,14 @@ TEST_F(AviatorEndToEnd, BetCashOutInFlightAndFindTheWinInTheWallet) {
         ASSERT_TRUE(RunUntil([&] { return Interactable("startBetButton") && scene()->BetCountdown() >= 4; }))
             << Failure();
         screen.Tap("startBetButton");
-        ASSERT_TRUE(RunUntil([&] { return scene()->HasBet(); }, 5)) << Failure();
+        ASSERT_TRUE(HoldUntil([&] { return scene()->HasBet(); })) << Failure();
         ASSERT_TRUE(RunUntil([&] {
             return screen.IsActive("flewAwayText") ||
                    (ShownCoefficient() >= 1.3 && Interactable("getCashNowButton"));
         }));
         if (screen.IsActive("flewAwayText")) continue;
         screen.Tap("getCashNowButton");
-        ASSERT_TRUE(RunUntil([&] { return screen.IsActive("cashOutSuccessDialog"); })) << Failure();
+        ASSERT_TRUE(HoldUntil([&] { return screen.IsActive("cashOutSuccessDialog"); })) << Failure();
         won = screen.TextOf("cashOutSuccessAmountText");
     }
     ASSERT_FALSE(won.empty()) << "no flight reached 1.3x in ten rounds";

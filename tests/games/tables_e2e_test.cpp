@@ -66,5 +66,19 @@ TEST_F(TableEndToEnd, DodivuZezRoundEndsWithTheServersBalance) {
         [&] { return screen.TextOf("balanceText") == screen.settings.GetString(Keys::UserBalance); }));
 }
 
+// A loaded machine runs each frame late: the second a round must reach is still given its seconds
+// of the device clock, which the tables run on, and not the fewer frames the wall's would allow.
+TEST_F(TableEndToEnd, ARoundSecondComesOnTheDeviceClockHoweverSlowTheFrames) {
+    const int64_t target = screen.clock.UnixMillis() / 1000 + 1;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(40));
+            return screen.clock.UnixMillis() / 1000 == target;
+        },
+        1.5))
+        << "gave up on the wall's clock";
+    EXPECT_EQ(millis.load() / 1000, target) << "the server's clock kept on the device clock";
+}
+
 }  // namespace
 }  // namespace tabletest

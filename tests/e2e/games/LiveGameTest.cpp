@@ -26,17 +26,26 @@ ui::BehaviourRegistry LiveGameBehaviours() {
     return registry;
 }
 
+int64_t LiveGameTest::AtRoundSecond(int rounds, int second) {
+    constexpr int64_t kRoundMillis = 30'000;
+    const int64_t roundStart = ServerMillis() / kRoundMillis * kRoundMillis;
+    return roundStart + rounds * kRoundMillis + second * 1000;
+}
+
 void LiveGameTest::BetOnAviator(const std::string& amount, int countdown, aviator::AviatorScene*& scene) {
     scene = nullptr;
     screen.Type("betAmountInput", amount);
-    ASSERT_TRUE(RunUntil(
+    // Rounds follow one another from the server's start, each as long as its flight: the next
+    // round's window comes within a minute and a half of the server's clock unless a flight goes
+    // past 100x.
+    ASSERT_TRUE(RunForServerSeconds(
         [&] {
             scene = aviator::AviatorScene::Instance();
             auto info = screen.driver.Get("startBetButton");
             return scene && info && info->active && info->interactable.value_or(false) &&
                    scene->BetCountdown() >= countdown;
         },
-        60))
+        90))
         << "no betting window" << Failure();
     screen.Tap("startBetButton");
     ASSERT_TRUE(RunUntil([&] { return scene->HasBet(); }, 15)) << Failure();

@@ -1,7 +1,9 @@
-// The live games against the development server's binary, on its own clock (the system's): a
-// player bets inside a table's window and the round settles with the client's balance equal to
-// the server's; and in Aviator bets in the betting window, cashes out in flight and finds the win
-// among the wallet's transactions. Each round takes its real time, so every wait is long and bounded.
+// The live games against the development server's binary, on a server clock the test starts just
+// before the part of a round it needs: a player bets inside a table's window and the round settles
+// with the client's balance equal to the server's; and in Aviator bets in the betting window,
+// cashes out in flight and finds the win among the wallet's transactions. Each round takes its real
+// time on the server's clock, so a wait for a round is bounded by the server's rounds, with the wall
+// only as a guard against a hang.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,6 +15,7 @@
 #include <string>
 
 #include "LiveGameTest.h"
+#include "OperatorSession.h"
 #include "core/MessageDictHelpers.h"
 #include "core/NetConfig.h"
 #include "core/NetWebSocket.h"
@@ -29,12 +32,18 @@
 namespace {
 
 constexpr const char* kCode = "246801";
+constexpr const char* kLiveOperatorKey = "live-games-operator-key";
 
 class LiveGameEndToEnd : public e2e::LiveGameTest {
   protected:
-    LiveGameEndToEnd() : LiveGameTest(e2e::LiveGameBehaviours(), kCode, {"--seed", "7"}) {
+    // The server's clock starts at `clockStart`, by default round second 3: a table's window opens
+    // a second or so after the player is at the table. --qa lets Aviator's test choose its flight.
+    explicit LiveGameEndToEnd(int64_t clockStart = e2e::kRoundZero + 3)
+        : LiveGameTest(e2e::LiveGameBehaviours(), kCode,
+                       {"--seed", "7", "--qa", "--operator-key", kLiveOperatorKey, "--clock",
+                        std::to_string(clockStart)}) {
         Net::SetLanguage("English");
-        FollowWallClock();
+        FollowServerClock(clockStart);
     }
 
     // The stored balance becomes the server's; the server is asked again every half second.
@@ -70,7 +79,12 @@ void PrintTo(const TableCase& table, std::ostream* out) {
     *out << table.name;
 }
 
-class TableRoundEndToEnd : public LiveGameEndToEnd, public ::testing::WithParamInterface<TableCase> {};
+// The server's clock starts two seconds before the table's safe seconds: the player has them to
+// log in and sit down, and a slower start waits for the next round's window.
+class TableRoundEndToEnd : public LiveGameEndToEnd, public ::testing::WithParamInterface<TableCase> {
+  protected:
+    TableRoundEndToEnd() : LiveGameEndToEnd(e2e::kRoundZero + GetParam().firstSafeSecond - 2) {}
+};
 
 TEST_P(TableRoundEndToEnd, ABetInsideTheWindowSettlesWithTheServersBalance) {
     const TableCase& table = GetParam();
@@ -80,20 +94,22 @@ TEST_P(TableRoundEndToEnd, ABetInsideTheWindowSettlesWithTheServersBalance) {
     ASSERT_GT(before, 0) << Failure();
     ASSERT_TRUE(OpenFromHome(table.button, table.scene)) << Failure();
 
-    // A whole round and more may pass before the window's safe seconds come.
-    ASSERT_TRUE(RunUntil(
+    // This round's safe seconds, or the next round's when the player sat down too late for them.
+    ASSERT_TRUE(RunUntilServer(
         [&] {
             tables::TableScreen* scene = table.instance();
             return scene && scene->CurrentPeriod() && scene->GameState() == tables::kBettingOpen &&
                    RoundSecond() >= table.firstSafeSecond && RoundSecond() <= table.lastSafeSecond;
         },
-        75))
+        AtRoundSecond(1, table.lastSafeSecond + 1)))
         << "no betting window with the table info" << Failure();
     screen.Tap(table.betButton);
     ASSERT_TRUE(RunUntil([&] { return screen.TextOf(table.totalText) == Net::Currency + "10"; }, 15))
         << "the bet was not accepted" << Failure();
 
-    ASSERT_TRUE(RunUntil([&] { return table.instance()->GameState() == tables::kIdle; }, 45))
+    // The round settles before the next one ends, whatever its draw.
+    ASSERT_TRUE(
+        RunUntilServer([&] { return table.instance()->GameState() == tables::kIdle; }, AtRoundSecond(2, 0)))
         << "the round did not end" << Failure();
     ASSERT_TRUE(StoredBalanceIsTheServers(20)) << StoredBalance() << Failure();
     ASSERT_TRUE(RunUntil([&] { return screen.TextOf("balanceText") == StoredBalance(); }))
@@ -129,6 +145,8 @@ class AviatorEndToEnd : public LiveGameEndToEnd {
         std::string text = screen.TextOf("multiXText");
         return text.empty() ? 0 : std::stod(text);
     }
+
+    e2e::OperatorSession operatorSession{server.RestPort(), kLiveOperatorKey};
 };
 
 TEST_F(AviatorEndToEnd, BetInTheWindowCashOutInFlightAndFindTheWinInTheWallet) {
@@ -138,36 +156,43 @@ TEST_F(AviatorEndToEnd, BetInTheWindowCashOutInFlightAndFindTheWinInTheWallet) {
     ASSERT_TRUE(OpenFromHome("aviatorButton", "Scenes/Aviator")) << Failure();
     screen.Type("betAmountInput", "20");
 
-    // Round after round until our bet is cashed out past 1.3x: a flight that ends first, or before
-    // the cash-out reaches the server, takes the stake.
+    // The operator chooses each flight the bet is in to crash at 3x, seven seconds of the server's
+    // clock after it passes 1.3x: the cash-out sent then reaches the server first even from a busy
+    // machine. One that does not takes the stake, and the next round tries again.
     std::string won;
     int rounds = 0;
-    for (; rounds < 8 && won.empty(); ++rounds) {
-        ASSERT_TRUE(RunUntil(
-            [&] { return scene() && Interactable("startBetButton") && scene()->BetCountdown() >= 4; }, 180))
+    for (; rounds < 3 && won.empty(); ++rounds) {
+        // A round lasts its betting, its flight and three seconds; the first round's flight may be
+        // any the seed draws.
+        ASSERT_TRUE(RunForServerSeconds(
+            [&] { return scene() && Interactable("startBetButton") && scene()->BetCountdown() >= 4; }, 90))
             << "no betting window" << Failure();
         screen.Tap("startBetButton");
         ASSERT_TRUE(RunUntil([&] { return scene()->HasBet(); }, 15)) << Failure();
-        ASSERT_TRUE(RunUntil(
+        devserver::test::Reply queued = operatorSession.Post("/dev/qa/next", "game=aviator&crash=3.00");
+        ASSERT_EQ(queued.Code(), 0) << queued.body;
+        // The take-off comes when the window closes, 1.3x about two seconds later.
+        ASSERT_TRUE(RunForServerSeconds(
             [&] {
                 return screen.IsActive("flewAwayText") ||
                        (ShownCoefficient() >= 1.3 && Interactable("getCashNowButton"));
             },
-            90))
+            30))
             << "the flight did not start" << Failure();
         if (screen.IsActive("flewAwayText")) continue;
         screen.Tap("getCashNowButton");
-        ASSERT_TRUE(RunUntil(
-            [&] { return screen.IsActive("cashOutSuccessDialog") || screen.IsActive("flewAwayText"); }, 90))
+        ASSERT_TRUE(RunForServerSeconds(
+            [&] { return screen.IsActive("cashOutSuccessDialog") || screen.IsActive("flewAwayText"); }, 30))
             << "neither paid nor flown away" << Failure();
         if (screen.IsActive("cashOutSuccessDialog")) won = screen.TextOf("cashOutSuccessAmountText");
     }
     ASSERT_FALSE(won.empty()) << "no cash-out paid in " << rounds << " rounds" << Failure();
     const int64_t paid = e2e::MinorOf(won);
     EXPECT_GE(paid, 2600);
+    EXPECT_LT(paid, 6000) << "paid past the chosen crash";
     EXPECT_NEAR(paid, 2000 * std::stod(screen.TextOf("cashOutSuccessCoefficientText")), 1);
-    // The screen reads the balance again when the flight ends, which a high crash point puts far off.
-    ASSERT_TRUE(StoredBalanceIsTheServers(180)) << StoredBalance() << Failure();
+    // The screen reads the balance again when the flight ends, at the chosen 3x.
+    ASSERT_TRUE(StoredBalanceIsTheServers(30)) << StoredBalance() << Failure();
 
     screen.Tap("backButton");
     ASSERT_TRUE(Shows("Scenes/Home")) << Failure();
@@ -214,10 +239,11 @@ TEST_F(LiveGameEndToEnd, ATableBetSentTwiceWithOneSerialIsTakenOnce) {
     socket->SetEvents(events);
     socket->ConnectAsync();
     std::string period;
-    // The next frame of `cmd` that `match` takes, keeping the round's period as table infos come.
-    auto next = [&](int cmd, const std::function<bool(const MessageDict&)>& match, double seconds) {
+    // The next frame of `cmd` that `match` takes by the server's `untilMillis`, keeping the round's
+    // period as table infos come.
+    auto next = [&](int cmd, const std::function<bool(const MessageDict&)>& match, int64_t untilMillis) {
         std::optional<MessageDict> found;
-        RunUntil(
+        RunUntilServer(
             [&] {
                 std::lock_guard<std::mutex> guard(mutex);
                 while (!frames.empty() && !found) {
@@ -229,13 +255,15 @@ TEST_F(LiveGameEndToEnd, ATableBetSentTwiceWithOneSerialIsTakenOnce) {
                 }
                 return found.has_value();
             },
-            seconds);
+            untilMillis);
         return found;
     };
+    auto inSeconds = [&](int seconds) { return ServerMillis() + seconds * 1000; };
     auto any = [](const MessageDict&) { return true; };
-    ASSERT_TRUE(next(WsServerMessageCmd::ZoRozTableInfo, any, 20)) << Failure();
+    ASSERT_TRUE(next(WsServerMessageCmd::ZoRozTableInfo, any, inSeconds(20))) << Failure();
 
-    // Until a bet lands inside a betting window, each try with a serial of its own.
+    // Until a bet lands inside a betting window, each try with a serial of its own: the server's
+    // clock starts a second before the window opens.
     std::string bet;
     std::optional<MessageDict> accepted;
     for (int tries = 0; tries < 120 && !accepted; ++tries) {
@@ -246,7 +274,7 @@ TEST_F(LiveGameEndToEnd, ATableBetSentTwiceWithOneSerialIsTakenOnce) {
         socket->SendAsync(bet);
         auto answer = next(
             WsServerMessageCmd::ZoRozBetResult,
-            [&](const MessageDict& m) { return m.value("oddNo", "") == serial; }, 10);
+            [&](const MessageDict& m) { return m.value("oddNo", "") == serial; }, inSeconds(10));
         ASSERT_TRUE(answer) << Failure();
         if (answer->value("status", false))
             accepted = answer;
@@ -258,13 +286,15 @@ TEST_F(LiveGameEndToEnd, ATableBetSentTwiceWithOneSerialIsTakenOnce) {
     socket->SendAsync(bet);
     auto again = next(
         WsServerMessageCmd::ZoRozBetResult,
-        [&](const MessageDict& m) { return m.value("oddNo", "") == (*accepted)["oddNo"]; }, 10);
+        [&](const MessageDict& m) { return m.value("oddNo", "") == (*accepted)["oddNo"]; }, inSeconds(10));
     ASSERT_TRUE(again) << Failure();
     EXPECT_EQ(*again, *accepted);
 
+    // The round settles before it ends; the next round's end is the bound.
     auto result = next(
         WsServerMessageCmd::ZoRozProfitLossResult,
-        [&](const MessageDict& m) { return m["periodInfo"].value("todayTimes", "") == betPeriod; }, 45);
+        [&](const MessageDict& m) { return m["periodInfo"].value("todayTimes", "") == betPeriod; },
+        AtRoundSecond(2, 0));
     ASSERT_TRUE(result) << Failure();
     int64_t change = e2e::MinorOf(md::AsText((*result)["mine"]["changeAmount"]));
     EXPECT_TRUE(change == 8000 || change == -1000) << change << " for one stake of 10";

@@ -1,9 +1,10 @@
 // Chosen outcomes against the development server's binary run with --qa, on a server clock the
-// test sets: the operator logs in with the key as a browser would and queues the next outcome, and
-// the client shows the round that plays it. A ZO Roz tie settles as a tie on the table screen; an
-// Aviator crash at 1.00x takes a bet at the take-off; Zaruz Udo deals the queued hands and pays
-// Black and the lucky hit; the Dodivu Zez run stops on the queued brand and pays it; a ZazIz
-// category draws the queued number and pays a bet on it; a ViduVo match rolls the queued dice.
+// test sets, by whose rounds every wait for a round is bounded: the operator logs in with the key
+// as a browser would and queues the next outcome, and the client shows the round that plays it. A ZO Roz tie
+// settles as a tie on the table screen; an Aviator crash at 1.00x takes a bet at the take-off; Zaruz Udo
+// deals the queued hands and pays Black and the lucky hit; the Dodivu Zez run stops on the queued brand and
+// pays it; a ZazIz category draws the queued number and pays a bet on it; a ViduVo match rolls the queued
+// dice.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -51,13 +52,14 @@ TEST_F(QaBenchEndToEnd, AQueuedZoRozTieIsTheNextRoundsResultAndSettlesAsATie) {
     const int64_t before = ServerBalance();
     ASSERT_TRUE(OpenFromHome("zoRozButton", "Scenes/ZORoz")) << Failure();
     auto roundSecond = [&] { return tables::RoundClock::RoundSecond(screen.clock.UnixMillis() / 1000); };
-    ASSERT_TRUE(RunUntil(
+    // This round's window, or the next's when the player sat down too late for it.
+    ASSERT_TRUE(RunUntilServer(
         [&] {
             auto* scene = tables::ZoRozScene::Instance();
             return scene && scene->CurrentPeriod() && scene->GameState() == tables::kBettingOpen &&
                    roundSecond() >= 5 && roundSecond() <= 12;
         },
-        75))
+        AtRoundSecond(1, 13)))
         << "no betting window" << Failure();
     screen.Tap("andarAreaButton");  // one chip of 10 on each: Andar comes back, the tie pays 8:1
     screen.Tap("tieAreaButton");
@@ -68,7 +70,8 @@ TEST_F(QaBenchEndToEnd, AQueuedZoRozTieIsTheNextRoundsResultAndSettlesAsATie) {
     ASSERT_EQ(queued.Code(), 0) << queued.body;
     EXPECT_EQ(queued.json["queued"]["result"], "T");
 
-    ASSERT_TRUE(RunUntil([&] { return screen.IsActive("tWinAreaLight"); }, 30))
+    // Dealt when betting closes, shown before the round ends; the next round's end is the bound.
+    ASSERT_TRUE(RunUntilServer([&] { return screen.IsActive("tWinAreaLight"); }, AtRoundSecond(2, 0)))
         << "no tie shown" << Failure();
     EXPECT_FALSE(screen.IsActive("aWinAreaLight"));
     ASSERT_TRUE(RunUntil([&] { return e2e::MinorOf(StoredBalance()) == before + 80 * 100; }, 20))
@@ -89,7 +92,8 @@ TEST_F(QaBenchEndToEnd, AQueuedAviatorCrashAtOneTakesTheBetAtTheTakeOff) {
     devserver::test::Reply queued = operatorSession.Post("/dev/qa/next", "game=aviator&crash=1.00");
     ASSERT_EQ(queued.Code(), 0) << queued.body;
 
-    ASSERT_TRUE(RunUntil([&] { return screen.IsActive("flewAwayText"); }, 30)) << Failure();
+    // The take-off comes when the window closes, at most twelve seconds of the server's clock on.
+    ASSERT_TRUE(RunForServerSeconds([&] { return screen.IsActive("flewAwayText"); }, 20)) << Failure();
     EXPECT_FALSE(screen.IsActive("cashOutSuccessDialog"));
     ASSERT_TRUE(RunUntil([&] { return e2e::MinorOf(StoredBalance()) == before - 2000; }, 20))
         << StoredBalance() << Failure();
@@ -120,9 +124,9 @@ TEST_F(QaBenchEndToEnd, QueuedZaruzUdoHandsAreTheNextRoundsAndPayBlackAndTheLuck
     const int64_t before = ServerBalance();
     ASSERT_TRUE(OpenFromHome("zaruzUdoButton", "Scenes/ZaruzUdo")) << Failure();
     // Bets open from second 4 to 18.
-    ASSERT_TRUE(RunUntil(
+    ASSERT_TRUE(RunUntilServer(
         [&] { return InTableWindow(tables::ZaruzUdoScene::Instance(), screen.clock.UnixMillis(), 5, 12); },
-        75))
+        AtRoundSecond(1, 13)))
         << "no betting window" << Failure();
     screen.Tap("andarAreaButton");  // one chip of 10 on Black (1:1) and one on the lucky hit (3:1)
     screen.Tap("tieAreaButton");
@@ -136,7 +140,7 @@ TEST_F(QaBenchEndToEnd, QueuedZaruzUdoHandsAreTheNextRoundsAndPayBlackAndTheLuck
     ASSERT_EQ(queued.Code(), 0) << queued.body;
     EXPECT_EQ(queued.json["queued"]["lucky"], true);
 
-    ASSERT_TRUE(RunUntil([&] { return screen.IsActive("aWinAreaLight"); }, 30))
+    ASSERT_TRUE(RunUntilServer([&] { return screen.IsActive("aWinAreaLight"); }, AtRoundSecond(2, 0)))
         << "no Black win shown" << Failure();
     EXPECT_TRUE(screen.IsActive("tWinAreaLight"));
     EXPECT_FALSE(screen.IsActive("bWinAreaLight"));
@@ -165,9 +169,9 @@ TEST_F(QaBenchEndToEnd, AQueuedDodivuZezBrandIsWhereTheRunStopsAndPaysItsStake) 
     const int64_t before = ServerBalance();
     ASSERT_TRUE(OpenFromHome("dodivuZezButton", "Scenes/DodivuZez")) << Failure();
     // Bets open from second 2 to 13.
-    ASSERT_TRUE(RunUntil(
+    ASSERT_TRUE(RunUntilServer(
         [&] { return InTableWindow(tables::DodivuZezScene::Instance(), screen.clock.UnixMillis(), 3, 8); },
-        75))
+        AtRoundSecond(1, 9)))
         << "no betting window" << Failure();
     screen.Tap("lamBetButton");  // one chip of 10 on the brand that comes back 30 times
     ASSERT_TRUE(RunUntil([&] { return screen.TextOf("lamBetTotalText") == Net::Currency + "10"; }, 15))
@@ -177,7 +181,9 @@ TEST_F(QaBenchEndToEnd, AQueuedDodivuZezBrandIsWhereTheRunStopsAndPaysItsStake) 
     ASSERT_EQ(queued.Code(), 0) << queued.body;
 
     auto* scene = tables::DodivuZezScene::Instance();
-    ASSERT_TRUE(RunUntil([&] { return scene->Run().Steps() > 0 && scene->Run().Done(); }, 40))
+    // The run starts when betting closes and stops before the round ends.
+    ASSERT_TRUE(
+        RunUntilServer([&] { return scene->Run().Steps() > 0 && scene->Run().Done(); }, AtRoundSecond(2, 0)))
         << "no run" << Failure();
     // The ring holds one icon a brand, in the order vw, bmw, toyota, benz, honda, lam, audi, fer.
     EXPECT_EQ(tables::CarRun::EndIcon(scene->Run().Steps(), 8), 5u);
@@ -221,13 +227,14 @@ TEST_F(QaBenchZazIzEndToEnd, AQueuedNumberIsTheCategorysNextDrawAndABetOnItPays)
     screen.Tap("joinSubmitButton");
     ASSERT_TRUE(RunUntil([&] { return ServerBalance() == before - 100 * 100; }, 10)) << Failure();
 
-    // The period ends; the screen shows its draw at the head of the category's history.
-    ASSERT_TRUE(RunUntil(
+    // The period ends; the screen shows its draw at the head of the category's history a few
+    // seconds of the server's clock later.
+    ASSERT_TRUE(RunUntilServer(
         [&] {
             return screen.Find("periodRecordContent/#0/periodText") &&
                    screen.TextOf("periodRecordContent/#0/periodText") == period;
         },
-        60))
+        (kZazIzClockStart + 38 + 15) * 1000))
         << Failure();
     EXPECT_EQ(screen.TextOf("periodRecordContent/#0/numberText"), "7");
     // A number pays nine times the stake less its 2 % fee.
@@ -260,7 +267,8 @@ TEST_F(QaBenchEndToEnd, QueuedDiceAreTheNextRollsTheViduVoMatchShows) {
         for (const char* side : {"/leftRollImage", "/rightRollImage"})
             images.push_back(seat + std::string(side));
     std::vector<std::string> shownBefore(images.size()), faces;
-    ASSERT_TRUE(RunUntil(
+    // Three turns, each at most the server's five seconds to roll.
+    ASSERT_TRUE(RunForServerSeconds(
         [&] {
             for (size_t i = 0; i < images.size(); ++i) {
                 std::string shown =

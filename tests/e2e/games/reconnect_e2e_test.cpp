@@ -45,7 +45,9 @@ class ReconnectEndToEnd : public e2e::LiveGameTest {
     void CutAndResync(const std::string& game, core::LiveScreen& live) {
         ASSERT_NO_FATAL_FAILURE(operatorSession.CutSockets(game, 3));
         ASSERT_TRUE(RunUntil([&] { return BannerShown(); })) << "no banner" << Failure();
-        ASSERT_TRUE(RunUntil([&] { return !BannerShown() && !live.AwaitingResync(); }, 40))
+        // The cut ends three seconds of the server's clock on; the screen's tries come 0.5, 1, 2
+        // and 5 seconds apart and then every 10.
+        ASSERT_TRUE(RunForServerSeconds([&] { return !BannerShown() && !live.AwaitingResync(); }, 40))
             << "not resynced" << Failure();
     }
 
@@ -79,12 +81,13 @@ TEST_P(TableCutEndToEnd, AfterACutTheTableResyncsItsRoundAndCountsTheStakeOnce) 
     ASSERT_TRUE(OpenFromHome(c.button, c.scene)) << Failure();
     auto table = [&] { return dynamic_cast<tables::TableScreen*>(core::LiveScreen::LiveInstance(c.key)); };
     auto roundSecond = [&] { return tables::RoundClock::RoundSecond(screen.clock.UnixMillis() / 1000); };
-    ASSERT_TRUE(RunUntil(
+    // This round's seconds, or the next round's when the player sat down too late for them.
+    ASSERT_TRUE(RunUntilServer(
         [&] {
             return table() && table()->CurrentPeriod() && table()->GameState() == tables::kBettingOpen &&
                    roundSecond() >= c.firstSecond && roundSecond() <= c.lastSecond;
         },
-        75))
+        AtRoundSecond(1, c.lastSecond + 1)))
         << "no betting window" << Failure();
     const std::string period = *table()->CurrentPeriod();
     screen.Tap(c.bet);
@@ -101,7 +104,9 @@ TEST_P(TableCutEndToEnd, AfterACutTheTableResyncsItsRoundAndCountsTheStakeOnce) 
     // The balance read again after the table info: the server's, less the open stake.
     ASSERT_TRUE(RunUntil([&] { return ShownBalance() == ServerBalance() - 10 * 100; })) << Failure();
 
-    ASSERT_TRUE(RunUntil([&] { return e2e::MinorOf(StoredBalance()) == before + c.won; }, 45))
+    // The round settles before it ends; the next round's end is the bound.
+    ASSERT_TRUE(
+        RunUntilServer([&] { return e2e::MinorOf(StoredBalance()) == before + c.won; }, AtRoundSecond(2, 0)))
         << StoredBalance() << Failure();
     EXPECT_EQ(ServerBalance(), before + c.won) << "the stake counted once";
     EXPECT_EQ(LatestTransaction(), (std::pair<std::string, int64_t>(c.winType, c.won)));
@@ -139,7 +144,8 @@ TEST_F(ReconnectEndToEnd, AnAviatorCutWhileTheBetWaitsComesBackToTheSameRoundAnd
     EXPECT_TRUE(scene->HasBet()) << "the bet the server holds" << Failure();
     ASSERT_TRUE(RunUntil([&] { return ShownBalance() == ServerBalance() - 20 * 100; })) << Failure();
 
-    ASSERT_TRUE(RunUntil([&] { return e2e::MinorOf(StoredBalance()) == before - 20 * 100; }, 45))
+    // The take-off, which loses it, comes when the window closes.
+    ASSERT_TRUE(RunForServerSeconds([&] { return e2e::MinorOf(StoredBalance()) == before - 20 * 100; }, 45))
         << StoredBalance() << Failure();
     EXPECT_EQ(ServerBalance(), before - 20 * 100) << "the stake taken once";
     EXPECT_EQ(LatestTransaction(), (std::pair<std::string, int64_t>("AVIL", 20 * 100)));

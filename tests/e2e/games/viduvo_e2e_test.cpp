@@ -81,7 +81,7 @@ class ViduVoEndToEnd : public e2e::DevServerTest {
     void CutAndResync() {
         ASSERT_NO_FATAL_FAILURE(operatorSession.CutSockets("viduvo", 3));
         ASSERT_TRUE(RunUntil([&] { return BannerShown(); })) << "no banner" << Failure();
-        ASSERT_TRUE(RunUntil([&] { return !BannerShown() && !scene()->AwaitingResync(); }, 40))
+        ASSERT_TRUE(RunForServerSeconds([&] { return !BannerShown() && !scene()->AwaitingResync(); }, 40))
             << "not resynced" << Failure();
         EXPECT_EQ(screen.engine.SceneName(), "Scenes/ViduVoGame");
     }
@@ -90,10 +90,11 @@ class ViduVoEndToEnd : public e2e::DevServerTest {
         for (const auto& row : Transactions()) n += row.first == type;
         return n;
     }
-    // The toast that names the winner; the player rolls and chooses whenever the own seat may.
+    // The toast that names the winner; the player rolls and chooses whenever the own seat may. The
+    // match moves on the server's time-outs, so four minutes of its clock are the bound.
     std::string PlayToTheEnd() {
         std::string result;
-        RunUntil(
+        RunForServerSeconds(
             [&] {
                 for (const std::string& toast : screen.driver.Toasts())
                     if (toast.rfind(kWonPrefix, 0) == 0 || toast.rfind(kLostPrefix, 0) == 0) result = toast;
@@ -186,10 +187,10 @@ TEST_F(ViduVoAfterTheGraceEndToEnd, ARollOnASeatTheServerPlaysIsToldAndTheMatchW
     ASSERT_NO_FATAL_FAILURE(CutAndResync());
 
     // The seat's next turn to roll, which the server plays after its thinking time.
-    ASSERT_TRUE(RunUntil([&] { return Usable("redSeat/rightRollBgButton"); }, 60)) << Failure();
+    ASSERT_TRUE(RunForServerSeconds([&] { return Usable("redSeat/rightRollBgButton"); }, 60)) << Failure();
     screen.Tap("redSeat/rightRollBgButton");
     ASSERT_TRUE(Toasted("The server played your seat while you were away")) << Failure();
-    ASSERT_TRUE(RunUntil([&] { return screen.IsActive("redSeat/rightRollImage"); }, 30))
+    ASSERT_TRUE(RunForServerSeconds([&] { return screen.IsActive("redSeat/rightRollImage"); }, 30))
         << "the server's roll for the seat" << Failure();
     EXPECT_EQ(screen.engine.SceneName(), "Scenes/ViduVoGame");
     EXPECT_FALSE(BannerShown());

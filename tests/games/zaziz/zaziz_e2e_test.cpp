@@ -74,10 +74,17 @@ class ZazIzEndToEnd : public devserver::test::ServerFixture {
         if (now > _mServerNow) Advance(now - _mServerNow);
         _mServerNow = std::max(_mServerNow, now);
     }
-    // Runs frames, the server's clock on the device clock, until `done` holds.
+    // Runs frames, the server's clock on the device clock, until `done` holds or `seconds` have
+    // passed both on that clock and on the wall's: a period's end is given its seconds on the clock
+    // the server keeps, however far a loaded machine's frames fall behind the wall, and a reply its
+    // seconds of real time. Five minutes of wall time end any wait, only as a guard against a hang.
     bool RunUntil(const std::function<bool()>& done, double seconds = 20) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < deadline) {
+        const int64_t deviceEnd = screen.clock.UnixMillis() + std::llround(seconds * 1000);
+        const auto start = std::chrono::steady_clock::now();
+        const auto wallEnd = start + std::chrono::duration<double>(seconds);
+        const auto guard = start + std::chrono::minutes(5);
+        while (screen.clock.UnixMillis() < deviceEnd || std::chrono::steady_clock::now() < wallEnd) {
+            if (std::chrono::steady_clock::now() >= guard) break;
             if (done()) return true;
             screen.Frame();
             Sync();
