@@ -100,9 +100,14 @@ def differences(expected, actual, where=""):
     """What differs between an expectation and an answer, one line each; empty when it holds.
 
     A dict expects each of its paths to hold (keys with dots reach into the answer); a dict of the
-    single key "contains" expects a text holding that substring or a list holding that item; any
-    other value expects an equal one (numbers by value, 580 and 580.0 alike).
+    single key "contains" expects a text holding that substring or a list holding that item; of the
+    single key "one of", a value equal to one in its list; any other value expects an equal one
+    (numbers by value, 580 and 580.0 alike).
     """
+    if isinstance(expected, dict) and set(expected) == {"one of"}:
+        if isinstance(expected["one of"], list) and any(same(item, actual) for item in expected["one of"]):
+            return []
+        return [f"{where or 'answer'}: expected one of {shown(expected['one of'])}, got {shown(actual)}"]
     if isinstance(expected, dict) and set(expected) == {"contains"}:
         wanted = expected["contains"]
         if isinstance(actual, str) and isinstance(wanted, str) and wanted in actual:
@@ -462,7 +467,17 @@ def parse_json(text):
 def http_answer(status, headers, text):
     """What an HTTP step's expectations read: the JSON body, or the text when it is not JSON."""
     reply = parse_json(text)
-    return {"status": status, "location": headers.get("Location"), "json": reply, "text": text}
+    answer = {"status": status, "json": reply}
+    if headers.get("Location"):
+        answer["location"] = headers["Location"]
+    if reply is None:
+        answer["text"] = text
+    return answer
+
+
+def body_text(answer):
+    text = answer.get("text")
+    return (text if text is not None else json.dumps(answer["json"], ensure_ascii=False))[:300]
 
 
 def check_http(step, answer, default_status):
@@ -471,24 +486,24 @@ def check_http(step, answer, default_status):
         if answer["status"] != step["status"]:
             found.append(f"HTTP status: expected {step['status']}, got {answer['status']}")
     elif not default_status(answer["status"]):
-        found.append(f"HTTP status: got {answer['status']}: {answer['text'][:300]}")
+        found.append(f"HTTP status: got {answer['status']}: {body_text(answer)}")
     reply = answer["json"]
     if "expect" in step:
         if reply is None:
-            found.append(f"answer: expected JSON, got {answer['text'][:300]!r}")
+            found.append(f"answer: expected JSON, got {body_text(answer)!r}")
         else:
             found += differences(step["expect"], reply)
     elif isinstance(reply, dict) and "code" in reply and reply["code"] not in (0, 200) and "status" not in step:
         found.append(f"code: expected 0 or 200, got {shown(reply['code'])} ({shown(reply.get('msg'))})")
     # An operator action that changed nothing sends the page back marked so.
-    location = answer["location"] or ""
+    location = answer.get("location", "")
     if "status" not in step and "nothing=" in location:
         found.append(f"the server had nothing to do (redirected to {location})")
     return found
 
 
 def run_step(bench, step, saved):
-    step = substitute(step, saved)
+    """The answer of a step that holds, tried again for its `within` seconds; StepFailed otherwise."""
     within = step.get("within", 0)
     deadline = time.monotonic() + within
     while True:
@@ -560,12 +575,14 @@ def run(scenario_path, bin_dir, verbose=False, keep=False):
     saved = {}
     started = time.monotonic()
     number = 0
+    step = None
     status = 0
     try:
         bench.start_server()
         if verbose:
             print(f"qa_scenario: {name}: server on {bench.origin}", file=sys.stderr)
-        for number, step in enumerate(scenario["steps"], 1):
+        for number, written in enumerate(scenario["steps"], 1):
+            step = substitute(written, saved)
             answer = run_step(bench, step, saved)
             if verbose:
                 print(f"qa_scenario: {name}: step {number} ok: {describe(step)}: "
@@ -573,7 +590,6 @@ def run(scenario_path, bin_dir, verbose=False, keep=False):
         print(f"qa_scenario: {name}: {len(scenario['steps'])} steps passed in "
               f"{time.monotonic() - started:.1f} s")
     except StepFailed as failure:
-        step = scenario["steps"][number - 1]
         print(f"qa_scenario: {name}: step {number} failed: {describe(step)}", file=sys.stderr)
         for line in failure.differences:
             print(f"  {line}", file=sys.stderr)
