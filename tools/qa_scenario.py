@@ -129,8 +129,12 @@ def differences(expected, actual, where=""):
 
 
 def substitute(value, saved):
-    """${NAME} in the texts of a step, from what earlier steps saved."""
+    """${NAME} in the texts of a step, from what earlier steps saved. A text that is one ${NAME}
+    and nothing else is the saved value itself, a number staying a number."""
     if isinstance(value, str):
+        whole = re.fullmatch(r"\$\{([A-Za-z_][A-Za-z0-9_]*)\}", value)
+        if whole and whole.group(1) in saved:
+            return saved[whole.group(1)]
 
         def one(match):
             name = match.group(1)
