@@ -101,13 +101,18 @@ def differences(expected, actual, where=""):
 
     A dict expects each of its paths to hold (keys with dots reach into the answer); a dict of the
     single key "contains" expects a text holding that substring or a list holding that item; of the
-    single key "one of", a value equal to one in its list; any other value expects an equal one
-    (numbers by value, 580 and 580.0 alike).
+    single key "one of", a value equal to one in its list; of the single key "matches", a text in
+    which that regular expression finds a match; any other value expects an equal one (numbers by
+    value, 580 and 580.0 alike).
     """
     if isinstance(expected, dict) and set(expected) == {"one of"}:
         if isinstance(expected["one of"], list) and any(same(item, actual) for item in expected["one of"]):
             return []
         return [f"{where or 'answer'}: expected one of {shown(expected['one of'])}, got {shown(actual)}"]
+    if isinstance(expected, dict) and set(expected) == {"matches"}:
+        if isinstance(actual, str) and isinstance(expected["matches"], str) and re.search(expected["matches"], actual):
+            return []
+        return [f"{where or 'answer'}: expected it to match {shown(expected['matches'])}, got {shown(actual)}"]
     if isinstance(expected, dict) and set(expected) == {"contains"}:
         wanted = expected["contains"]
         if isinstance(actual, str) and isinstance(wanted, str) and wanted in actual:
@@ -224,6 +229,22 @@ def check_step(number, step):
         raise ScenarioError(f"step {number}: 'save' must map names to paths of the answer")
     if "expect" in step and kind == "balance":
         raise ScenarioError(f"step {number}: a balance step is its own expectation")
+    if "expect" in step:
+        check_expectation(number, step["expect"])
+
+
+def check_expectation(number, expected):
+    if not isinstance(expected, dict):
+        return
+    if set(expected) == {"matches"}:
+        try:
+            re.compile(expected["matches"])
+        except (re.error, TypeError) as error:
+            raise ScenarioError(f"step {number}: 'matches' takes a regular expression: {error}")
+    if set(expected) == {"one of"} and not isinstance(expected["one of"], list):
+        raise ScenarioError(f"step {number}: 'one of' takes a list")
+    for value in expected.values():
+        check_expectation(number, value)
 
 
 def describe(step):

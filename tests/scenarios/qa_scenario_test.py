@@ -60,6 +60,9 @@ class Expectations(unittest.TestCase):
             ({"count": {"one of": [1, 2, 3]}}, []),
             ({"count": {"one of": ["2"]}}, ['count: expected one of ["2"], got 2']),
             ({"text": {"one of": []}}, ['text: expected one of [], got "₹ 580.00"']),
+            ({"text": {"matches": r"^₹ \d+\.00$"}}, []),
+            ({"text": {"matches": r">(1[0-4]|[5-9])<"}}, ['text: expected it to match ">(1[0-4]|[5-9])<", got "₹ 580.00"']),
+            ({"amount": {"matches": "580"}}, ['amount: expected it to match "580", got 580']),
             ({"ok": True, "count": 3, "amount": 1}, ["count: expected 3, got 2", "amount: expected 1, got 580"]),
             ({"text": {"queued": 1}}, ['text: expected an object, got "₹ 580.00"']),
         ]
@@ -108,6 +111,8 @@ class ScenarioFiles(unittest.TestCase):
             ({"steps": [{"console": "scene", "within": "5"}]}, "'within' must be a number of seconds"),
             ({"steps": [{"console": "scene", "within": True}]}, "'within' must be a number of seconds"),
             ({"steps": [{"console": "scene", "save": {"x": 1}}]}, "'save' must map names to paths"),
+            ({"steps": [{"console": "get t", "expect": {"text": {"matches": "(5"}}}]}, "'matches' takes a regular expression"),
+            ({"steps": [{"console": "get t", "expect": {"a": {"b": {"one of": "5"}}}}]}, "'one of' takes a list"),
             ({"steps": [{"console": "scene"}], "seed": 0}, "'seed' must be a whole number from 1"),
             ({"steps": [{"console": "scene"}], "clock": "1800000000"}, "'clock' must be a whole number"),
             ({"steps": [{"console": "scene"}], "server": "--viduvo-speed 4"}, "'server' must be a list of texts"),
