@@ -20,6 +20,7 @@ import queue
 import re
 import secrets
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -344,7 +345,7 @@ class Bench:
         log = open(self.server_log, "w", encoding="utf-8")
         try:
             self.server = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                                           stderr=subprocess.STDOUT)
+                                           stderr=subprocess.STDOUT, preexec_fn=end_with_parent)
         except OSError as error:
             raise ScenarioError(f"cannot start {args[0]}: {error} (build first: ./dev build)")
         reader = LineReader(self.server.stdout, keep=log)
@@ -469,6 +470,19 @@ class Bench:
                 continue
             raise StepFailed([f"the player's login was refused (HTTP {status}): {text[:200]}"], None)
         raise StepFailed(["the player's login asked for the code twice"], None)
+
+
+def end_with_parent():
+    """In the server's process before it starts: a runner killed outright (a test's time-out) takes
+    the server with it, where nothing else would stop it. The client ends by itself when its input
+    closes."""
+    try:
+        import ctypes
+
+        PR_SET_PDEATHSIG = 1
+        ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
+    except (OSError, AttributeError):
+        pass
 
 
 def stop_process(process):
@@ -648,6 +662,8 @@ def main():
     parser.add_argument("--verbose", action="store_true", help="print every step's answer")
     parser.add_argument("--keep", action="store_true", help="keep the server's and client's logs")
     args = parser.parse_args()
+    # A stopped run still stops its server and client (the finally of run()).
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(128 + signal.SIGTERM))
     return run(args.scenario, args.bin, args.verbose, args.keep)
 
 
