@@ -266,6 +266,8 @@ class LineReader:
     def __init__(self, stream, keep=None):
         self.lines = queue.Queue()
         self.keep = keep
+        # Cleared once nobody reads them any more; the kept file still gets every line.
+        self.queueing = True
         self.thread = threading.Thread(target=self._read, args=(stream,), daemon=True)
         self.thread.start()
 
@@ -275,7 +277,8 @@ class LineReader:
             if self.keep is not None:
                 self.keep.write(line + "\n")
                 self.keep.flush()
-            self.lines.put(line)
+            if self.queueing:
+                self.lines.put(line)
         self.lines.put(None)
 
     def next(self, seconds):
@@ -306,6 +309,7 @@ class Bench:
         self.server = None
         self.client = None
         self.client_out = None
+        self.client_err = None
         self.port = None
         self.origin = None
         self.cookie = None
@@ -357,6 +361,7 @@ class Bench:
             found = re.search(r"REST on (http://127\.0\.0\.1:(\d+))", line)
             if found:
                 self.origin, self.port = found.group(1), int(found.group(2))
+                reader.queueing = False
                 return
         lines = "".join(tail(self.server_log))
         raise ScenarioError(f"the development server did not report its port:\n{lines}")
@@ -385,6 +390,8 @@ class Bench:
         if self.server:
             self.server.terminate()
             stop_process(self.server)
+        if self.client_err:
+            self.client_err.close()
 
     # -- the console --
 
