@@ -38,7 +38,11 @@ Engine::~Engine() {
 }
 
 void Engine::Log(const std::string& line) const {
-    if (_mServices.log) _mServices.log->Write(line);
+    Log(LogLevel::info, line);
+}
+
+void Engine::Log(LogLevel level, const std::string& line) const {
+    if (_mServices.log) _mServices.log->Write(level, line);
 }
 
 void Engine::Guarded(const std::string& what, const std::function<void()>& call) {
@@ -46,10 +50,10 @@ void Engine::Guarded(const std::string& what, const std::function<void()>& call)
         call();
     } catch (const std::exception& e) {
         ++_mErrorCount;
-        Log("Error in " + what + ": " + e.what());
+        Log(LogLevel::error, "Error in " + what + ": " + e.what());
     } catch (...) {
         ++_mErrorCount;
-        Log("Error in " + what + ": unknown exception");
+        Log(LogLevel::error, "Error in " + what + ": unknown exception");
     }
 }
 
@@ -405,7 +409,7 @@ void Engine::RunFrame(double deltaSeconds) {
             SwitchScene(name);
         } catch (const std::exception& e) {
             ++_mErrorCount;
-            Log(std::string("Error loading scene: ") + e.what());
+            Log(LogLevel::error, std::string("Error loading scene: ") + e.what());
         }
     }
     _mInFrame = false;

@@ -107,7 +107,8 @@ class Engine {
     DeviceClock& clock() const { return *_mServices.clock; }
     Audio& audio() const { return *_mServices.audio; }
     Platform& platform() const { return *_mServices.platform; }
-    void Log(const std::string& line) const;
+    void Log(const std::string& line) const;  // at info
+    void Log(LogLevel level, const std::string& line) const;
 
     // Called by Element when its activity in the hierarchy changes.
     void OnActivationChanged(Element& element, bool nowActive);

@@ -59,10 +59,13 @@ class RecordingAudio : public ui::Audio {
 class RecordingLog : public ui::DebugLog {
   public:
     explicit RecordingLog(bool echoToStderr = false) : _mEcho(echoToStderr) {}
-    void Write(const std::string& line) override;
     std::vector<std::string> Lines() const;
     // The lines written since the last call.
     std::vector<std::string> TakeNew();
+
+  protected:
+    // The line as it was written: its level chose whether it is kept, and is not part of it.
+    void Emit(ui::LogLevel level, const std::string& line) override;
 
   private:
     mutable std::mutex _mMutex;
