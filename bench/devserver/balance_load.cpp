@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -124,27 +125,25 @@ std::int64_t PrepareWithdrawals(int port, const std::string& token) {
     return card.value("id", std::int64_t{0});
 }
 
-bool HasFlag(int argc, char** argv, const char* name) {
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], name) == 0) return true;
-    return false;
-}
-
-int Flag(int argc, char** argv, const char* name, int fallback) {
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], name) == 0) return std::max(1, std::atoi(argv[i + 1]));
-    return fallback;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int seconds = std::min(Flag(argc, argv, "--seconds", 5), 60);
-    const int clients = Flag(argc, argv, "--clients", 8);
-    const int serverThreads = Flag(argc, argv, "--threads", 4);
-    const int guessers = HasFlag(argc, argv, "--guessers") ? Flag(argc, argv, "--guessers", 16) : 0;
-    const int hashIterations = Flag(argc, argv, "--hash-iterations", 1000);
-    const bool rightPassword = HasFlag(argc, argv, "--right");
+    int seconds = 5, clients = 8, serverThreads = 4, guessers = 0, hashIterations = 1000;
+    bool rightPassword = false;
+    CLI::App cli("GET /user/get_balance from keep-alive clients against an in-process development server.",
+                 "bench_devserver_balance");
+    cli.add_option("--seconds", seconds, "how long the clients ask (default 5)")->check(CLI::Range(1, 60));
+    cli.add_option("--clients", clients, "keep-alive clients (default 8)")->check(CLI::Range(1, 1024));
+    cli.add_option("--threads", serverThreads, "the server's request threads (default 4)")
+        ->check(CLI::Range(1, 64));
+    cli.add_option("--guessers", guessers,
+                   "clients sending withdrawals with a wrong payment password meanwhile (default none)")
+        ->check(CLI::Range(0, 1024));
+    cli.add_option("--hash-iterations", hashIterations, "PBKDF2 rounds of the server's hashes (default 1000)")
+        ->check(CLI::Range(1, 10'000'000));
+    cli.add_flag("--right", rightPassword,
+                 "the guessers send the right password, for more than the balance (checked in full)");
+    CLI11_PARSE(cli, argc, argv);
 
     auto dir = std::filesystem::temp_directory_path() / ("devserver-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);

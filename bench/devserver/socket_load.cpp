@@ -15,6 +15,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <CLI/CLI.hpp>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -146,37 +147,22 @@ int main(int argc, char** argv) {
     double hold = 20;
     bool badToken = false, answerClose = false;
     std::string game = "aviator", token;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        auto next = [&] { return i + 1 < argc ? std::string(argv[++i]) : std::string(); };
-        if (arg == "--http-port")
-            httpPort = std::atoi(next().c_str());
-        else if (arg == "--pid")
-            pid = std::atoi(next().c_str());
-        else if (arg == "--sockets")
-            count = std::atoi(next().c_str());
-        else if (arg == "--hold")
-            hold = std::atof(next().c_str());
-        else if (arg == "--game")
-            game = next();
-        else if (arg == "--token")
-            token = next();
-        else if (arg == "--bad-token")
-            badToken = true;
-        else if (arg == "--answer-close")
-            answerClose = true;
-        else {
-            std::fprintf(stderr, "unknown option %s\n", arg.c_str());
-            return 2;
-        }
-    }
-    if (!httpPort || !pid) {
-        std::fprintf(stderr,
-                     "usage: %s --http-port P --pid PID [--sockets N] [--hold S] [--bad-token]"
-                     " [--answer-close] [--game KEY] [--token T]\n",
-                     argv[0]);
-        return 2;
-    }
+    CLI::App cli("One player's game sockets against a running development server, and its memory.",
+                 "bench_devserver_sockets");
+    cli.add_option("--http-port", httpPort, "the server's REST port")
+        ->required()
+        ->check(CLI::Range(1, 65535));
+    cli.add_option("--pid", pid, "the server's process, whose VmRSS is read")
+        ->required()
+        ->check(CLI::PositiveNumber);
+    cli.add_option("--sockets", count, "upgrades to send (default 3000)")->check(CLI::Range(1, 1'000'000));
+    cli.add_option("--hold", hold, "seconds to keep the sockets after the last upgrade (default 20)")
+        ->check(CLI::Range(0.0, 3600.0));
+    cli.add_option("--game", game, "the catalogue key of the game (default aviator)");
+    cli.add_option("--token", token, "a player's token (default: the demonstration player logs in)");
+    cli.add_flag("--bad-token", badToken, "upgrade with a token nobody has");
+    cli.add_flag("--answer-close", answerClose, "answer the server's close, as a well-behaved client");
+    CLI11_PARSE(cli, argc, argv);
     Json ports = Json::parse(Request(httpPort, "GET", "/dev/ports", ""))["games"];
     int port = ports.value(game, 0), otherPort = ports.value("zoroz", 0);
     if (token.empty()) token = LoginDemo(httpPort);

@@ -24,8 +24,8 @@ inline constexpr double kFrame = 1.0 / 60;
 
 // Benchmarks run millions of frames: the lines are built as usual but not kept.
 class NullLog : public ui::DebugLog {
-  public:
-    void Write(const std::string&) override {}
+  protected:
+    void Emit(ui::LogLevel, const std::string&) override {}
 };
 
 inline ui::BehaviourRegistry ClientRegistry() {

@@ -7,6 +7,7 @@
 // of `--cuts` (20).
 //
 //     build/bin/bench_reconnect [--cuts N] [--seconds S]
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -48,17 +49,15 @@ ui::BehaviourRegistry Registry() {
     return registry;
 }
 
-int Arg(int argc, char** argv, const char* name, int fallback) {
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::string(argv[i]) == name) return std::atoi(argv[i + 1]);
-    return fallback;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int cuts = Arg(argc, argv, "--cuts", 20);
-    const int cutSeconds = Arg(argc, argv, "--seconds", 3);
+    int cuts = 20, cutSeconds = 3;
+    CLI::App cli("ZO Roz through the operator's cuts, in one process: the time to resync after each.",
+                 "bench_reconnect");
+    cli.add_option("--cuts", cuts, "how many cuts (default 20)")->check(CLI::Range(1, 1000));
+    cli.add_option("--seconds", cutSeconds, "how long each cut lasts (default 3)")->check(CLI::Range(1, 600));
+    CLI11_PARSE(cli, argc, argv);
 
     // Both clocks start at a round's second 0 and then follow the steady clock.
     std::atomic<int64_t> millis{1'800'000'000'000};

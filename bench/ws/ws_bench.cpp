@@ -30,8 +30,8 @@ using Clock = std::chrono::steady_clock;
 
 // The lines are built as in the client but not kept, so that the figures are the router's.
 class DiscardingLog : public ui::DebugLog {
-  public:
-    void Write(const std::string&) override {}
+  protected:
+    void Emit(ui::LogLevel, const std::string&) override {}
 };
 
 struct Headless {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Log.h"
 #include "core/protocol/GameCatalog.h"
 
 namespace devserver {
@@ -28,6 +29,7 @@ struct Options {
     bool qa = false;              // the operator may choose the games' next outcomes (/dev/qa/)
     // A game socket the server closes is torn down this long after, answered or not (tests shorten it).
     int socketCloseMillis = 3000;
+    LogLevel logLevel = LogLevel::info;  // every HTTP request is a line at debug
 };
 
 // Where the database lives by default: the user's data directory.
@@ -35,7 +37,7 @@ std::string DefaultDatabasePath();
 
 struct ParsedOptions {
     std::optional<Options> options;  // empty when the process should exit
-    std::string message;             // an error, or the usage text for --help
+    std::string message;             // an error with the usage, or the usage (--help) or version (--version)
     bool error = false;
 };
 

@@ -63,19 +63,20 @@ struct Server::Impl {
           services{config.options,
                    Database(config.options.dbPath),
                    SecondsClock(config),
-                   Serialised(std::move(config.log)),
+                   Serialised(std::move(config.log), config.options.logLevel),
                    "",
                    MillisClock(config)},
           router(services),
           clock(services.millis, services.log) {}
 
-    static LogSink Serialised(LogSink sink) {
+    static LogSink Serialised(LogSink sink, LogLevel level) {
         auto mutex = std::make_shared<std::mutex>();
         if (!sink) sink = [](const std::string& line) { std::cerr << line << '\n'; };
-        return [mutex, sink = std::move(sink)](const std::string& line) {
-            std::lock_guard<std::mutex> guard(*mutex);
-            sink(line);
-        };
+        return LogSink([mutex, sink = std::move(sink)](const std::string& line) {
+                   std::lock_guard<std::mutex> guard(*mutex);
+                   sink.Report(line);  // the level is checked once, here
+               })
+            .UpTo(level);
     }
 
     static std::array<std::shared_ptr<SocketSwitch>, kGameCount> MakeCuts(const Clock& now) {
@@ -229,9 +230,11 @@ void Server::Start() {
     services.origin = "http://127.0.0.1:" + std::to_string(impl.httpPort);
     if (services.options.operatorKey.empty()) {
         services.options.operatorKey = RandomText(20, "abcdefghijkmnpqrstuvwxyz23456789");
-        services.log("operator page " + services.origin + "/dev/ key: " + services.options.operatorKey);
+        services.log.Report("operator page " + services.origin +
+                            "/dev/ key: " + services.options.operatorKey);
     } else {
-        services.log("operator page " + services.origin + "/dev/ key: the one given with --operator-key");
+        services.log.Report("operator page " + services.origin +
+                            "/dev/ key: the one given with --operator-key");
     }
     impl.StartSockets();
     for (const auto& module : impl.modules) module->Start();

@@ -59,12 +59,14 @@ int main(int argc, char** argv) {
                   << (options.otp.empty() ? "; one-time codes are written here"
                                           : "; every one-time code is fixed")
                   << std::endl;
-        if (options.seed)
+        // The start-up report above is written at every level: tools read where the server listens.
+        const bool warnings = LogLevel::warn <= options.logLevel;
+        if (options.seed && warnings)
             std::cerr << "devserver: WARNING: the games' outcomes follow --seed " << options.seed
                       << ": cards, dice, draws, scores and crash points replay on every run and anyone "
                          "who knows the seed knows them in advance; never run it so for real players"
                       << std::endl;
-        if (options.qa)
+        if (options.qa && warnings)
             std::cerr << "devserver: WARNING: chosen outcomes are on (--qa): the operator page and POST "
                          "/dev/qa/next choose the games' next results; never run it so for real players"
                       << std::endl;

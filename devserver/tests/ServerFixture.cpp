@@ -20,6 +20,7 @@ void ServerFixture::StartServer(const std::function<void(Options&)>& tweak,
     options.wsPort = 0;
     options.threads = 4;
     options.hashIterations = 1000;
+    options.logLevel = LogLevel::debug;  // the captured log has every line, the requests' too
     if (tweak) tweak(options);
     Server::Config config{options, [this] { return _mNow.load(); },
                           [this](const std::string& line) {

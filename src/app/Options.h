@@ -1,6 +1,9 @@
 #pragma once
 // The client's options, read once before the first screen.
+#include <optional>
 #include <string>
+
+#include "ui/Services.h"
 
 namespace app {
 
@@ -21,14 +24,25 @@ struct Options {
     int recordLimitMb = 64;
     std::string replayFile;
     bool replayFast = false;  // frames as fast as the client drains them, not at their recorded times
+    ui::LogLevel logLevel = ui::LogLevel::info;
 };
 
-// Fills `options`; on a bad command line returns false with `error` saying why.
-bool ParseOptions(int argc, const char* const* argv, Options& options, std::string& error);
+struct ParsedOptions {
+    std::optional<Options> options;  // empty when the process exits at once
+    // Without options: the usage (--help) or the version (--version) for standard output, or why
+    // the command line was refused.
+    std::string message;
+    bool error = false;
+};
 
+ParsedOptions ParseOptions(int argc, const char* const* argv);
+
+// The synopsis that heads --help and follows every refusal.
 constexpr const char* kUsage =
-    "usage: client [--headless] [--console] [--dev] [--server http://HOST:PORT] [--lang English|Portuguese] "
-    "[--data DIR] [--redraw-always] [--record FILE [--record-level redacted|full] [--record-limit MB]] "
-    "[--replay FILE [--replay-speed recorded|fast]]";
+    "usage: client [--headless] [--console] [--dev] [--server http://HOST:PORT] [--lang English|Portuguese]\n"
+    "              [--data DIR] [--redraw-always]\n"
+    "              [--record FILE [--record-level redacted|full] [--record-limit MB]]\n"
+    "              [--replay FILE [--replay-speed recorded|fast]]\n"
+    "              [--log-level error|warn|info|debug] [--help] [--version]";
 
 }  // namespace app

@@ -116,12 +116,16 @@ int RunWindow(const app::Options& options, ui::SettingsStore& settings, ui::Devi
 }  // namespace
 
 int main(int argc, char** argv) {
-    app::Options options;
-    std::string error;
-    if (!app::ParseOptions(argc, argv, options, error)) {
-        std::cerr << "client: " << error << '\n' << app::kUsage << '\n';
+    app::ParsedOptions parsed = app::ParseOptions(argc, argv);
+    if (!parsed.options) {
+        if (!parsed.error) {
+            std::cout << parsed.message;  // --help or --version
+            return 0;
+        }
+        std::cerr << "client: " << parsed.message << '\n' << app::kUsage << '\n';
         return 2;
     }
+    app::Options options = *parsed.options;
     try {
         std::string settingsPath = options.dataDir.empty() ? platform::SqliteSettingsStore::DefaultPath()
                                                            : options.dataDir + "/settings.db";
@@ -133,6 +137,7 @@ int main(int argc, char** argv) {
             true, options.console
                       ? platform::RecordingLog::Bound{app::Console::kLogBytes, app::Console::kLogLines}
                       : platform::RecordingLog::Bound{});
+        log.SetLevel(options.logLevel);
         app::SessionCapture capture = app::MakeCapture(options, log);
         ui::DeviceClock& clock = capture.Clock(systemClock);
         int status = options.headless ? RunHeadless(options, settings, clock, log, capture)

@@ -120,7 +120,7 @@ bool IsValidUtf8(const std::string& s) {
     return true;
 }
 
-// Runs on the UI thread, whether or not a step will run: the log shows every response.
+// Runs on the UI thread, whether or not a step will run: a log at debug shows every response.
 void Settle(PendingResponse pending, const std::string& method, const std::string& url,
             const core::HttpOutcome& o) {
     ui::Engine& engine = core::GetEngine();
@@ -129,7 +129,7 @@ void Settle(PendingResponse pending, const std::string& method, const std::strin
         pending.Reject(RestError(o.error));
         return;
     }
-    engine.Log("HTTP response: " + method + " " + url + " " + std::to_string(o.status));
+    engine.Log(ui::LogLevel::debug, "HTTP response: " + method + " " + url + " " + std::to_string(o.status));
     if (o.status >= 400) {
         pending.Reject(RestError(StatusLine(o.status), o.status));
     } else if (o.body.size() > kMaxReplyBytes) {
@@ -155,7 +155,7 @@ PendingResponse Send(const std::string& method, const std::string& url, const st
     if (body) request.body = *body;
 
     PendingResponse pending;
-    engine.Log("HTTP request: " + request.url);
+    engine.Log(ui::LogLevel::debug, "HTTP request: " + request.url);
     ui::Dispatcher* dispatcher = &engine.dispatcher();
     std::string fullUrl = request.url;
     if (!gTransport) {

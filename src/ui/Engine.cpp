@@ -48,7 +48,11 @@ void Engine::CloseScene() {
 }
 
 void Engine::Log(const std::string& line) const {
-    if (_mServices.log) _mServices.log->Write(line);
+    Log(LogLevel::info, line);
+}
+
+void Engine::Log(LogLevel level, const std::string& line) const {
+    if (_mServices.log) _mServices.log->Write(level, line);
 }
 
 void Engine::SoundWatch::Note(const std::string& clip, bool music, float volume) {
@@ -71,10 +75,10 @@ void Engine::Guarded(const std::string& what, const std::function<void()>& call)
         call();
     } catch (const std::exception& e) {
         ++_mErrorCount;
-        Log("Error in " + what + ": " + e.what());
+        Log(LogLevel::error, "Error in " + what + ": " + e.what());
     } catch (...) {
         ++_mErrorCount;
-        Log("Error in " + what + ": unknown exception");
+        Log(LogLevel::error, "Error in " + what + ": unknown exception");
     }
 }
 
@@ -438,7 +442,7 @@ void Engine::RunFrame(double deltaSeconds) {
             SwitchScene(name);
         } catch (const std::exception& e) {
             ++_mErrorCount;
-            Log(std::string("Error loading scene: ") + e.what());
+            Log(LogLevel::error, std::string("Error loading scene: ") + e.what());
         }
     }
     _mInFrame = false;

@@ -123,7 +123,8 @@ class Engine {
     DeviceClock& clock() const { return *_mServices.clock; }
     Audio& audio() const { return *_mServices.audio; }
     Platform& platform() const { return *_mServices.platform; }
-    void Log(const std::string& line) const;
+    void Log(const std::string& line) const;  // at info
+    void Log(LogLevel level, const std::string& line) const;
 
     // The sounds started since the last call, oldest first, for scripts that check what a player
     // hears. Kept whether or not anyone asks, so the record is bounded: `dropped` counts the oldest

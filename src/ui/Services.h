@@ -1,5 +1,6 @@
 #pragma once
 // What the engine layer needs from the platform. Backends (headless, window) implement these.
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -53,11 +54,29 @@ class Platform {
     virtual bool QuitRequested() = 0;
 };
 
-// The debug log: single lines, one level.
+// How much the debug log says, least first: a log set to a level keeps the lines of that level and
+// those before it.
+enum class LogLevel { error, warn, info, debug };
+
+// The debug log: single lines, each at a level. A line past the log's level is dropped here, before
+// any adapter sees it; a log keeps every level until it is told otherwise.
 class DebugLog {
   public:
     virtual ~DebugLog() = default;
-    virtual void Write(const std::string& line) = 0;
+    // Diagnostics that name no level are at info.
+    void Write(const std::string& line) { Write(LogLevel::info, line); }
+    void Write(LogLevel level, const std::string& line) {
+        if (Shows(level)) Emit(level, line);
+    }
+    // Whether a line at `level` would be kept, for a caller whose line costs something to build.
+    bool Shows(LogLevel level) const { return level <= _mLevel.load(std::memory_order_relaxed); }
+    void SetLevel(LogLevel level) { _mLevel.store(level, std::memory_order_relaxed); }
+
+  protected:
+    virtual void Emit(LogLevel level, const std::string& line) = 0;
+
+  private:
+    std::atomic<LogLevel> _mLevel{LogLevel::debug};  // lines come from the network thread too
 };
 
 struct Services {

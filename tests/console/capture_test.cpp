@@ -127,12 +127,12 @@ TEST(CaptureOptions, RecordAndReplayOptionsAreReadOrRefusedWithAReason) {
     for (const Case& c : cases) {
         std::vector<const char*> argv{"client"};
         argv.insert(argv.end(), c.args.begin(), c.args.end());
-        app::Options options;
-        std::string error;
-        bool ok = app::ParseOptions(static_cast<int>(argv.size()), argv.data(), options, error);
+        app::ParsedOptions parsed = app::ParseOptions(static_cast<int>(argv.size()), argv.data());
+        bool ok = parsed.options.has_value();
         EXPECT_EQ(ok, std::string(c.error).empty()) << c.args.front();
-        EXPECT_EQ(error, c.error) << c.args.front();
+        EXPECT_EQ(parsed.message, c.error) << c.args.front();
         if (!ok) continue;
+        const app::Options& options = *parsed.options;
         if (!options.recordFile.empty()) {
             EXPECT_TRUE(options.recordFull);
             EXPECT_EQ(options.recordLimitMb, 5);

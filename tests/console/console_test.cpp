@@ -382,7 +382,8 @@ struct Process {
 enum class Mode { Headless, Window };
 
 Process RunClient(const std::string& script, const std::string& language = "English",
-                  const std::string& server = "", Mode mode = Mode::Headless) {
+                  const std::string& server = "", Mode mode = Mode::Headless,
+                  const std::string& options = "") {
     std::string in = TempPath("script.txt"), out = TempPath("answers.txt"),
                 data = TempPath("data-" + language);
     std::filesystem::remove_all(data);
@@ -394,7 +395,7 @@ Process RunClient(const std::string& script, const std::string& language = "Engl
             ? std::string("'") + CLIENT_BINARY + "' --headless"
             : std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '") + CLIENT_BINARY + "'";
     std::string command = launch + " --console " + target + " --lang " + language + " --data '" + data +
-                          "' < '" + in + "' > '" + out + "' 2>/dev/null";
+                          "' " + options + " < '" + in + "' > '" + out + "' 2>/dev/null";
     Process p;
     int raw = std::system(command.c_str());
     p.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -429,6 +430,27 @@ TEST(ConsoleProcess, AnswersEachCommandOnItsOwnLineAndEndsWhenInputCloses) {
         EXPECT_TRUE(p.answers[5]["log"].is_array()) << where;
         EXPECT_FALSE(p.answers[6]["elements"].empty())
             << where << ": the last line has no newline and is still a command";
+    }
+}
+
+// A request's line is written as it is sent, so it is in the log once the login screen, which asks for
+// the version as it starts, has run its first frame; below debug it is never written.
+TEST(ConsoleProcess, TheRequestLinesAreWrittenOnlyAtDebug) {
+    struct Case {
+        const char* level;
+        bool written;
+    };
+    const Case cases[] = {{"debug", true}, {"info", false}, {"error", false}};
+    for (const Case& c : cases) {
+        Process p = RunClient("wait-scene Scenes/Login 5\nlog\nquit\n", "English", "", Mode::Headless,
+                              std::string("--log-level ") + c.level);
+        EXPECT_EQ(p.status, 0) << c.level;
+        ASSERT_EQ(p.answers.size(), 2u) << c.level;
+        const std::string log = p.answers[1].dump();
+        EXPECT_EQ(log.find("HTTP request: ") != std::string::npos, c.written) << c.level << ": " << log;
+        if (c.written) {
+            EXPECT_NE(log.find("/user/get_app_version"), std::string::npos) << log;
+        }
     }
 }
 
@@ -498,7 +520,7 @@ TEST(ConsoleProcess, WalksTheLoginScreenInBothLanguages) {
             "wait-scene Scenes/Login 5\nwait 1.5\ntap playAsMobileButton\ntype loginMobileInput 9876543210\n"
             "get loginMobileInput\nget loginButton\nscreenshot " +
                 shot + "\nlog\nquit\n",
-            c.language, origin);
+            c.language, origin, Mode::Headless, "--log-level debug");  // the request lines are at debug
         EXPECT_EQ(p.status, 0) << c.language;
         ASSERT_EQ(p.answers.size(), 8u) << c.language;
         // The game sockets follow the server's report of its ports.

@@ -254,6 +254,48 @@ TEST_F(RestTest, TheLogHasUrlsMethodsAndStatusesButNoTokenOrBody) {
     }
 }
 
+// A request and its response are debug lines: a log at info or below keeps neither, though a
+// failure, which a player may need explained, stays at info.
+TEST_F(RestTest, RequestAndResponseLinesAreKeptOnlyAtDebug) {
+    struct Case {
+        ui::LogLevel level;
+        bool requests;
+        bool failures;
+    };
+    const Case cases[] = {
+        {ui::LogLevel::debug, true, true},
+        {ui::LogLevel::info, false, true},
+        {ui::LogLevel::warn, false, false},
+        {ui::LogLevel::error, false, false},
+    };
+    for (const Case& c : cases) {
+        screen.log.SetLevel(c.level);
+        screen.log.TakeNew();
+        const std::size_t sent = http->Count();
+        probe->Watch(Net::Get("/user/get_balance", true));
+        probe->Watch(Net::Get("/user/profile", true));
+        http->Answer(sent, 200, R"({"code":200})");
+        http->Fail(sent + 1, "connection refused");
+        screen.Frame();
+        std::string lines;
+        for (const std::string& line : screen.log.TakeNew()) lines += line + "\n";
+        const int level = static_cast<int>(c.level);
+        EXPECT_EQ(lines.find("HTTP request: " + Net::MBasePath + "/user/get_balance") != std::string::npos,
+                  c.requests)
+            << level << "\n"
+            << lines;
+        EXPECT_EQ(
+            lines.find("HTTP response: GET " + Net::MBasePath + "/user/get_balance 200") != std::string::npos,
+            c.requests)
+            << level << "\n"
+            << lines;
+        EXPECT_EQ(lines.find("HTTP failure: GET " + Net::MBasePath + "/user/profile") != std::string::npos,
+                  c.failures)
+            << level << "\n"
+            << lines;
+    }
+}
+
 TEST_F(RestTest, WithoutATransportRequestsFailClearly) {
     Net::InstallHttpTransport(nullptr);
     probe->Watch(Net::Get("/user/profile", true));

@@ -21,7 +21,7 @@ void GameClock::TickAll() {
         try {
             module->Tick(now);
         } catch (const std::exception& error) {
-            _mLog(std::string("game clock: a tick failed: ") + error.what());
+            _mLog.Write(LogLevel::error, std::string("game clock: a tick failed: ") + error.what());
         }
     }
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Log.h"
 #include "Options.h"
 #include "http/Http.h"
 #include "store/Database.h"
@@ -16,8 +17,7 @@
 namespace devserver {
 
 using Json = nlohmann::ordered_json;
-using Clock = std::function<std::int64_t()>;              // Unix seconds
-using LogSink = std::function<void(const std::string&)>;  // one line, no newline
+using Clock = std::function<std::int64_t()>;  // Unix seconds
 
 struct Services {
     Options options;

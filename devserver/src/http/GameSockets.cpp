@@ -63,7 +63,7 @@ struct GameShared {
     std::shared_ptr<GameHandler> handler;
     TokenCheck check;
     TokenFarewell farewell;
-    LineLog log;
+    LogSink log;
     std::shared_ptr<SocketSwitch> cut;
     // How long a close the server starts may wait for the peer's answer before the connection goes.
     std::chrono::milliseconds closeWait;
@@ -231,7 +231,7 @@ class GameSession : public GameConnection, public std::enable_shared_from_this<G
             Log("refused player " + std::to_string(_mUserId) + ": cut");
             return CloseAfterWrites(kCut);
         }
-        Log("open for player " + std::to_string(_mUserId));
+        Log("open for player " + std::to_string(_mUserId), LogLevel::debug);  // one a connection
         _mOpen = true;
         _mShared->handler->OnOpen(shared_from_this());
         Read();
@@ -296,8 +296,8 @@ class GameSession : public GameConnection, public std::enable_shared_from_this<G
         _mShared->handler->OnClose(shared_from_this());
     }
 
-    void Log(const std::string& what) {
-        _mShared->log(std::string("WS ") + GameName(_mShared->game) + " " + what);
+    void Log(const std::string& what, LogLevel level = LogLevel::info) {
+        _mShared->log.Write(level, std::string("WS ") + GameName(_mShared->game) + " " + what);
     }
 
     void Queue(std::string text) {
@@ -405,7 +405,7 @@ bool SocketSwitch::Opened(const std::shared_ptr<GameConnection>& connection) {
 
 int StartGameListener(asio::io_context& io, int port, Game game, std::shared_ptr<GameHandler> handler,
                       TokenCheck check, TokenFarewell farewell, std::shared_ptr<SocketSwitch> cut,
-                      std::chrono::milliseconds closeWait, LineLog log) {
+                      std::chrono::milliseconds closeWait, LogSink log) {
     auto shared = std::make_shared<const GameShared>(GameShared{game, std::move(handler), std::move(check),
                                                                 std::move(farewell), std::move(log),
                                                                 std::move(cut), closeWait});

@@ -30,7 +30,7 @@ std::string PathOf(beast::string_view target) {
 // What every session of one listener uses; shared so that it outlives the last session.
 struct HttpShared {
     HttpHandler handler;
-    LineLog log;
+    LogSink log;
 };
 
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
@@ -105,11 +105,14 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
         _mResponse.keep_alive(keepAlive);
         _mResponse.prepare_payload();
         // Logged before the answer leaves, so the line is in the log by the time the client has read it.
-        double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - _mStarted).count();
-        char line[64];
-        std::snprintf(line, sizeof line, " %d %.2fms", status, ms);
-        _mShared->log(method + " " + path + line);
+        if (_mShared->log.Shows(LogLevel::debug)) {
+            double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - _mStarted)
+                    .count();
+            char line[64];
+            std::snprintf(line, sizeof line, " %d %.2fms", status, ms);
+            _mShared->log.Write(LogLevel::debug, method + " " + path + line);
+        }
         http::async_write(_mStream, _mResponse,
                           beast::bind_front_handler(&HttpSession::OnWrite, shared_from_this(), keepAlive));
     }
@@ -147,7 +150,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
 
 }  // namespace
 
-int StartHttpListener(asio::io_context& io, int port, HttpHandler handler, LineLog log) {
+int StartHttpListener(asio::io_context& io, int port, HttpHandler handler, LogSink log) {
     auto shared = std::make_shared<const HttpShared>(HttpShared{std::move(handler), std::move(log)});
     return StartLoopbackAcceptor<HttpSession>(io, port, std::move(shared));
 }

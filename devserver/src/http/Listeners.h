@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "Log.h"
 #include "games/GameHandler.h"
 #include "http/Http.h"
 
@@ -23,11 +24,10 @@ namespace devserver {
 using HttpRespond = std::function<void(HttpResponse)>;
 // Answers at once or hands the request on, so that slow work need not hold a network thread.
 using HttpHandler = std::function<void(HttpRequest, HttpRespond)>;
-using LineLog = std::function<void(const std::string&)>;
 
 // Accepts HTTP/1.1 on 127.0.0.1:port (0 for any free port) and serves every request with handler,
-// logging one line per request. Returns the port bound. Runs until the io_context stops.
-int StartHttpListener(boost::asio::io_context& io, int port, HttpHandler handler, LineLog log);
+// logging one line per request at debug. Returns the port bound. Runs until the io_context stops.
+int StartHttpListener(boost::asio::io_context& io, int port, HttpHandler handler, LogSink log);
 
 // The user of a token, 0 when none.
 using TokenCheck = std::function<std::int64_t(const std::string& token)>;
@@ -69,6 +69,6 @@ class SocketSwitch {
 // closeWait whether or not the peer answers it.
 int StartGameListener(boost::asio::io_context& io, int port, Game game, std::shared_ptr<GameHandler> handler,
                       TokenCheck check, TokenFarewell farewell, std::shared_ptr<SocketSwitch> cut,
-                      std::chrono::milliseconds closeWait, LineLog log);
+                      std::chrono::milliseconds closeWait, LogSink log);
 
 }  // namespace devserver

@@ -238,7 +238,7 @@ HttpResponse Router::Dispatch(const HttpRequest& request) {
         return byMethod->second.page ? RunPage(byMethod->second, call) : RunJson(byMethod->second, call);
     } catch (const std::exception& error) {
         // A fault of ours, not of the request: the transaction has been rolled back already.
-        _mServices.log(std::string("error on ") + path + ": " + error.what());
+        _mServices.log.Write(LogLevel::error, std::string("error on ") + path + ": " + error.what());
         return JsonResponse(500, Json{{"code", 500}, {"msg", "Internal server error"}});
     }
 }

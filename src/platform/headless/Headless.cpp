@@ -14,7 +14,7 @@ void RecordingAudio::PlayClipAtPoint(const std::string& clip, ui::Vec3, float vo
     plays.push_back({clip, volume, false, true});
 }
 
-void RecordingLog::Write(const std::string& line) {
+void RecordingLog::Emit(ui::LogLevel, const std::string& line) {
     std::lock_guard lock(_mMutex);
     if (_mEcho) std::cerr << line << '\n';
     _mLines.push_back(line);

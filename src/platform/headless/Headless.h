@@ -75,7 +75,6 @@ class RecordingLog : public ui::DebugLog {
     // runs for hours, and only the console's `log` reads the lines (the lines since the last one).
     RecordingLog(bool echoToStderr, Bound bound) : _mEcho(echoToStderr), _mBound(bound) {}
 
-    void Write(const std::string& line) override;
     // The lines held: every line, or in a bounded log those not taken yet.
     std::vector<std::string> Lines() const;
     // The lines written since the last call.
@@ -83,6 +82,10 @@ class RecordingLog : public ui::DebugLog {
     // What is held now: the lines and the bytes of their text.
     std::size_t HeldLines() const;
     std::size_t HeldBytes() const;
+
+  protected:
+    // The line as it was written: its level chose whether it is kept, and is not part of it.
+    void Emit(ui::LogLevel level, const std::string& line) override;
 
   private:
     mutable std::mutex _mMutex;

@@ -25,7 +25,7 @@ struct MixerAudio::Clip {
 
 MixerAudio::MixerAudio(const std::string& assetFolder, ui::DebugLog* log) : _mLog(log) {
     auto say = [&](const std::string& line) {
-        if (_mLog) _mLog->Write(line);
+        if (_mLog) _mLog->Write(ui::LogLevel::warn, line);
     };
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         say(std::string("Audio: no audio system, staying silent: ") + SDL_GetError());
@@ -69,7 +69,7 @@ MixerAudio::Clip* MixerAudio::Find(const std::string& name) {
         if (known.size() > bestLength && lower.find(known) != std::string::npos)
             best = clip.get(), bestLength = known.size();
     if (!best && !name.empty() && _mReported.insert(name).second && _mLog)
-        _mLog->Write("Audio: no sound for clip " + name);
+        _mLog->Write(ui::LogLevel::warn, "Audio: no sound for clip " + name);
     return best;
 }
 

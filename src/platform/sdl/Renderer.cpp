@@ -183,7 +183,8 @@ struct Renderer::Impl {
         }
         std::optional<Bitmap> bitmap = atlas ? atlas->Rasterize(name, w, h) : std::nullopt;
         if (!bitmap) {
-            if (reportedMissing.insert(name).second && engine) engine->Log("Sprite not found: " + name);
+            if (reportedMissing.insert(name).second && engine)
+                engine->Log(ui::LogLevel::warn, "Sprite not found: " + name);
             FromSurface(key, nullptr);
             return nullptr;
         }

@@ -33,8 +33,8 @@ namespace {
 
 // Millions of inputs: the lines are built as usual but not kept.
 class DiscardingLog : public ui::DebugLog {
-  public:
-    void Write(const std::string&) override {}
+  protected:
+    void Emit(ui::LogLevel, const std::string&) override {}
 };
 
 struct World {

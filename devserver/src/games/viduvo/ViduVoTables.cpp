@@ -357,7 +357,7 @@ void ViduVoTables::LeaveBeforeStart(Table& table, std::int64_t userId) {
     try {
         ReleaseEscrow(userId, table.id, "LDGE");
     } catch (const std::exception& error) {
-        _mServices.log(std::string("ViduVo refund failed: ") + error.what());
+        _mServices.log.Write(LogLevel::error, std::string("ViduVo refund failed: ") + error.what());
     }
     bool anyone =
         std::any_of(table.seats.begin(), table.seats.end(), [](const Seat& s) { return s.userId != 0; });
