@@ -3,7 +3,48 @@
 #include <algorithm>
 #include <charconv>
 
+#include "accounts/Accounts.h"
+
 namespace devserver {
+
+bool ChosenFor::Fits(const std::vector<std::int64_t>& stakers) const {
+    switch (whose) {
+        case Whose::Next:
+            return true;
+        case Whose::Staked:
+            return !stakers.empty();
+        case Whose::Player:
+            return std::find(stakers.begin(), stakers.end(), userId) != stakers.end();
+    }
+    return false;
+}
+
+std::optional<std::string> ChosenFor::Shown() const {
+    switch (whose) {
+        case Whose::Next:
+            return std::nullopt;
+        case Whose::Staked:
+            return "staked";
+        case Whose::Player:
+            return mobile;
+    }
+    return std::nullopt;
+}
+
+ChosenFor ForField(Database& db, const FormFields& form) {
+    auto value = GivenField(form, "for");
+    if (!value || *value == "next") return {};
+    if (*value == "staked") return ChosenFor{ChosenFor::Whose::Staked};
+    RegisteredMobile player;
+    try {
+        CheckMobile(*value);
+        player = FindPlayer(db, *value);
+    } catch (const Refusal&) {
+    }
+    if (!player.id)
+        Refuse("Bad for: " + value->substr(0, 40) + " (next, staked or a registered player's mobile number)");
+    return ChosenFor{ChosenFor::Whose::Player, player.id, player.mobile};
+}
 
 std::optional<std::string> GivenField(const FormFields& form, const std::string& key) {
     auto it = form.find(key);

@@ -86,7 +86,8 @@ void AviatorGame::PlayStep(std::int64_t tenth) {
     // The step of the take-off: a chosen crash point goes to the first round that takes off after
     // it was queued.
     if (_mStepInRound == kBettingSteps)
-        if (std::optional<std::int64_t> crash = _mChosen.Take()) _mRound->ChooseCrash(*crash);
+        if (std::optional<std::int64_t> crash = _mChosen.Take(_mRound->RealBettors()))
+            _mRound->ChooseCrash(*crash);
     Step step = _mRound->Advance();
     // A round's phase comes before the coefficients it carries (the take-off before the first
     // one), and the fly-away coefficient before the status that ends the round.
@@ -192,7 +193,7 @@ void AviatorGame::KeepRound() {
 
 // ---- chosen outcomes ----
 
-Json AviatorGame::ChooseOutcome(const FormFields& fields) {
+Json AviatorGame::ChooseOutcome(const FormFields& fields, const ChosenFor& whose) {
     constexpr std::int64_t kMostHundredths = 100'000;
     auto text = GivenField(fields, "crash");
     if (!text) Refuse("Missing crash (a coefficient from 1.00 to 1000.00)");
@@ -200,7 +201,8 @@ Json AviatorGame::ChooseOutcome(const FormFields& fields) {
     if (!hundredths || *hundredths < 100 || *hundredths > kMostHundredths)
         Refuse("Bad crash: " + text->substr(0, 40) + " (a coefficient from 1.00 to 1000.00)");
     Json shown = {{"crash", CoefficientText(*hundredths)}};
-    _mChosen.Push(*hundredths, shown);
+    _mChosen.Push(*hundredths, shown, whose);
+    if (auto listed = whose.Shown()) shown["for"] = *listed;
     return shown;
 }
 

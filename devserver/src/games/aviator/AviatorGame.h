@@ -50,8 +50,9 @@ class AviatorGame : public GameModule {
     View Current();
 
     // Field `crash`: the next flight's crash point, 1.00 to 1000.00.
-    Json ChooseOutcome(const FormFields& fields) override;
+    Json ChooseOutcome(const FormFields& fields, const ChosenFor& whose) override;
     Json ChosenOutcomes() const override { return _mChosen.List(); }
+    std::size_t ClearChosenOutcomes() override { return _mChosen.Clear(); }
     std::string ChosenOutcomeInputs() const override;
 
   private:

@@ -37,16 +37,16 @@ table::TableConfig Config() {
 
 DodivuZezTable::DodivuZezTable(Services& services) : TableEngine(services, Config()) {}
 
-void DodivuZezTable::QueueBrand(int brand) {
-    _mChosen.Push(brand, Json{{"brand", kBrands[brand].key}});
+void DodivuZezTable::QueueBrand(int brand, const ChosenFor& whose) {
+    _mChosen.Push(brand, Json{{"brand", kBrands[brand].key}}, whose);
 }
 
-Json DodivuZezTable::ChooseOutcome(const FormFields& fields) {
+Json DodivuZezTable::ChooseOutcome(const FormFields& fields, const ChosenFor& whose) {
     std::vector<std::string> keys;
     for (const Brand& brand : kBrands) keys.push_back(brand.key);
     int brand = BrandIndex(ChoiceField(fields, "brand", keys));
-    QueueBrand(brand);
-    return Json{{"brand", kBrands[brand].key}};
+    QueueBrand(brand, whose);
+    return _mChosen.List().back();
 }
 
 std::string DodivuZezTable::ChosenOutcomeInputs() const {
@@ -58,7 +58,7 @@ std::string DodivuZezTable::ChosenOutcomeInputs() const {
 }
 
 Json DodivuZezTable::DrawResult() {
-    if (std::optional<int> chosen = _mChosen.Take()) {
+    if (std::optional<int> chosen = _mChosen.Take(RealStakers())) {
         _mDrawn = *chosen;
         MarkChosen(Json{{"brand", kBrands[_mDrawn].key}});
     } else {

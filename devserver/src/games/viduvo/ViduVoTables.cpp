@@ -67,11 +67,15 @@ void ViduVoTables::RefundCutOffMatches() {
                        " stakes of matches cut off by a stop");
 }
 
-void ViduVoTables::QueueDice(std::vector<int> values) {
-    for (int value : values) _mChosen.Push(value, Json{{"dice", value}});
+void ViduVoTables::QueueDice(std::vector<int> values, const ChosenFor& whose) {
+    // All the rolls or none, so that a full queue never plays half of what was asked.
+    if (_mChosen.Size() + values.size() > decltype(_mChosen)::kMaxQueued)
+        Refuse("The queue is full (" + std::to_string(decltype(_mChosen)::kMaxQueued) +
+               " rolls): clear it or let matches play them");
+    for (int value : values) _mChosen.Push(value, Json{{"dice", value}}, whose);
 }
 
-Json ViduVoTables::ChooseOutcome(const FormFields& fields) {
+Json ViduVoTables::ChooseOutcome(const FormFields& fields, const ChosenFor& whose) {
     constexpr std::size_t kMostRolls = 20;
     std::string text = GivenField(fields, "dice").value_or("");
     std::vector<int> values;
@@ -85,8 +89,10 @@ Json ViduVoTables::ChooseOutcome(const FormFields& fields) {
     if (values.empty() || bad || values.size() > kMostRolls)
         Refuse("Bad dice: " + text.substr(0, 40) + " (1 to " + std::to_string(kMostRolls) +
                " rolls of 1 to 6, such as 6 6 3)");
-    QueueDice(values);
-    return Json{{"dice", values}};
+    QueueDice(values, whose);
+    Json shown = {{"dice", values}};
+    if (auto listed = whose.Shown()) shown["for"] = *listed;
+    return shown;
 }
 
 std::string ViduVoTables::ChosenOutcomeInputs() const {
@@ -454,7 +460,10 @@ bool ViduVoTables::IsConnected(std::int64_t userId) const {
 
 int ViduVoTables::NextDice(const Table& table) {
     ++_mRolls;
-    if (std::optional<int> chosen = _mChosen.Take()) {
+    std::vector<std::int64_t> seated;
+    for (const Seat& seat : table.seats)
+        if (seat.userId && !seat.simulated) seated.push_back(seat.userId);
+    if (std::optional<int> chosen = _mChosen.Take(seated)) {
         auto lock = _mServices.db.Lock();
         RecordChosenRound(_mServices.db, Game::ViduVo,
                           "table " + std::to_string(table.id) + " roll " + std::to_string(_mRolls),

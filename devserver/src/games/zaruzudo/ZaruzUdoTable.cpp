@@ -90,7 +90,7 @@ Hand HandField(const FormFields& fields, const std::string& key) {
 
 }  // namespace
 
-Json ZaruzUdoTable::ChooseOutcome(const FormFields& fields) {
+Json ZaruzUdoTable::ChooseOutcome(const FormFields& fields, const ChosenFor& whose) {
     Choice choice{ChoiceField(fields, "winner", {"B", "R"}) == "B", std::nullopt, std::nullopt};
     if (GivenField(fields, "lucky")) choice.lucky = ChoiceField(fields, "lucky", {"yes", "no"}) == "yes";
     bool black = GivenField(fields, "black").has_value(), red = GivenField(fields, "red").has_value();
@@ -113,7 +113,8 @@ Json ZaruzUdoTable::ChooseOutcome(const FormFields& fields) {
         choice.deal = deal;
     }
     Json shown = Shown(choice);
-    _mChosen.Push(choice, shown);
+    _mChosen.Push(choice, shown, whose);
+    if (auto listed = whose.Shown()) shown["for"] = *listed;
     return shown;
 }
 
@@ -127,7 +128,7 @@ std::string ZaruzUdoTable::ChosenOutcomeInputs() const {
 
 // Unless the operator chose the round, six cards off a shuffled deck.
 Json ZaruzUdoTable::DrawResult() {
-    if (std::optional<Choice> choice = _mChosen.Take()) {
+    if (std::optional<Choice> choice = _mChosen.Take(RealStakers())) {
         _mDeal = choice->deal ? *choice->deal : DealFor(choice->blackWin, choice->lucky, Random());
         MarkChosen(Shown(*choice));
     } else {

@@ -28,8 +28,9 @@ class ZazIzLottery : public GameModule {
 
     // Fields `category` (P, S, B or E) and `number` (0 to 9): the first period of that category to
     // end after the call draws a price figure ending in it.
-    Json ChooseOutcome(const FormFields& fields) override;
+    Json ChooseOutcome(const FormFields& fields, const ChosenFor& whose) override;
     Json ChosenOutcomes() const override;
+    std::size_t ClearChosenOutcomes() override;
     std::string ChosenOutcomeInputs() const override;
 
     // Draws every period that has ended by `now` and settles its orders; the store must be held.

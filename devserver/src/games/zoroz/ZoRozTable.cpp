@@ -52,7 +52,7 @@ Json ZoRozTable::Shown(const Choice& choice) {
     return shown;
 }
 
-Json ZoRozTable::ChooseOutcome(const FormFields& fields) {
+Json ZoRozTable::ChooseOutcome(const FormFields& fields, const ChosenFor& whose) {
     Choice choice{ChoiceField(fields, "result", {"A", "B", "T"})[0], std::nullopt};
     auto andar = OptionalIntField(fields, "andar", 1, 13), bahar = OptionalIntField(fields, "bahar", 1, 13);
     if (andar.has_value() != bahar.has_value()) Refuse("Give both cards (andar and bahar) or neither");
@@ -64,7 +64,8 @@ Json ZoRozTable::ChooseOutcome(const FormFields& fields) {
         choice.ranks = std::pair(*andar, *bahar);
     }
     Json shown = Shown(choice);
-    _mChosen.Push(choice, shown);
+    _mChosen.Push(choice, shown, whose);
+    if (auto listed = whose.Shown()) shown["for"] = *listed;
     return shown;
 }
 
@@ -77,7 +78,7 @@ std::string ZoRozTable::ChosenOutcomeInputs() const {
 
 // Unless the operator chose the round, both cards come off one shuffled deck.
 Json ZoRozTable::DrawResult() {
-    std::optional<Choice> choice = _mChosen.Take();
+    std::optional<Choice> choice = _mChosen.Take(RealStakers());
     ZoRozDeal deal = choice ? DealFor(choice->result, choice->ranks, Random()) : DealCards(Random());
     if (choice) MarkChosen(Shown(*choice));
     _mOutcome = std::string(1, deal.Result());

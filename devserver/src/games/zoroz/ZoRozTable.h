@@ -20,8 +20,9 @@ class ZoRozTable : public table::TableEngine {
     void QueueCards(int andarRank, int baharRank);
 
     // Fields `result` (A, B or T) and optionally both `andar` and `bahar`, ranks 1 to 13 that make it.
-    Json ChooseOutcome(const FormFields& fields) override;
+    Json ChooseOutcome(const FormFields& fields, const ChosenFor& whose) override;
     Json ChosenOutcomes() const override { return _mChosen.List(); }
+    std::size_t ClearChosenOutcomes() override { return _mChosen.Clear(); }
     std::string ChosenOutcomeInputs() const override;
 
   protected:
