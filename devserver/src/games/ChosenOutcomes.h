@@ -105,15 +105,43 @@ class ChosenQueue {
 // any spelling the accounts take; refused otherwise. The store is held.
 ChosenFor ForField(Database& db, const FormFields& form);
 
+// One field of a game's chosen outcome. A game's list of them is the one place the operator
+// page's inputs, the refusals' "what it may hold" and GET /dev/qa's listing come from.
+struct ChosenField {
+    enum class Kind { Choice, Number, Decimal, Text };
+    std::string key;
+    std::string label;
+    Kind kind = Kind::Choice;
+    std::vector<std::string> choices;  // Choice
+    std::vector<std::string> shown;    // Choice: how the page names each, when not by itself
+    std::int64_t min = 0, max = 0;     // Number; Decimal in hundredths
+    std::string text;                  // Text: what it may hold, such as "6 6 3"
+    bool required = true;
+    std::string placeholder;
+    // What it may hold, as a refusal says it: "one of A, B, T", "1 to 13".
+    std::string Holds() const;
+};
+using ChosenFields = std::vector<ChosenField>;
+// The fields' inputs of the operator page's form.
+std::string FieldInputs(const ChosenFields& fields);
+// The fields as GET /dev/qa lists them.
+Json FieldsJson(const ChosenFields& fields);
+// The `for` field, which every game's form has.
+const ChosenField& ForFieldEntry();
+
 // The operator's form fields; every refusal names the field and what it may hold.
 // A field given and not empty.
 std::optional<std::string> GivenField(const FormFields& form, const std::string& key);
-// One of `choices`, required.
-std::string ChoiceField(const FormFields& form, const std::string& key,
-                        const std::vector<std::string>& choices);
-// A whole number from `min` to `max`; nothing when the field is missing or empty.
-std::optional<int> OptionalIntField(const FormFields& form, const std::string& key, int min, int max);
-int IntField(const FormFields& form, const std::string& key, int min, int max);
+// "Bad <key>: <value> (<what it may hold>)".
+[[noreturn]] void RefuseField(const ChosenField& field, const std::string& value);
+// One of the field's choices; nothing when it is missing or empty, refused when not required.
+std::optional<std::string> OptionalChoiceField(const FormFields& form, const ChosenField& field);
+std::string ChoiceField(const FormFields& form, const ChosenField& field);
+// A whole number within the field's range; nothing when the field is missing or empty.
+std::optional<int> OptionalIntField(const FormFields& form, const ChosenField& field);
+int IntField(const FormFields& form, const ChosenField& field);
+// The field's text, required.
+std::string TextField(const FormFields& form, const ChosenField& field);
 
 // The record of a round that played a chosen outcome: game, round (the game's own period or
 // table), what was chosen and when. The store is held.

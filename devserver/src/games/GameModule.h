@@ -60,8 +60,9 @@ class GameModule : public GameHandler {
     virtual std::size_t ClearChosenOutcomes() { return 0; }
     // What is queued, first first.
     virtual Json ChosenOutcomes() const { return Json::array(); }
-    // The inputs of the game's form on the operator page (HTML); empty when it has none.
-    virtual std::string ChosenOutcomeInputs() const { return ""; }
+    // The fields of its chosen outcomes, which ChooseOutcome reads, the page's form shows and
+    // GET /dev/qa lists; none when it has no chosen outcomes.
+    virtual ChosenFields ChosenOutcomeFields() const { return {}; }
     // What the game's socket sends a player whose token it refuses, before it closes with `reason`;
     // nothing by default.
     virtual std::optional<std::pair<int, Json>> TokenRefusal(const std::string& reason) const {

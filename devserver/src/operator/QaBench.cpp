@@ -15,7 +15,7 @@ GameModule* ChoosingModule(const std::vector<std::shared_ptr<GameModule>>& modul
     for (const protocol::GameEntry& game : protocol::kGames)
         if (game.key == key) {
             GameModule* module = modules[static_cast<std::size_t>(game.id)].get();
-            return module && !module->ChosenOutcomeInputs().empty() ? module : nullptr;
+            return module && !module->ChosenOutcomeFields().empty() ? module : nullptr;
         }
     return nullptr;
 }
@@ -123,6 +123,20 @@ std::string PlayedTable(const Json& played) {
     return html + "</table>";
 }
 
+// What each game's outcome is chosen by, for a script: the same fields its form shows and its
+// refusals name.
+HttpResponse FieldListing(const std::vector<std::shared_ptr<GameModule>>& modules) {
+    Json games = Json::object();
+    for (const protocol::GameEntry& game : protocol::kGames)
+        if (GameModule* module = ChoosingModule(modules, std::string(game.key)))
+            games[std::string(game.key)] = {{"title", std::string(game.title)},
+                                            {"fields", FieldsJson(module->ChosenOutcomeFields())}};
+    return JsonResponse(200, Json{{"code", 0},
+                                  {"for", FieldsJson({ForFieldEntry()})[0]},
+                                  {"queueLimit", ChosenQueue<int>::kMaxQueued},
+                                  {"games", games}});
+}
+
 }  // namespace
 
 void AddQaRoutes(Router& router, std::vector<std::shared_ptr<GameModule>> modules) {
@@ -130,6 +144,7 @@ void AddQaRoutes(Router& router, std::vector<std::shared_ptr<GameModule>> module
                    WithOperatorKey([modules](Call& call) { return QueueNext(call, modules); }));
     router.AddPage("POST", "/dev/qa/clear",
                    WithOperatorKey([modules](Call& call) { return ClearQueues(call, modules); }));
+    router.AddPage("GET", "/dev/qa", WithOperatorKey([modules](Call&) { return FieldListing(modules); }));
     router.AddPage("GET", "/dev/qa/queue",
                    WithOperatorKey([modules](Call& call) { return QueueListing(call, modules); }));
 }
@@ -151,9 +166,8 @@ std::string QaSection(Services& services, const std::vector<std::shared_ptr<Game
         html += "<h3>" + HtmlEscape(std::string(game.title)) +
                 "</h3><form method=\"post\" action=\"/dev/qa/next\"><input type=\"hidden\" name=\"game\" "
                 "value=\"" +
-                key + "\"><p>" + module->ChosenOutcomeInputs() +
-                " <label>For <input name=\"for\" size=\"14\" placeholder=\"next, staked or a mobile\" "
-                "value=\"staked\"></label> <button>Queue</button></p></form><p>Waiting:</p>" +
+                key + "\"><p>" + FieldInputs(module->ChosenOutcomeFields()) + " " +
+                FieldInputs({ForFieldEntry()}) + " <button>Queue</button></p></form><p>Waiting:</p>" +
                 QueueTable(module->ChosenOutcomes()) +
                 "<form method=\"post\" action=\"/dev/qa/clear\"><input type=\"hidden\" name=\"game\" "
                 "value=\"" +

@@ -53,7 +53,7 @@ class AviatorGame : public GameModule {
     Json ChooseOutcome(const FormFields& fields, const ChosenFor& whose) override;
     Json ChosenOutcomes() const override { return _mChosen.List(); }
     std::size_t ClearChosenOutcomes() override { return _mChosen.Clear(); }
-    std::string ChosenOutcomeInputs() const override;
+    ChosenFields ChosenOutcomeFields() const override;
 
   private:
     struct SimPlayer {

@@ -41,20 +41,30 @@ void DodivuZezTable::QueueBrand(int brand, const ChosenFor& whose) {
     _mChosen.Push(brand, Json{{"brand", kBrands[brand].key}}, whose);
 }
 
+namespace {
+
+const ChosenFields& DodivuZezFields() {
+    static const ChosenFields fields = [] {
+        ChosenField brand{.key = "brand", .label = "Brand"};
+        for (const Brand& each : kBrands) {
+            brand.choices.push_back(each.key);
+            brand.shown.push_back(std::string(each.key) + " (x" + std::to_string(each.multiple) + ")");
+        }
+        return ChosenFields{brand};
+    }();
+    return fields;
+}
+
+}  // namespace
+
 Json DodivuZezTable::ChooseOutcome(const FormFields& fields, const ChosenFor& whose) {
-    std::vector<std::string> keys;
-    for (const Brand& brand : kBrands) keys.push_back(brand.key);
-    int brand = BrandIndex(ChoiceField(fields, "brand", keys));
+    int brand = BrandIndex(ChoiceField(fields, DodivuZezFields()[0]));
     QueueBrand(brand, whose);
     return _mChosen.List().back();
 }
 
-std::string DodivuZezTable::ChosenOutcomeInputs() const {
-    std::string options;
-    for (const Brand& brand : kBrands)
-        options += "<option value=\"" + std::string(brand.key) + "\">" + brand.key + " (x" +
-                   std::to_string(brand.multiple) + ")</option>";
-    return "<label>Brand <select name=\"brand\">" + options + "</select></label>";
+ChosenFields DodivuZezTable::ChosenOutcomeFields() const {
+    return DodivuZezFields();
 }
 
 Json DodivuZezTable::DrawResult() {

@@ -22,7 +22,7 @@ class DodivuZezTable : public table::TableEngine {
     Json ChooseOutcome(const FormFields& fields, const ChosenFor& whose) override;
     Json ChosenOutcomes() const override { return _mChosen.List(); }
     std::size_t ClearChosenOutcomes() override { return _mChosen.Clear(); }
-    std::string ChosenOutcomeInputs() const override;
+    ChosenFields ChosenOutcomeFields() const override;
 
   protected:
     Json DrawResult() override;

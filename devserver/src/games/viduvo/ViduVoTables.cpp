@@ -75,8 +75,23 @@ void ViduVoTables::QueueDice(std::vector<int> values, const ChosenFor& whose) {
     for (int value : values) _mChosen.Push(value, Json{{"dice", value}}, whose);
 }
 
+namespace {
+
+constexpr std::size_t kMostRolls = 20;
+
+const ChosenFields& ViduVoFields() {
+    static const ChosenFields fields{
+        {.key = "dice",
+         .label = "Next dice",
+         .kind = ChosenField::Kind::Text,
+         .text = "1 to " + std::to_string(kMostRolls) + " rolls of 1 to 6, such as 6 6 3",
+         .placeholder = "6 6 3"}};
+    return fields;
+}
+
+}  // namespace
+
 Json ViduVoTables::ChooseOutcome(const FormFields& fields, const ChosenFor& whose) {
-    constexpr std::size_t kMostRolls = 20;
     std::string text = GivenField(fields, "dice").value_or("");
     std::vector<int> values;
     bool bad = false;
@@ -86,17 +101,15 @@ Json ViduVoTables::ChooseOutcome(const FormFields& fields, const ChosenFor& whos
         values.push_back(c - '0');
     }
     // One digit a roll, so "66" is two sixes and "16" two rolls as well.
-    if (values.empty() || bad || values.size() > kMostRolls)
-        Refuse("Bad dice: " + text.substr(0, 40) + " (1 to " + std::to_string(kMostRolls) +
-               " rolls of 1 to 6, such as 6 6 3)");
+    if (values.empty() || bad || values.size() > kMostRolls) RefuseField(ViduVoFields()[0], text);
     QueueDice(values, whose);
     Json shown = {{"dice", values}};
     if (auto listed = whose.Shown()) shown["for"] = *listed;
     return shown;
 }
 
-std::string ViduVoTables::ChosenOutcomeInputs() const {
-    return "<label>Next dice <input name=\"dice\" size=\"10\" placeholder=\"6 6 3\"></label>";
+ChosenFields ViduVoTables::ChosenOutcomeFields() const {
+    return ViduVoFields();
 }
 
 std::size_t ViduVoTables::TableCount() {

@@ -112,9 +112,28 @@ std::int64_t ZazIzLottery::DrawOf(const std::string& category, std::int64_t clos
 
 // ---- chosen outcomes ----
 
+namespace {
+
+const ChosenFields& ZazIzFields() {
+    static const ChosenFields fields = [] {
+        ChosenField category{.key = "category", .label = "Category"};
+        for (const auto& each : kCategories) category.choices.push_back(std::string(each));
+        return ChosenFields{category,
+                            {.key = "number",
+                             .label = "Next number",
+                             .kind = ChosenField::Kind::Number,
+                             .min = 0,
+                             .max = 9,
+                             .placeholder = "0-9"}};
+    }();
+    return fields;
+}
+
+}  // namespace
+
 Json ZazIzLottery::ChooseOutcome(const FormFields& fields, const ChosenFor& whose) {
-    std::string category = ChoiceField(fields, "category", {"P", "S", "B", "E"});
-    int number = IntField(fields, "number", 0, 9);
+    std::string category = ChoiceField(fields, ZazIzFields()[0]);
+    int number = IntField(fields, ZazIzFields()[1]);
     auto index = static_cast<std::size_t>(std::find(kCategories.begin(), kCategories.end(), category) -
                                           kCategories.begin());
     Json shown = {{"category", category}, {"number", number}};
@@ -136,10 +155,8 @@ Json ZazIzLottery::ChosenOutcomes() const {
     return all;
 }
 
-std::string ZazIzLottery::ChosenOutcomeInputs() const {
-    return "<label>Category <select name=\"category\"><option>P</option><option>S</option><option>B</option>"
-           "<option>E</option></select></label> <label>Next number <input name=\"number\" size=\"2\" "
-           "placeholder=\"0-9\"></label>";
+ChosenFields ZazIzLottery::ChosenOutcomeFields() const {
+    return ZazIzFields();
 }
 
 void ZazIzLottery::SettleWaiting(std::int64_t lastClosed) {

@@ -31,7 +31,7 @@ class ZazIzLottery : public GameModule {
     Json ChooseOutcome(const FormFields& fields, const ChosenFor& whose) override;
     Json ChosenOutcomes() const override;
     std::size_t ClearChosenOutcomes() override;
-    std::string ChosenOutcomeInputs() const override;
+    ChosenFields ChosenOutcomeFields() const override;
 
     // Draws every period that has ended by `now` and settles its orders; the store must be held.
     void CatchUp(std::int64_t now);
