@@ -83,7 +83,7 @@ HttpResponse ClearQueues(Call& call, const std::vector<std::shared_ptr<GameModul
         std::size_t total = 0;
         for (auto& [game, count] : cleared.items()) total += count.get<std::size_t>();
         call.services.log("qa: cleared " + key + " (" + std::to_string(total) + ")");
-        std::string whose = key == "all" ? std::string("Every queue") : TitleOf(key) + "'s queue";
+        std::string whose = key == "all" ? std::string("Every queue") : TitleOf(key) + ": queue";
         return std::pair(Json{{"code", 0}, {"cleared", cleared}},
                          whose + " cleared (" + std::to_string(total) + " thrown away)");
     });
