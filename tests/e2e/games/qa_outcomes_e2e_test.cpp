@@ -79,10 +79,11 @@ TEST_F(QaBenchEndToEnd, AQueuedZoRozTieIsTheNextRoundsResultAndSettlesAsATie) {
 
 // In the README's order: the outcome queued for a real player's stake before the client starts
 // waits through the rounds only simulated players bet in, and plays in the first one the player
-// bets in. The clock starts late in a round, so that the round it waits through is short.
+// bets in. The clock starts at round second 10: that round draws its result while the client logs
+// in, and the next is the player's.
 class QaBenchStakedEndToEnd : public QaBenchEndToEnd {
   protected:
-    QaBenchStakedEndToEnd() : QaBenchEndToEnd(kQaClockStart + 20) {}
+    QaBenchStakedEndToEnd() : QaBenchEndToEnd(kQaClockStart + 9) {}
 };
 
 TEST_F(QaBenchStakedEndToEnd, AZoRozTieQueuedForAStakeBeforeTheClientStartsPlaysInTheRoundItsBetIsIn) {
