@@ -34,12 +34,6 @@ std::string Cell(const std::string& text) {
 // Long enough for any reconnect test, short enough that a slip of the hand costs little.
 constexpr int kMaxCutSeconds = 600;
 
-std::string TitleOf(const std::string& key) {
-    for (const protocol::GameEntry& game : protocol::kGames)
-        if (game.key == key) return std::string(game.title);
-    return key;
-}
-
 std::string SocketCutForm(Call& call, const SocketCutUntil& cutUntil) {
     std::string options, states;
     for (const protocol::GameEntry& game : protocol::kGames)
@@ -71,7 +65,7 @@ Router::PageHandler SocketCutAction(SocketCut cut) {
             Refuse("Missing or bad seconds (0 to " + std::to_string(kMaxCutSeconds) + ")");
         if (!cut(form["game"], seconds)) Refuse("No such game with a socket");
         call.services.log("operator: cut " + form["game"] + " for " + std::to_string(seconds) + " s");
-        FlashOperator(call, TitleOf(game) + " cut until " + ClockText(call.Now() + seconds));
+        FlashOperator(call, GameTitle(game) + " cut until " + ClockText(call.Now() + seconds));
         HttpResponse response = HtmlResponse(303, "Operator", "<p>Cut.</p>");
         response.headers.emplace_back("Location", "/dev/");
         return response;
@@ -354,6 +348,12 @@ bool RejectProfitTransfer(Services& services, std::int64_t id) {
             id);
         return true;
     });
+}
+
+std::string GameTitle(const std::string& key) {
+    for (const protocol::GameEntry& game : protocol::kGames)
+        if (game.key == key) return std::string(game.title);
+    return key;
 }
 
 bool FromBrowserPage(const HttpRequest& request) {

@@ -31,6 +31,8 @@ bool FromBrowserPage(const HttpRequest& request);
 void FlashOperator(Call& call, const std::string& line, bool error = false);
 // 303 to the page, with `line` flashed.
 HttpResponse BackToPage(Call& call, const std::string& line, bool error = false);
+// The catalogue's title of a game key ("ZO Roz"); the key itself when no game has it.
+std::string GameTitle(const std::string& key);
 // The server clock's time of day, HH:MM:SS, as the operator reads it.
 std::string ClockText(std::int64_t seconds);
 

@@ -20,12 +20,6 @@ GameModule* ChoosingModule(const std::vector<std::shared_ptr<GameModule>>& modul
     return nullptr;
 }
 
-std::string TitleOf(const std::string& key) {
-    for (const protocol::GameEntry& game : protocol::kGames)
-        if (game.key == key) return std::string(game.title);
-    return key;
-}
-
 // One outcome as the page lists it: its fields as "key value", in the listing's order.
 std::string OutcomeText(const Json& outcome) {
     std::string text;
@@ -62,7 +56,7 @@ HttpResponse QueueNext(Call& call, const std::vector<std::shared_ptr<GameModule>
         call.services.log("qa: " + key + " next " + shown.dump());
         std::size_t position = module->ChosenOutcomes().size();
         Json answer = {{"code", 0}, {"game", key}, {"queued", shown}, {"position", position}};
-        return std::pair(answer, TitleOf(key) + ": queued " + OutcomeText(shown) + " (" +
+        return std::pair(answer, GameTitle(key) + ": queued " + OutcomeText(shown) + " (" +
                                      std::to_string(position) + " waiting)");
     });
 }
@@ -83,7 +77,7 @@ HttpResponse ClearQueues(Call& call, const std::vector<std::shared_ptr<GameModul
         std::size_t total = 0;
         for (auto& [game, count] : cleared.items()) total += count.get<std::size_t>();
         call.services.log("qa: cleared " + key + " (" + std::to_string(total) + ")");
-        std::string whose = key == "all" ? std::string("Every queue") : TitleOf(key) + ": queue";
+        std::string whose = key == "all" ? std::string("Every queue") : GameTitle(key) + ": queue";
         return std::pair(Json{{"code", 0}, {"cleared", cleared}},
                          whose + " cleared (" + std::to_string(total) + " thrown away)");
     });
