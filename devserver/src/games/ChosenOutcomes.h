@@ -26,7 +26,7 @@ struct ChosenFor {
     enum class Whose { Next, Staked, Player };
     Whose whose = Whose::Next;
     std::int64_t userId = 0;  // Player
-    std::string mobile;       // Player: as stored, how the queue lists it
+    std::string mobile{};     // Player: as stored, how the queue lists it
 
     // `stakers`: the real players who hold a stake in the round.
     bool Fits(const std::vector<std::int64_t>& stakers) const;
@@ -109,15 +109,16 @@ ChosenFor ForField(Database& db, const FormFields& form);
 // page's inputs, the refusals' "what it may hold" and GET /dev/qa's listing come from.
 struct ChosenField {
     enum class Kind { Choice, Number, Decimal, Text };
-    std::string key;
-    std::string label;
+    std::string key{};
+    std::string label{};
     Kind kind = Kind::Choice;
-    std::vector<std::string> choices;  // Choice
-    std::vector<std::string> shown;    // Choice: how the page names each, when not by itself
-    std::int64_t min = 0, max = 0;     // Number; Decimal in hundredths
-    std::string text;                  // Text: what it may hold, such as "6 6 3"
+    std::vector<std::string> choices{};  // Choice
+    std::vector<std::string> shown{};    // Choice: how the page names each, when not by itself
+    std::int64_t min = 0;                // Number; Decimal in hundredths
+    std::int64_t max = 0;
+    std::string text{};  // Text: what it may hold; Decimal: what it is ("a coefficient")
     bool required = true;
-    std::string placeholder;
+    std::string placeholder{};
     // What it may hold, as a refusal says it: "one of A, B, T", "1 to 13".
     std::string Holds() const;
 };
