@@ -52,7 +52,9 @@ TEST(ChosenQueueTest, TheFrontOutcomeWaitsForARoundThatFitsItsPlayer) {
         queue.Push(2, Json{{"n", 2}});
         std::optional<int> taken = queue.Take(c.stakers);
         EXPECT_EQ(taken.has_value(), c.taken);
-        if (taken) EXPECT_EQ(*taken, 1);
+        if (taken) {
+            EXPECT_EQ(*taken, 1);
+        }
         EXPECT_EQ(queue.Size(), c.taken ? 1u : 2u) << "the next-round outcome behind it waits too";
     }
     ChosenQueue<int> listed;
@@ -231,10 +233,11 @@ TEST_F(QaBenchTest, AQueueHoldsTwentyAndIsClearedByGameOrAll) {
         SCOPED_TRACE(c.game);
         Reply reply = Clear(c.game);
         EXPECT_EQ(reply.status, c.status) << reply.body;
-        if (c.status == 200)
+        if (c.status == 200) {
             EXPECT_EQ(reply.json["cleared"], Json::parse(c.answer));
-        else
+        } else {
             EXPECT_NE(reply.Msg().find(c.answer), std::string::npos) << reply.Msg();
+        }
         if (std::string(c.game) == "dodivuzez") {
             EXPECT_EQ(Listed().json["queued"]["dodivuzez"], Json::array());
             EXPECT_EQ(Listed().json["queued"]["zoroz"].size(), 1u) << "another game's queue is kept";
