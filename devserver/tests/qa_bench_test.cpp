@@ -209,6 +209,13 @@ TEST_F(QaBenchTest, AQueueHoldsTwentyAndIsClearedByGameOrAll) {
     EXPECT_EQ(Listed().json["queued"]["dodivuzez"].size(), 20u);
     EXPECT_EQ(Queue("game=zoroz&result=T").status, 200) << "each game has its own";
 
+    for (const char* category : {"P", "S", "B", "E"})
+        for (int i = 0; i < 5; ++i)
+            ASSERT_EQ(Queue("game=zaziz&number=1&category=" + std::string(category)).status, 200);
+    Reply zaziz = Queue("game=zaziz&category=P&number=1");
+    EXPECT_EQ(zaziz.status, 400) << "twenty over its four categories";
+    EXPECT_NE(zaziz.Msg().find("The queue is full (20 outcomes)"), std::string::npos) << zaziz.Msg();
+
     for (int i = 0; i < 18; ++i) ASSERT_EQ(Queue("game=viduvo&dice=6").status, 200);
     Reply dice = Queue("game=viduvo&dice=6+6+6");
     EXPECT_EQ(dice.status, 400) << "three rolls where two are left";
@@ -227,7 +234,7 @@ TEST_F(QaBenchTest, AQueueHoldsTwentyAndIsClearedByGameOrAll) {
         {"", 400, "No game with chosen outcomes"},
         {"dodivuzez", 200, R"({"dodivuzez":20})"},
         {"dodivuzez", 200, R"({"dodivuzez":0})"},
-        {"all", 200, R"({"zaziz":0,"zoroz":1,"viduvo":20,"zaruzudo":0,"dodivuzez":0,"aviator":0})"},
+        {"all", 200, R"({"zaziz":20,"zoroz":1,"viduvo":20,"zaruzudo":0,"dodivuzez":0,"aviator":0})"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.game);

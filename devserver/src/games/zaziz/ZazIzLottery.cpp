@@ -137,6 +137,10 @@ Json ZazIzLottery::ChooseOutcome(const FormFields& fields, const ChosenFor& whos
     auto index = static_cast<std::size_t>(std::find(kCategories.begin(), kCategories.end(), category) -
                                           kCategories.begin());
     Json shown = {{"category", category}, {"number", number}};
+    // The cap is the game's, over its four categories' queues.
+    if (ChosenOutcomes().size() >= ChosenQueue<Chosen>::kMaxQueued)
+        Refuse("The queue is full (" + std::to_string(ChosenQueue<Chosen>::kMaxQueued) +
+               " outcomes): clear it or let rounds play them");
     _mChosen[index].Push(Chosen{number, _mServices.now()}, shown, whose);
     if (auto listed = whose.Shown()) shown["for"] = *listed;
     return shown;
