@@ -131,7 +131,7 @@ void Server::Impl::AttachModules() {
         [all](Services& s) {
             std::string html;
             for (const auto& module : all) html += module->OperatorSection(s);
-            if (s.options.qa) html += QaSection(all);
+            if (s.options.qa) html += QaSection(s, all);
             return html;
         },
         [this](const std::string& key, int seconds) {
@@ -141,6 +141,12 @@ void Server::Impl::AttachModules() {
                     return true;
                 }
             return false;
+        },
+        [this](const std::string& key) -> std::int64_t {
+            for (const protocol::GameEntry& game : protocol::kGames)
+                if (game.HasSocket() && game.key == key)
+                    return cuts[static_cast<std::size_t>(game.id)]->Until();
+            return 0;
         });
     if (services.options.qa) AddQaRoutes(router, all);
     for (const protocol::GameEntry& game : protocol::kGames) {

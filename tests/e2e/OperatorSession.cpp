@@ -13,14 +13,25 @@ OperatorSession::OperatorSession(int restPort, std::string key)
 devserver::test::Reply OperatorSession::Post(const std::string& target, const std::string& form) {
     std::vector<std::pair<std::string, std::string>> headers{
         {"Origin", _mOrigin}, {"Content-Type", "application/x-www-form-urlencoded"}};
+    SignIn(headers);
+    headers.emplace_back("Cookie", _mCookie);
+    return _mHttp.Send("POST", target, form, "", headers);
+}
+
+devserver::test::Reply OperatorSession::Get(const std::string& target) {
+    std::vector<std::pair<std::string, std::string>> headers{
+        {"Origin", _mOrigin}, {"Content-Type", "application/x-www-form-urlencoded"}};
+    SignIn(headers);
+    return _mHttp.Send("GET", target, "", "", {{"Cookie", _mCookie}});
+}
+
+void OperatorSession::SignIn(const std::vector<std::pair<std::string, std::string>>& headers) {
     if (_mCookie.empty()) {
         auto login = _mHttp.Send("POST", "/dev/login", "key=" + _mKey, "", headers);
         // A refused key (wrong, or refused after too many wrong ones) sets no session.
         EXPECT_EQ(login.status, 303) << "the operator's sign-in: " << login.body;
         _mCookie = login.setCookie.substr(0, login.setCookie.find(';'));
     }
-    headers.emplace_back("Cookie", _mCookie);
-    return _mHttp.Send("POST", target, form, "", headers);
 }
 
 void OperatorSession::CutSockets(const std::string& game, int seconds) {

@@ -49,15 +49,20 @@ class GameModule : public GameHandler {
     virtual void Stop() {}
     // Chosen outcomes (only under --qa, through /dev/qa/): queues the game's next outcome from the
     // operator's form fields and returns how the queue lists it; a bad value is refused (Refuse)
-    // with what the field may hold. The store is held, so a game takes no lock of its own here.
-    virtual Json ChooseOutcome(const FormFields& fields) {
+    // with what the field may hold. `whose` is the round it waits for. The store is held, so a
+    // game takes no lock of its own here.
+    virtual Json ChooseOutcome(const FormFields& fields, const ChosenFor& whose) {
         (void)fields;
+        (void)whose;
         Refuse("This game has no chosen outcomes");
     }
+    // Throws away what is queued; how many.
+    virtual std::size_t ClearChosenOutcomes() { return 0; }
     // What is queued, first first.
     virtual Json ChosenOutcomes() const { return Json::array(); }
-    // The inputs of the game's form on the operator page (HTML); empty when it has none.
-    virtual std::string ChosenOutcomeInputs() const { return ""; }
+    // The fields of its chosen outcomes, which ChooseOutcome reads, the page's form shows and
+    // GET /dev/qa lists; none when it has no chosen outcomes.
+    virtual ChosenFields ChosenOutcomeFields() const { return {}; }
     // What the game's socket sends a player whose token it refuses, before it closes with `reason`;
     // nothing by default.
     virtual std::optional<std::pair<int, Json>> TokenRefusal(const std::string& reason) const {

@@ -395,6 +395,11 @@ bool SocketSwitch::Refusing() {
     return _mNow() < _mRefuseUntil;
 }
 
+std::int64_t SocketSwitch::Until() {
+    std::lock_guard<std::mutex> guard(_mMutex);
+    return _mRefuseUntil;
+}
+
 bool SocketSwitch::Opened(const std::shared_ptr<GameConnection>& connection) {
     std::lock_guard<std::mutex> guard(_mMutex);
     if (_mNow() < _mRefuseUntil) return false;

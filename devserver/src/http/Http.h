@@ -15,6 +15,7 @@ struct HttpRequest {
     std::string origin;
     std::string host;    // as sent, port included; empty when absent
     std::string cookie;  // the whole header
+    std::string accept;
     std::string body;
 };
 

@@ -75,6 +75,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
         request.origin = std::string(message[http::field::origin]);
         request.host = std::string(message[http::field::host]);
         request.cookie = std::string(message[http::field::cookie]);
+        request.accept = std::string(message[http::field::accept]);
         request.body = std::move(message.body());
         bool keepAlive = message.keep_alive();
         std::string method = request.method, path = PathOf(message.target());

@@ -52,6 +52,8 @@ class SocketSwitch {
 
     void Cut(int seconds);
     bool Refusing();
+    // The server second from which new sockets are taken again (in the past when they are).
+    std::int64_t Until();
     // Counts a socket that has just opened among those Cut drops; false (and not counted) while
     // refusing, for one that got past the upgrade as the cut came.
     bool Opened(const std::shared_ptr<GameConnection>& connection);

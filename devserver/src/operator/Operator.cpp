@@ -1,6 +1,7 @@
 #include "operator/Operator.h"
 
 #include <charconv>
+#include <ctime>
 
 #include "accounts/Accounts.h"
 #include "accounts/Secrets.h"
@@ -33,13 +34,20 @@ std::string Cell(const std::string& text) {
 // Long enough for any reconnect test, short enough that a slip of the hand costs little.
 constexpr int kMaxCutSeconds = 600;
 
-std::string SocketCutForm() {
-    std::string options;
+std::string SocketCutForm(Call& call, const SocketCutUntil& cutUntil) {
+    std::string options, states;
     for (const protocol::GameEntry& game : protocol::kGames)
-        if (game.HasSocket())
-            options += "<option value=\"" + std::string(game.key) + "\">" +
-                       HtmlEscape(std::string(game.title)) + "</option>";
-    return "<h2>Cut a game's connections</h2><form method=\"post\" action=\"/dev/sockets/cut\"><p>"
+        if (game.HasSocket()) {
+            std::string key(game.key), title = HtmlEscape(std::string(game.title));
+            options += "<option value=\"" + key + "\">" + title + "</option>";
+            std::int64_t until = cutUntil ? cutUntil(key) : 0;
+            states +=
+                "<tr><td>" + title + "</td><td>" +
+                (until > call.Now() ? "<b>cut until " + ClockText(until) + "</b>" : std::string("open")) +
+                "</td></tr>";
+        }
+    return "<h2>Cut a game's connections</h2><table><tr><th>Game</th><th>Connections</th></tr>" + states +
+           "</table><form method=\"post\" action=\"/dev/sockets/cut\"><p>"
            "<label>Game <select name=\"game\">" +
            options +
            "</select></label> <label>Refuse new ones for <input name=\"seconds\" value=\"3\" size=\"4\"> "
@@ -48,6 +56,7 @@ std::string SocketCutForm() {
 
 Router::PageHandler SocketCutAction(SocketCut cut) {
     return [cut = std::move(cut)](Call& call) {
+        std::string game = call.Form()["game"];
         auto form = call.Form();
         std::string text = form["seconds"];
         int seconds = -1;
@@ -56,18 +65,21 @@ Router::PageHandler SocketCutAction(SocketCut cut) {
             Refuse("Missing or bad seconds (0 to " + std::to_string(kMaxCutSeconds) + ")");
         if (!cut(form["game"], seconds)) Refuse("No such game with a socket");
         call.services.log("operator: cut " + form["game"] + " for " + std::to_string(seconds) + " s");
+        FlashOperator(call, GameTitle(game) + " cut until " + ClockText(call.Now() + seconds));
         HttpResponse response = HtmlResponse(303, "Operator", "<p>Cut.</p>");
         response.headers.emplace_back("Location", "/dev/");
         return response;
     };
 }
 
-HttpResponse OperatorPage(Call& call, const OperatorSections& sections) {
+std::string TakeFlash(Call& call);
+
+HttpResponse OperatorPage(Call& call, const OperatorSections& sections, const SocketCutUntil& cutUntil) {
     Database& db = call.db;
-    std::string html =
-        "<h1>Operator</h1><form method=\"post\" action=\"/dev/logout\"><button>Sign out</button></form>"
-        "<h2>Deposits waiting for payment</h2><table><tr><th>Id</th><th>Player</th>"
-        "<th>Channel</th><th>Amount</th><th></th></tr>";
+    std::string html = "<h1>Operator</h1>" + TakeFlash(call) +
+                       "<form method=\"post\" action=\"/dev/logout\"><button>Sign out</button></form>"
+                       "<h2>Deposits waiting for payment</h2><table><tr><th>Id</th><th>Player</th>"
+                       "<th>Channel</th><th>Amount</th><th></th></tr>";
     auto recharge = db.Select(
         "SELECT r.id, u.mobile, r.channel_key, r.price FROM recharges r JOIN users u ON u.id = r.user_id "
         "WHERE r.status = 'Wait' ORDER BY r.id");
@@ -112,7 +124,7 @@ HttpResponse OperatorPage(Call& call, const OperatorSections& sections) {
                 Button("transfers/reject", id, "Reject") + "</td></tr>";
     }
     transfer.Done();
-    html += "</table>" + SocketCutForm();
+    html += "</table>" + SocketCutForm(call, cutUntil);
     if (sections) html += sections(call.services);
     return HtmlResponse(200, "Operator", html);
 }
@@ -133,7 +145,7 @@ const std::string kKeySubject;
 void PrepareSessions(Database& db) {
     db.Execute(
         "CREATE TEMP TABLE IF NOT EXISTS operator_sessions(token_digest TEXT PRIMARY KEY, "
-        "expires INTEGER NOT NULL)");
+        "expires INTEGER NOT NULL, flash TEXT, flash_error INTEGER NOT NULL DEFAULT 0)");
 }
 
 std::string SessionDigest(const Call& call) {
@@ -186,6 +198,24 @@ HttpResponse OperatorLogin(Call& call) {
     return response;
 }
 
+// The line the last form left, shown once: escaped text, in red when it is a refusal.
+std::string TakeFlash(Call& call) {
+    std::string digest = SessionDigest(call);
+    if (digest.empty()) return "";
+    PrepareSessions(call.db);
+    auto row = call.db.Select(
+        "SELECT flash, flash_error FROM operator_sessions WHERE token_digest = ? AND flash IS NOT NULL",
+        digest);
+    if (!row.Next()) return "";
+    std::string line = row.Text(0);
+    bool error = row.Int(1) != 0;
+    row.Done();
+    call.db.Execute("UPDATE operator_sessions SET flash = NULL, flash_error = 0 WHERE token_digest = ?",
+                    digest);
+    return error ? "<p class=\"error\" style=\"color:#b00020\"><b>" + HtmlEscape(line) + "</b></p>"
+                 : "<p class=\"done\"><b>" + HtmlEscape(line) + "</b></p>";
+}
+
 HttpResponse OperatorLogout(Call& call) {
     std::string digest = SessionDigest(call);
     if (!digest.empty()) {
@@ -216,7 +246,15 @@ Router::PageHandler Unframed(Router::PageHandler handler) {
 
 Router::PageHandler WithKey(Router::PageHandler handler) {
     return Unframed([handler = std::move(handler)](Call& call) {
-        if (HasKey(call)) return handler(call);
+        if (HasKey(call)) {
+            if (call.request.method != "POST" || !FromBrowserPage(call.request)) return handler(call);
+            // A refused form lands back on the page with the reason in red.
+            try {
+                return handler(call);
+            } catch (const Refusal& refusal) {
+                return BackToPage(call, refusal.msg, true);
+            }
+        }
         if (call.request.method == "GET") return KeyForm(401, "");
         return HtmlResponse(403, "Refused",
                             "<p>Open the <a href=\"/dev/\">operator page</a> with its key first.</p>");
@@ -224,9 +262,16 @@ Router::PageHandler WithKey(Router::PageHandler handler) {
 }
 
 // Every action answers with a redirect to the list, so a reload of the page never repeats it.
-Router::PageHandler Action(bool (*act)(Services&, std::int64_t)) {
-    return [act](Call& call) {
-        bool done = act(call.services, FormId(call));
+// `what` names the row ("Deposit"), `done` what the action did to it ("marked paid").
+Router::PageHandler Action(bool (*act)(Services&, std::int64_t), std::string what, std::string doneText) {
+    return [act, what = std::move(what), doneText = std::move(doneText)](Call& call) {
+        std::int64_t id = FormId(call);
+        bool done = act(call.services, id);
+        std::string row = what + " " + std::to_string(id);
+        if (done)
+            FlashOperator(call, row + " " + doneText);
+        else
+            FlashOperator(call, row + ": nothing to do (settled already, or no such one waiting)", true);
         HttpResponse response =
             HtmlResponse(303, "Operator", done ? "<p>Done.</p>" : "<p>Nothing to do.</p>");
         response.headers.emplace_back("Location", done ? "/dev/" : "/dev/?nothing=1");
@@ -305,24 +350,65 @@ bool RejectProfitTransfer(Services& services, std::int64_t id) {
     });
 }
 
+std::string GameTitle(const std::string& key) {
+    for (const protocol::GameEntry& game : protocol::kGames)
+        if (game.key == key) return std::string(game.title);
+    return key;
+}
+
+bool FromBrowserPage(const HttpRequest& request) {
+    return request.accept.find("text/html") != std::string::npos &&
+           request.accept.find("application/json") == std::string::npos;
+}
+
+void FlashOperator(Call& call, const std::string& line, bool error) {
+    std::string digest = SessionDigest(call);
+    if (digest.empty()) return;
+    PrepareSessions(call.db);
+    call.db.Execute("UPDATE operator_sessions SET flash = ?, flash_error = ? WHERE token_digest = ?",
+                    line.substr(0, 300), error ? 1 : 0, digest);
+}
+
+HttpResponse BackToPage(Call& call, const std::string& line, bool error) {
+    FlashOperator(call, line, error);
+    HttpResponse response = HtmlResponse(303, "Operator", "<p>" + HtmlEscape(line) + "</p>");
+    response.headers.emplace_back("Location", "/dev/");
+    return response;
+}
+
+std::string ClockText(std::int64_t seconds) {
+    std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm local{};
+    localtime_r(&t, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%H:%M:%S", &local);
+    return text;
+}
+
 Router::PageHandler WithOperatorKey(Router::PageHandler handler) {
     return WithKey(std::move(handler));
 }
 
-void AddOperatorRoutes(Router& router, OperatorSections sections, SocketCut cut) {
+void AddOperatorRoutes(Router& router, OperatorSections sections, SocketCut cut, SocketCutUntil cutUntil) {
     router.AddPage("POST", "/dev/sockets/cut", WithKey(SocketCutAction(std::move(cut))));
     router.AddPage("POST", "/dev/login", Unframed(OperatorLogin));
     router.AddPage("POST", "/dev/logout", Unframed(OperatorLogout));
-    router.AddPage("GET", "/dev/", WithKey([sections = std::move(sections)](Call& call) {
-                       return OperatorPage(call, sections);
+    router.AddPage("GET", "/dev/",
+                   WithKey([sections = std::move(sections), cutUntil = std::move(cutUntil)](Call& call) {
+                       return OperatorPage(call, sections, cutUntil);
                    }));
-    router.AddPage("POST", "/dev/recharges/pay", WithKey(Action(PayRecharge)));
-    router.AddPage("POST", "/dev/recharges/cancel", WithKey(Action(CancelRecharge)));
-    router.AddPage("POST", "/dev/withdrawals/approve", WithKey(Action(ApproveWithdrawal)));
-    router.AddPage("POST", "/dev/withdrawals/payout", WithKey(Action(PayOutWithdrawal)));
-    router.AddPage("POST", "/dev/withdrawals/reject", WithKey(Action(RejectWithdrawal)));
-    router.AddPage("POST", "/dev/transfers/approve", WithKey(Action(ApproveProfitTransfer)));
-    router.AddPage("POST", "/dev/transfers/reject", WithKey(Action(RejectProfitTransfer)));
+    router.AddPage("POST", "/dev/recharges/pay", WithKey(Action(PayRecharge, "Deposit", "marked paid")));
+    router.AddPage("POST", "/dev/recharges/cancel", WithKey(Action(CancelRecharge, "Deposit", "cancelled")));
+    router.AddPage("POST", "/dev/withdrawals/approve",
+                   WithKey(Action(ApproveWithdrawal, "Withdrawal", "approved")));
+    router.AddPage("POST", "/dev/withdrawals/payout",
+                   WithKey(Action(PayOutWithdrawal, "Withdrawal", "paid out")));
+    router.AddPage("POST", "/dev/withdrawals/reject",
+                   WithKey(Action(RejectWithdrawal, "Withdrawal", "rejected")));
+    router.AddPage("POST", "/dev/transfers/approve",
+                   WithKey(Action(ApproveProfitTransfer, "Commission transfer", "approved")));
+    router.AddPage("POST", "/dev/transfers/reject",
+                   WithKey(Action(RejectProfitTransfer, "Commission transfer", "rejected")));
     router.AddPage("GET", "/support", SupportPage);
     router.AddPage("GET", "/download", DownloadPage);
 }

@@ -14,6 +14,6 @@ namespace devserver {
 // `modules` in catalogue order.
 void AddQaRoutes(Router& router, std::vector<std::shared_ptr<GameModule>> modules);
 // The operator page's part: a form per game that has chosen outcomes, with its queue.
-std::string QaSection(const std::vector<std::shared_ptr<GameModule>>& modules);
+std::string QaSection(Services& services, const std::vector<std::shared_ptr<GameModule>>& modules);
 
 }  // namespace devserver

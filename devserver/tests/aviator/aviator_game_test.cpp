@@ -410,7 +410,7 @@ TEST_F(AviatorGameTest, AFinishedRoundCanBeRecomputedFromItsDetail) {
 TEST_F(AviatorGameTest, AChosenCrashPointIsTheNextFlightsOnlyAndItsDetailOffersNoProof) {
     Minor start = Balance(token);
     PlayToStatus(21);  // late in the window: the chosen point waits for the take-off, not the next round
-    game->ChooseOutcome({{"crash", "1.00"}});
+    game->ChooseOutcome({{"crash", "1.00"}}, {});
     ASSERT_EQ(Bet("100")["status"], true);
     const std::int64_t chosen = game->Current().period;
     PlayToStatus(600);

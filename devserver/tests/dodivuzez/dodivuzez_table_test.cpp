@@ -68,7 +68,7 @@ TEST_F(DodivuZezTableTest, AChosenBrandIsWhereTheNextRunStopsAndOnlyThere) {
     auto client = Connect();
     Next(*client, WsServerMessageCmd::DodivuZezTableInfo);  // the table knows the connection
     PlayTo(13);
-    EXPECT_EQ(table->ChooseOutcome({{"brand", "lam"}}), (Json{{"brand", "lam"}}));
+    EXPECT_EQ(table->ChooseOutcome({{"brand", "lam"}}, {}), (Json{{"brand", "lam"}}));
     PlayTo(14);
     EXPECT_EQ(Next(*client, WsServerMessageCmd::DodivuZezLotteryResult)["result"], "lam");
     PlayTo(14);

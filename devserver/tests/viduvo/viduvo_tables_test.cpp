@@ -321,7 +321,7 @@ TEST_F(ViduVoTablesTest, ATimedOutTurnIsPlayedForThePlayer) {
 
 TEST_F(ViduVoTablesTest, ChosenDiceAreTheNextRollsOnlyAndEachIsRecorded) {
     auto c = StartedMatch();
-    EXPECT_EQ(tables->ChooseOutcome({{"dice", "6, 3"}}), (Json{{"dice", {6, 3}}}));
+    EXPECT_EQ(tables->ChooseOutcome({{"dice", "6, 3"}}, {}), (Json{{"dice", {6, 3}}}));
     std::vector<int> rolls;
     for (int turn = 0; turn < 200 && rolls.size() < 3; ++turn) {
         Wait(1'000);

@@ -96,7 +96,7 @@ TEST_F(ZaruzUdoTableTest, AChosenWinnerIsDealtByTheNextRoundsOnly) {
         {{{"winner", "B"}, {"lucky", "no"}}, true, false},
         {{{"winner", "B"}, {"black", "12/1 12/2 2/3"}, {"red", "13/4 11/1 8/2"}}, true, true},
     };
-    for (const Case& c : cases) table->ChooseOutcome(c.fields);
+    for (const Case& c : cases) table->ChooseOutcome(c.fields, {});
     for (const Case& c : cases) {
         PlayTo(20);
         Json dealt = Next(*client, WsServerMessageCmd::ZaruzUdoLotteryResult)["openResult"];

@@ -94,9 +94,9 @@ TEST_F(ZoRozTableTest, OutcomesAndWhatTheyPay) {
 TEST_F(ZoRozTableTest, ChosenResultsPlayOnceEachInTheNextRoundsInTheirOrder) {
     auto client = Connect();
     Next(*client, WsServerMessageCmd::ZoRozTableInfo);  // the table knows the connection
-    table->ChooseOutcome({{"result", "T"}});
-    table->ChooseOutcome({{"result", "A"}, {"andar", "12"}, {"bahar", "3"}});
-    table->ChooseOutcome({{"result", "B"}});
+    table->ChooseOutcome({{"result", "T"}}, {});
+    table->ChooseOutcome({{"result", "A"}, {"andar", "12"}, {"bahar", "3"}}, {});
+    table->ChooseOutcome({{"result", "B"}}, {});
     std::vector<std::string> periods;
     for (const char* chosen : {"T", "A", "B"}) {
         SCOPED_TRACE(chosen);

@@ -80,6 +80,60 @@ TEST_F(QaBenchEndToEnd, AQueuedZoRozTieIsTheNextRoundsResultAndSettlesAsATie) {
     EXPECT_EQ(LatestTransaction(), (std::pair<std::string, int64_t>("ABFW", 80 * 100)));
 }
 
+// In the README's order: the outcome queued for a real player's stake before the client starts
+// waits through the rounds only simulated players bet in, and plays in the first one the player
+// bets in. The clock starts at round second 10: that round draws its result while the client logs
+// in, and the next is the player's.
+class QaBenchStakedEndToEnd : public QaBenchEndToEnd {
+  protected:
+    QaBenchStakedEndToEnd() : QaBenchEndToEnd(kQaClockStart + 9) {}
+};
+
+TEST_F(QaBenchStakedEndToEnd, AZoRozTieQueuedForAStakeBeforeTheClientStartsPlaysInTheRoundItsBetIsIn) {
+    UseGameSockets();
+    devserver::test::Reply queued = operatorSession.Post("/dev/qa/next", "game=zoroz&result=T&for=staked");
+    ASSERT_EQ(queued.Code(), 0) << queued.body;
+    EXPECT_EQ(queued.json["queued"], (devserver::test::Json{{"result", "T"}, {"for", "staked"}}));
+
+    ASSERT_NO_FATAL_FAILURE(LogIn());
+    const int64_t before = ServerBalance();
+    ASSERT_TRUE(OpenFromHome("zoRozButton", "Scenes/ZORoz")) << Failure();
+    auto roundSecond = [&] { return tables::RoundClock::RoundSecond(screen.clock.UnixMillis() / 1000); };
+    auto period = [] {
+        auto* scene = tables::ZoRozScene::Instance();
+        return scene && scene->CurrentPeriod() ? *scene->CurrentPeriod() : std::string();
+    };
+    ASSERT_TRUE(RunUntil([&] { return !period().empty(); }, 40)) << Failure();
+    const std::string first = period();
+    // A whole round of the simulated players' bets goes by with the tie still waiting.
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            auto* scene = tables::ZoRozScene::Instance();
+            return scene && period() != first && scene->GameState() == tables::kBettingOpen &&
+                   roundSecond() >= 5 && roundSecond() <= 12;
+        },
+        75))
+        << "no later betting window" << Failure();
+    devserver::test::Reply waiting = operatorSession.Get("/dev/qa/queue");
+    ASSERT_EQ(waiting.Code(), 0) << waiting.body;
+    EXPECT_EQ(waiting.json["queued"]["zoroz"].size(), 1u) << waiting.body;
+    EXPECT_EQ(waiting.json["played"]["zoroz"], devserver::test::Json::array()) << waiting.body;
+
+    screen.Tap("andarAreaButton");  // one chip of 10 on each: Andar comes back, the tie pays 8:1
+    screen.Tap("tieAreaButton");
+    ASSERT_TRUE(RunUntil([&] { return screen.TextOf("userTieBetTotalText") == Net::Currency + "10"; }, 15))
+        << Failure();
+    ASSERT_TRUE(RunUntil([&] { return screen.IsActive("tWinAreaLight"); }, 30))
+        << "no tie shown" << Failure();
+    ASSERT_TRUE(RunUntil([&] { return e2e::MinorOf(StoredBalance()) == before + 80 * 100; }, 20))
+        << StoredBalance() << Failure();
+    EXPECT_EQ(LatestTransaction(), (std::pair<std::string, int64_t>("ABFW", 80 * 100)));
+    devserver::test::Reply played = operatorSession.Get("/dev/qa/queue");
+    EXPECT_EQ(played.json["queued"]["zoroz"], devserver::test::Json::array());
+    ASSERT_EQ(played.json["played"]["zoroz"].size(), 1u) << played.body;
+    EXPECT_EQ(played.json["played"]["zoroz"][0]["round"], period());
+}
+
 TEST_F(QaBenchEndToEnd, AQueuedAviatorCrashAtOneTakesTheBetAtTheTakeOff) {
     UseGameSockets();
     ASSERT_NO_FATAL_FAILURE(LogIn());

@@ -88,7 +88,8 @@ void AviatorGame::PlayStep(std::int64_t tenth) {
     // The step of the take-off: a chosen crash point goes to the first round that takes off after
     // it was queued.
     if (_mStepInRound == kBettingSteps)
-        if (std::optional<std::int64_t> crash = _mChosen.Take()) _mRound->ChooseCrash(*crash);
+        if (std::optional<std::int64_t> crash = _mChosen.Take(_mRound->RealBettors()))
+            _mRound->ChooseCrash(*crash);
     Step step = _mRound->Advance();
     // A round's phase comes before the coefficients it carries (the take-off before the first
     // one), and the fly-away coefficient before the status that ends the round.
@@ -218,20 +219,34 @@ void AviatorGame::Start() {
 
 // ---- chosen outcomes ----
 
-Json AviatorGame::ChooseOutcome(const FormFields& fields) {
-    constexpr std::int64_t kMostHundredths = 100'000;
-    auto text = GivenField(fields, "crash");
-    if (!text) Refuse("Missing crash (a coefficient from 1.00 to 1000.00)");
-    std::optional<Minor> hundredths = ParseAmountText(*text);
-    if (!hundredths || *hundredths < 100 || *hundredths > kMostHundredths)
-        Refuse("Bad crash: " + text->substr(0, 40) + " (a coefficient from 1.00 to 1000.00)");
+namespace {
+
+const ChosenFields& AviatorFields() {
+    static const ChosenFields fields{{.key = "crash",
+                                      .label = "Crash at",
+                                      .kind = ChosenField::Kind::Decimal,
+                                      .min = 100,
+                                      .max = 100'000,
+                                      .text = "a coefficient",
+                                      .placeholder = "1.00"}};
+    return fields;
+}
+
+}  // namespace
+
+Json AviatorGame::ChooseOutcome(const FormFields& fields, const ChosenFor& whose) {
+    const ChosenField& crash = AviatorFields()[0];
+    std::string text = TextField(fields, crash);
+    std::optional<Minor> hundredths = ParseAmountText(text);
+    if (!hundredths || *hundredths < crash.min || *hundredths > crash.max) RefuseField(crash, text);
     Json shown = {{"crash", CoefficientText(*hundredths)}};
-    _mChosen.Push(*hundredths, shown);
+    _mChosen.Push(*hundredths, shown, whose);
+    if (auto listed = whose.Shown()) shown["for"] = *listed;
     return shown;
 }
 
-std::string AviatorGame::ChosenOutcomeInputs() const {
-    return "<label>Crash at <input name=\"crash\" size=\"8\" placeholder=\"1.00\">x</label>";
+ChosenFields AviatorGame::ChosenOutcomeFields() const {
+    return AviatorFields();
 }
 
 // ---- players ----

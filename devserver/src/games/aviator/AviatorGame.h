@@ -52,9 +52,10 @@ class AviatorGame : public GameModule {
     View Current();
 
     // Field `crash`: the next flight's crash point, 1.00 to 1000.00.
-    Json ChooseOutcome(const FormFields& fields) override;
+    Json ChooseOutcome(const FormFields& fields, const ChosenFor& whose) override;
     Json ChosenOutcomes() const override { return _mChosen.List(); }
-    std::string ChosenOutcomeInputs() const override;
+    std::size_t ClearChosenOutcomes() override { return _mChosen.Clear(); }
+    ChosenFields ChosenOutcomeFields() const override;
 
   private:
     struct SimPlayer {

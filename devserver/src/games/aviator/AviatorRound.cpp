@@ -91,6 +91,13 @@ const Bettor* AviatorRound::BetOf(std::int64_t userId) const {
     return nullptr;
 }
 
+std::vector<std::int64_t> AviatorRound::RealBettors() const {
+    std::vector<std::int64_t> bettors;
+    for (const Bettor& bettor : _mBettors)
+        if (!bettor.simulated) bettors.push_back(bettor.userId);
+    return bettors;
+}
+
 CashOutResult AviatorRound::CashOut(std::int64_t userId, const std::optional<std::string>& tag) {
     if (BettingOpen()) return {"The plane has not taken off yet"};
     if (_mEnded) return {"The plane has flown away"};

@@ -92,6 +92,8 @@ class AviatorRound {
     // Refusal text, or empty when the bet is taken.
     std::string PlaceBet(Bettor bettor);
     const Bettor* BetOf(std::int64_t userId) const;
+    // The real (not simulated) players with a bet in this flight.
+    std::vector<std::int64_t> RealBettors() const;
     CashOutResult CashOut(std::int64_t userId, const std::optional<std::string>& tag);
 
   private:

@@ -37,28 +37,38 @@ table::TableConfig Config() {
 
 DodivuZezTable::DodivuZezTable(Services& services) : TableEngine(services, Config()) {}
 
-void DodivuZezTable::QueueBrand(int brand) {
-    _mChosen.Push(brand, Json{{"brand", kBrands[brand].key}});
+void DodivuZezTable::QueueBrand(int brand, const ChosenFor& whose) {
+    _mChosen.Push(brand, Json{{"brand", kBrands[brand].key}}, whose);
 }
 
-Json DodivuZezTable::ChooseOutcome(const FormFields& fields) {
-    std::vector<std::string> keys;
-    for (const Brand& brand : kBrands) keys.push_back(brand.key);
-    int brand = BrandIndex(ChoiceField(fields, "brand", keys));
-    QueueBrand(brand);
-    return Json{{"brand", kBrands[brand].key}};
+namespace {
+
+const ChosenFields& DodivuZezFields() {
+    static const ChosenFields fields = [] {
+        ChosenField brand{.key = "brand", .label = "Brand"};
+        for (const Brand& each : kBrands) {
+            brand.choices.push_back(each.key);
+            brand.shown.push_back(std::string(each.key) + " (x" + std::to_string(each.multiple) + ")");
+        }
+        return ChosenFields{brand};
+    }();
+    return fields;
 }
 
-std::string DodivuZezTable::ChosenOutcomeInputs() const {
-    std::string options;
-    for (const Brand& brand : kBrands)
-        options += "<option value=\"" + std::string(brand.key) + "\">" + brand.key + " (x" +
-                   std::to_string(brand.multiple) + ")</option>";
-    return "<label>Brand <select name=\"brand\">" + options + "</select></label>";
+}  // namespace
+
+Json DodivuZezTable::ChooseOutcome(const FormFields& fields, const ChosenFor& whose) {
+    int brand = BrandIndex(ChoiceField(fields, DodivuZezFields()[0]));
+    QueueBrand(brand, whose);
+    return _mChosen.List().back();
+}
+
+ChosenFields DodivuZezTable::ChosenOutcomeFields() const {
+    return DodivuZezFields();
 }
 
 Json DodivuZezTable::DrawResult() {
-    if (std::optional<int> chosen = _mChosen.Take()) {
+    if (std::optional<int> chosen = _mChosen.Take(RealStakers())) {
         _mDrawn = *chosen;
         MarkChosen(Json{{"brand", kBrands[_mDrawn].key}});
     } else {

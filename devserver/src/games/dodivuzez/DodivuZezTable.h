@@ -16,12 +16,13 @@ class DodivuZezTable : public table::TableEngine {
 
     // The brands of the next rounds, by index, instead of drawn ones: a chosen outcome as the
     // operator's form queues it.
-    void QueueBrand(int brand);
+    void QueueBrand(int brand, const ChosenFor& whose = {});
 
     // Field `brand`: a brand's key, where the next run stops.
-    Json ChooseOutcome(const FormFields& fields) override;
+    Json ChooseOutcome(const FormFields& fields, const ChosenFor& whose) override;
     Json ChosenOutcomes() const override { return _mChosen.List(); }
-    std::string ChosenOutcomeInputs() const override;
+    std::size_t ClearChosenOutcomes() override { return _mChosen.Clear(); }
+    ChosenFields ChosenOutcomeFields() const override;
 
   protected:
     Json DrawResult() override;

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <utility>
 
+#include "operator/Operator.h"
 #include "wallet/Ledger.h"
 
 namespace devserver::rozadove {
@@ -290,12 +291,24 @@ HttpResponse OperatorEnd(Call& call) {
     auto goals = [&](const char* key) { return static_cast<int>(FormNumber(form, key, 99)); };
     FinalScore score{{goals("ft_home"), goals("ft_away")}, {goals("ht_home"), goals("ht_away")}};
     if (!IsPossible(score)) Refuse("The half-time score cannot be higher than the final score");
-    return Redirect(EndMatch(call.db, id, score, call.Now()));
+    bool done = EndMatch(call.db, id, score, call.Now());
+    auto goalsText = [](const Score& s) { return std::to_string(s.home) + "-" + std::to_string(s.away); };
+    FlashOperator(
+        call,
+        "Match " + std::to_string(id) +
+            (done ? " ended " + goalsText(score.fullTime) + " (half time " + goalsText(score.halfTime) + ")"
+                  : ": nothing to do (not open)"),
+        !done);
+    return Redirect(done);
 }
 
 HttpResponse OperatorCancel(Call& call) {
     auto form = call.Form();
-    return Redirect(CancelMatch(call.db, FormNumber(form, "id", INT64_MAX), call.Now()));
+    std::int64_t id = FormNumber(form, "id", INT64_MAX);
+    bool done = CancelMatch(call.db, id, call.Now());
+    FlashOperator(call, "Match " + std::to_string(id) + (done ? " cancelled" : ": nothing to do (not open)"),
+                  !done);
+    return Redirect(done);
 }
 
 }  // namespace

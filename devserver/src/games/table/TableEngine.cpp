@@ -176,6 +176,14 @@ void TableEngine::MarkChosen(const Json& outcome) {
     RecordChosenRound(_mServices.db, _mConfig.game, _mPeriod, outcome, _mServices.now());
 }
 
+std::vector<std::int64_t> TableEngine::RealStakers() {
+    std::vector<std::int64_t> stakers;
+    for (auto& [userId, stakes] : _mStakes)
+        if (!Sim(userId) && std::any_of(stakes.begin(), stakes.end(), [](Minor s) { return s > 0; }))
+            stakers.push_back(userId);
+    return stakers;
+}
+
 // ---- the settlement ----
 
 void TableEngine::Settle(std::int64_t t) {

@@ -94,6 +94,9 @@ class TableEngine : public GameModule {
     OutcomeRandom& Random() { return _mOutcomes; }
     // From DrawResult: this round plays the operator's chosen `outcome`, which its record keeps.
     void MarkChosen(const Json& outcome);
+    // The real (not simulated) players who hold a stake in the round, for a chosen outcome that
+    // waits for one.
+    std::vector<std::int64_t> RealStakers();
     Minor CapacityLeft(std::size_t area) const { return _mCapacity[area]; }
 
   private:

@@ -67,12 +67,31 @@ void ViduVoTables::RefundCutOffMatches() {
                        " stakes of matches cut off by a stop");
 }
 
-void ViduVoTables::QueueDice(std::vector<int> values) {
-    for (int value : values) _mChosen.Push(value, Json{{"dice", value}});
+void ViduVoTables::QueueDice(std::vector<int> values, const ChosenFor& whose) {
+    // All the rolls or none, so that a full queue never plays half of what was asked.
+    if (_mChosen.Size() + values.size() > decltype(_mChosen)::kMaxQueued)
+        Refuse("The queue is full (" + std::to_string(decltype(_mChosen)::kMaxQueued) +
+               " rolls): clear it or let matches play them");
+    for (int value : values) _mChosen.Push(value, Json{{"dice", value}}, whose);
 }
 
-Json ViduVoTables::ChooseOutcome(const FormFields& fields) {
-    constexpr std::size_t kMostRolls = 20;
+namespace {
+
+constexpr std::size_t kMostRolls = 20;
+
+const ChosenFields& ViduVoFields() {
+    static const ChosenFields fields{
+        {.key = "dice",
+         .label = "Next dice",
+         .kind = ChosenField::Kind::Text,
+         .text = "1 to " + std::to_string(kMostRolls) + " rolls of 1 to 6, such as 6 6 3",
+         .placeholder = "6 6 3"}};
+    return fields;
+}
+
+}  // namespace
+
+Json ViduVoTables::ChooseOutcome(const FormFields& fields, const ChosenFor& whose) {
     std::string text = GivenField(fields, "dice").value_or("");
     std::vector<int> values;
     bool bad = false;
@@ -82,15 +101,15 @@ Json ViduVoTables::ChooseOutcome(const FormFields& fields) {
         values.push_back(c - '0');
     }
     // One digit a roll, so "66" is two sixes and "16" two rolls as well.
-    if (values.empty() || bad || values.size() > kMostRolls)
-        Refuse("Bad dice: " + text.substr(0, 40) + " (1 to " + std::to_string(kMostRolls) +
-               " rolls of 1 to 6, such as 6 6 3)");
-    QueueDice(values);
-    return Json{{"dice", values}};
+    if (values.empty() || bad || values.size() > kMostRolls) RefuseField(ViduVoFields()[0], text);
+    QueueDice(values, whose);
+    Json shown = {{"dice", values}};
+    if (auto listed = whose.Shown()) shown["for"] = *listed;
+    return shown;
 }
 
-std::string ViduVoTables::ChosenOutcomeInputs() const {
-    return "<label>Next dice <input name=\"dice\" size=\"10\" placeholder=\"6 6 3\"></label>";
+ChosenFields ViduVoTables::ChosenOutcomeFields() const {
+    return ViduVoFields();
 }
 
 std::size_t ViduVoTables::TableCount() {
@@ -454,7 +473,10 @@ bool ViduVoTables::IsConnected(std::int64_t userId) const {
 
 int ViduVoTables::NextDice(const Table& table) {
     ++_mRolls;
-    if (std::optional<int> chosen = _mChosen.Take()) {
+    std::vector<std::int64_t> seated;
+    for (const Seat& seat : table.seats)
+        if (seat.userId && !seat.simulated) seated.push_back(seat.userId);
+    if (std::optional<int> chosen = _mChosen.Take(seated)) {
         auto lock = _mServices.db.Lock();
         RecordChosenRound(_mServices.db, Game::ViduVo,
                           "table " + std::to_string(table.id) + " roll " + std::to_string(_mRolls),

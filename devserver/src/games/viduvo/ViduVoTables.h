@@ -71,13 +71,14 @@ class ViduVoTables : public GameModule {
     std::size_t TableCount();
     // The dice of the next rolls, instead of random ones: chosen outcomes as the operator's form
     // queues them.
-    void QueueDice(std::vector<int> values);
+    void QueueDice(std::vector<int> values, const ChosenFor& whose = {});
 
     // Field `dice`: the next rolls, 1 to 6 each, apart by blanks or commas ("6" or "6 6 3"), for
     // whichever match rolls next.
-    Json ChooseOutcome(const FormFields& fields) override;
+    Json ChooseOutcome(const FormFields& fields, const ChosenFor& whose) override;
     Json ChosenOutcomes() const override { return _mChosen.List(); }
-    std::string ChosenOutcomeInputs() const override;
+    std::size_t ClearChosenOutcomes() override { return _mChosen.Clear(); }
+    ChosenFields ChosenOutcomeFields() const override;
 
   private:
     struct Seat {

@@ -64,9 +64,28 @@ Json ZaruzUdoTable::Shown(const Choice& choice) {
 
 namespace {
 
+const ChosenFields& ZaruzUdoFields() {
+    static const ChosenFields fields{
+        {.key = "winner", .label = "Winner", .choices = {"B", "R"}},
+        {.key = "lucky", .label = "Lucky hit", .choices = {"yes", "no"}, .required = false},
+        {.key = "black",
+         .label = "Black hand",
+         .kind = ChosenField::Kind::Text,
+         .text = "three cards rank/suit, such as 13/1 13/2 5/3; ranks 1 to 13, suits 1 to 4",
+         .required = false,
+         .placeholder = "13/1 13/2 5/3"},
+        {.key = "red",
+         .label = "Red hand",
+         .kind = ChosenField::Kind::Text,
+         .text = "three cards rank/suit, such as 13/1 13/2 5/3; ranks 1 to 13, suits 1 to 4",
+         .required = false,
+         .placeholder = "rank/suit x3"}};
+    return fields;
+}
+
 // "13/1 13/2 5/3": three cards, rank/suit, apart by blanks or commas.
-Hand HandField(const FormFields& fields, const std::string& key) {
-    std::string text = GivenField(fields, key).value_or("");
+Hand HandField(const FormFields& fields, const ChosenField& field) {
+    std::string text = GivenField(fields, field.key).value_or("");
     std::vector<Card> cards;
     std::size_t at = 0;
     while (at < text.size() && cards.size() <= 3) {
@@ -82,21 +101,20 @@ Hand HandField(const FormFields& fields, const std::string& key) {
         else
             cards.push_back(card);
     }
-    if (cards.size() != 3)
-        Refuse("Bad " + key + ": " + text.substr(0, 40) +
-               " (three cards rank/suit, such as 13/1 13/2 5/3; ranks 1 to 13, suits 1 to 4)");
+    if (cards.size() != 3) RefuseField(field, text);
     return {cards[0], cards[1], cards[2]};
 }
 
 }  // namespace
 
-Json ZaruzUdoTable::ChooseOutcome(const FormFields& fields) {
-    Choice choice{ChoiceField(fields, "winner", {"B", "R"}) == "B", std::nullopt, std::nullopt};
-    if (GivenField(fields, "lucky")) choice.lucky = ChoiceField(fields, "lucky", {"yes", "no"}) == "yes";
+Json ZaruzUdoTable::ChooseOutcome(const FormFields& fields, const ChosenFor& whose) {
+    const ChosenFields& table = ZaruzUdoFields();
+    Choice choice{ChoiceField(fields, table[0]) == "B", std::nullopt, std::nullopt};
+    if (auto lucky = OptionalChoiceField(fields, table[1])) choice.lucky = *lucky == "yes";
     bool black = GivenField(fields, "black").has_value(), red = GivenField(fields, "red").has_value();
     if (black != red) Refuse("Give both hands (black and red) or neither");
     if (black) {
-        Hand b = HandField(fields, "black"), r = HandField(fields, "red");
+        Hand b = HandField(fields, table[2]), r = HandField(fields, table[3]);
         std::vector<std::pair<int, int>> seen;
         for (const Hand* hand : {&b, &r})
             for (const Card& card : *hand) seen.emplace_back(card.rank, card.suit);
@@ -113,21 +131,18 @@ Json ZaruzUdoTable::ChooseOutcome(const FormFields& fields) {
         choice.deal = deal;
     }
     Json shown = Shown(choice);
-    _mChosen.Push(choice, shown);
+    _mChosen.Push(choice, shown, whose);
+    if (auto listed = whose.Shown()) shown["for"] = *listed;
     return shown;
 }
 
-std::string ZaruzUdoTable::ChosenOutcomeInputs() const {
-    return "<label>Winner <select name=\"winner\"><option>B</option><option>R</option></select></label> "
-           "<label>Lucky hit <select name=\"lucky\"><option value=\"\">either</option><option>yes</option>"
-           "<option>no</option></select></label> <label>Black hand <input name=\"black\" size=\"12\" "
-           "placeholder=\"13/1 13/2 5/3\"></label> <label>Red hand <input name=\"red\" size=\"12\" "
-           "placeholder=\"rank/suit x3\"></label>";
+ChosenFields ZaruzUdoTable::ChosenOutcomeFields() const {
+    return ZaruzUdoFields();
 }
 
 // Unless the operator chose the round, six cards off a shuffled deck.
 Json ZaruzUdoTable::DrawResult() {
-    if (std::optional<Choice> choice = _mChosen.Take()) {
+    if (std::optional<Choice> choice = _mChosen.Take(RealStakers())) {
         _mDeal = choice->deal ? *choice->deal : DealFor(choice->blackWin, choice->lucky, Random());
         MarkChosen(Shown(*choice));
     } else {

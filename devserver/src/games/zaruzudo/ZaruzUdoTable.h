@@ -21,9 +21,10 @@ class ZaruzUdoTable : public table::TableEngine {
     // Fields `winner` (B or R) and optionally `lucky` (yes or no), or both hands, `black` and `red`,
     // three cards each written rank/suit ("13/1 13/2 5/3": ranks 1 to 13, suits 1 to 4) that make
     // that winner.
-    Json ChooseOutcome(const FormFields& fields) override;
+    Json ChooseOutcome(const FormFields& fields, const ChosenFor& whose) override;
     Json ChosenOutcomes() const override { return _mChosen.List(); }
-    std::string ChosenOutcomeInputs() const override;
+    std::size_t ClearChosenOutcomes() override { return _mChosen.Clear(); }
+    ChosenFields ChosenOutcomeFields() const override;
 
   protected:
     Json DrawResult() override;

@@ -88,10 +88,17 @@ std::int64_t ZazIzLottery::DrawOf(const std::string& category, std::int64_t clos
     price = _mDraws.Seed() ? DrawPrice(*_mDraws.Seed(), category, close) : RandomPrice(_mDraws);
     auto index = static_cast<std::size_t>(std::find(kCategories.begin(), kCategories.end(), category) -
                                           kCategories.begin());
-    std::optional<Chosen> chosen =
-        index < kCategories.size()
-            ? _mChosen[index].TakeIf([close](const Chosen& next) { return close > next.queuedAt; })
-            : std::nullopt;
+    std::optional<Chosen> chosen;
+    if (index < kCategories.size() && !_mChosen[index].Empty()) {
+        std::vector<std::int64_t> stakers;
+        auto row = db.Select(
+            "SELECT DISTINCT user_id FROM zaziz_guesses WHERE category = ? AND close_ts = ? ORDER BY user_id",
+            category, close);
+        while (row.Next()) stakers.push_back(row.Int(0));
+        row.Done();
+        chosen =
+            _mChosen[index].TakeIf(stakers, [close](const Chosen& next) { return close > next.queuedAt; });
+    }
     // A chosen number keeps the figure's other digits, so the draw reads as any other.
     if (chosen) {
         price = price - NumberOf(price) + chosen->number;
@@ -105,14 +112,44 @@ std::int64_t ZazIzLottery::DrawOf(const std::string& category, std::int64_t clos
 
 // ---- chosen outcomes ----
 
-Json ZazIzLottery::ChooseOutcome(const FormFields& fields) {
-    std::string category = ChoiceField(fields, "category", {"P", "S", "B", "E"});
-    int number = IntField(fields, "number", 0, 9);
+namespace {
+
+const ChosenFields& ZazIzFields() {
+    static const ChosenFields fields = [] {
+        ChosenField category{.key = "category", .label = "Category"};
+        for (const auto& each : kCategories) category.choices.push_back(std::string(each));
+        return ChosenFields{category,
+                            {.key = "number",
+                             .label = "Next number",
+                             .kind = ChosenField::Kind::Number,
+                             .min = 0,
+                             .max = 9,
+                             .placeholder = "0-9"}};
+    }();
+    return fields;
+}
+
+}  // namespace
+
+Json ZazIzLottery::ChooseOutcome(const FormFields& fields, const ChosenFor& whose) {
+    std::string category = ChoiceField(fields, ZazIzFields()[0]);
+    int number = IntField(fields, ZazIzFields()[1]);
     auto index = static_cast<std::size_t>(std::find(kCategories.begin(), kCategories.end(), category) -
                                           kCategories.begin());
     Json shown = {{"category", category}, {"number", number}};
-    _mChosen[index].Push(Chosen{number, _mServices.now()}, shown);
+    // The cap is the game's, over its four categories' queues.
+    if (ChosenOutcomes().size() >= ChosenQueue<Chosen>::kMaxQueued)
+        Refuse("The queue is full (" + std::to_string(ChosenQueue<Chosen>::kMaxQueued) +
+               " outcomes): clear it or let rounds play them");
+    _mChosen[index].Push(Chosen{number, _mServices.now()}, shown, whose);
+    if (auto listed = whose.Shown()) shown["for"] = *listed;
     return shown;
+}
+
+std::size_t ZazIzLottery::ClearChosenOutcomes() {
+    std::size_t count = 0;
+    for (auto& queue : _mChosen) count += queue.Clear();
+    return count;
 }
 
 Json ZazIzLottery::ChosenOutcomes() const {
@@ -122,10 +159,8 @@ Json ZazIzLottery::ChosenOutcomes() const {
     return all;
 }
 
-std::string ZazIzLottery::ChosenOutcomeInputs() const {
-    return "<label>Category <select name=\"category\"><option>P</option><option>S</option><option>B</option>"
-           "<option>E</option></select></label> <label>Next number <input name=\"number\" size=\"2\" "
-           "placeholder=\"0-9\"></label>";
+ChosenFields ZazIzLottery::ChosenOutcomeFields() const {
+    return ZazIzFields();
 }
 
 void ZazIzLottery::SettleWaiting(std::int64_t lastClosed) {

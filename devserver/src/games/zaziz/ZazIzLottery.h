@@ -28,9 +28,10 @@ class ZazIzLottery : public GameModule {
 
     // Fields `category` (P, S, B or E) and `number` (0 to 9): the first period of that category to
     // end after the call draws a price figure ending in it.
-    Json ChooseOutcome(const FormFields& fields) override;
+    Json ChooseOutcome(const FormFields& fields, const ChosenFor& whose) override;
     Json ChosenOutcomes() const override;
-    std::string ChosenOutcomeInputs() const override;
+    std::size_t ClearChosenOutcomes() override;
+    ChosenFields ChosenOutcomeFields() const override;
 
     // Draws every period that has ended by `now` and settles its orders; the store must be held.
     void CatchUp(std::int64_t now);

@@ -52,9 +52,33 @@ Json ZoRozTable::Shown(const Choice& choice) {
     return shown;
 }
 
-Json ZoRozTable::ChooseOutcome(const FormFields& fields) {
-    Choice choice{ChoiceField(fields, "result", {"A", "B", "T"})[0], std::nullopt};
-    auto andar = OptionalIntField(fields, "andar", 1, 13), bahar = OptionalIntField(fields, "bahar", 1, 13);
+namespace {
+
+const ChosenFields& ZoRozFields() {
+    static const ChosenFields fields{{.key = "result", .label = "Result", .choices = {"A", "B", "T"}},
+                                     {.key = "andar",
+                                      .label = "Andar card",
+                                      .kind = ChosenField::Kind::Number,
+                                      .min = 1,
+                                      .max = 13,
+                                      .required = false,
+                                      .placeholder = "1-13"},
+                                     {.key = "bahar",
+                                      .label = "Bahar card",
+                                      .kind = ChosenField::Kind::Number,
+                                      .min = 1,
+                                      .max = 13,
+                                      .required = false,
+                                      .placeholder = "1-13"}};
+    return fields;
+}
+
+}  // namespace
+
+Json ZoRozTable::ChooseOutcome(const FormFields& fields, const ChosenFor& whose) {
+    Choice choice{ChoiceField(fields, ZoRozFields()[0])[0], std::nullopt};
+    auto andar = OptionalIntField(fields, ZoRozFields()[1]),
+         bahar = OptionalIntField(fields, ZoRozFields()[2]);
     if (andar.has_value() != bahar.has_value()) Refuse("Give both cards (andar and bahar) or neither");
     if (andar) {
         char made = ZoRozDeal::ResultOf(*andar, *bahar);
@@ -64,20 +88,18 @@ Json ZoRozTable::ChooseOutcome(const FormFields& fields) {
         choice.ranks = std::pair(*andar, *bahar);
     }
     Json shown = Shown(choice);
-    _mChosen.Push(choice, shown);
+    _mChosen.Push(choice, shown, whose);
+    if (auto listed = whose.Shown()) shown["for"] = *listed;
     return shown;
 }
 
-std::string ZoRozTable::ChosenOutcomeInputs() const {
-    return "<label>Result <select name=\"result\"><option>A</option><option>B</option><option>T</option>"
-           "</select></label> <label>Andar card <input name=\"andar\" size=\"3\" "
-           "placeholder=\"1-13\"></label> "
-           "<label>Bahar card <input name=\"bahar\" size=\"3\" placeholder=\"1-13\"></label>";
+ChosenFields ZoRozTable::ChosenOutcomeFields() const {
+    return ZoRozFields();
 }
 
 // Unless the operator chose the round, both cards come off one shuffled deck.
 Json ZoRozTable::DrawResult() {
-    std::optional<Choice> choice = _mChosen.Take();
+    std::optional<Choice> choice = _mChosen.Take(RealStakers());
     ZoRozDeal deal = choice ? DealFor(choice->result, choice->ranks, Random()) : DealCards(Random());
     if (choice) MarkChosen(Shown(*choice));
     _mOutcome = std::string(1, deal.Result());

@@ -20,9 +20,10 @@ class ZoRozTable : public table::TableEngine {
     void QueueCards(int andarRank, int baharRank);
 
     // Fields `result` (A, B or T) and optionally both `andar` and `bahar`, ranks 1 to 13 that make it.
-    Json ChooseOutcome(const FormFields& fields) override;
+    Json ChooseOutcome(const FormFields& fields, const ChosenFor& whose) override;
     Json ChosenOutcomes() const override { return _mChosen.List(); }
-    std::string ChosenOutcomeInputs() const override;
+    std::size_t ClearChosenOutcomes() override { return _mChosen.Clear(); }
+    ChosenFields ChosenOutcomeFields() const override;
 
   protected:
     Json DrawResult() override;
