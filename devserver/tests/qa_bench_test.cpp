@@ -250,7 +250,8 @@ TEST_F(QaBenchTest, AQueueHoldsTwentyAndIsClearedByGameOrAll) {
             EXPECT_EQ(Listed().json["queued"]["zoroz"].size(), 1u) << "another game's queue is kept";
         }
     }
-    for (auto& [game, queued] : Listed().json["queued"].items()) EXPECT_EQ(queued, Json::array()) << game;
+    Reply listed = Listed();
+    for (auto& [game, queued] : listed.json["queued"].items()) EXPECT_EQ(queued, Json::array()) << game;
     EXPECT_EQ(Queue("game=dodivuzez&brand=lam").status, 200) << "room again once cleared";
     EXPECT_EQ(PostForm("/dev/qa/clear", "game=all").status, 403) << "no key, nothing cleared";
     EXPECT_EQ(Listed().json["queued"]["dodivuzez"].size(), 1u);
