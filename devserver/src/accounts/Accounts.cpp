@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "TimeText.h"
 #include "accounts/Market.h"
 #include "accounts/Secrets.h"
 #include "core/protocol/GameCatalog.h"
@@ -281,13 +282,8 @@ std::vector<Window> ParseWindows(const std::string& text) {
 
 // The day and the window of the event that the server's local time falls in; -1 when none.
 int CurrentWindow(const std::vector<Window>& windows, std::int64_t now, std::string& day) {
-    std::time_t t = static_cast<std::time_t>(now);
-    std::tm local{};
-    localtime_r(&t, &local);
-    char dayText[16], clock[16];
-    std::strftime(dayText, sizeof dayText, "%Y-%m-%d", &local);
-    std::strftime(clock, sizeof clock, "%H:%M:%S", &local);
-    day = dayText;
+    day = LocalTimeText(now, "%Y-%m-%d");
+    const std::string clock = LocalTimeText(now, "%H:%M:%S");
     for (std::size_t i = 0; i < windows.size(); ++i)
         if (windows[i].start <= clock && clock <= windows[i].end) return static_cast<int>(i);
     return -1;

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <ctime>
 
+#include "TimeText.h"
 #include "accounts/Accounts.h"
 #include "accounts/Secrets.h"
 #include "core/protocol/GameCatalog.h"
@@ -377,12 +378,7 @@ HttpResponse BackToPage(Call& call, const std::string& line, bool error) {
 }
 
 std::string ClockText(std::int64_t seconds) {
-    std::time_t t = static_cast<std::time_t>(seconds);
-    std::tm local{};
-    localtime_r(&t, &local);
-    char text[16];
-    std::strftime(text, sizeof text, "%H:%M:%S", &local);
-    return text;
+    return LocalTimeText(seconds, "%H:%M:%S");
 }
 
 Router::PageHandler WithOperatorKey(Router::PageHandler handler) {

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <utility>
 
+#include "TimeText.h"
 #include "operator/Operator.h"
 #include "wallet/Ledger.h"
 
@@ -66,21 +67,11 @@ constexpr AddedColumn kAddedColumns[] = {{"rozadove_matches", "expected_home", "
 // The calendar day the player's clock shows for a kick-off: the development server runs on the
 // player's machine, so its zone is theirs.
 std::string LocalDateToken(std::int64_t timestamp) {
-    std::time_t t = static_cast<std::time_t>(timestamp);
-    std::tm local{};
-    localtime_r(&t, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%d", &local);
-    return text;
+    return LocalTimeText(timestamp, "%Y%m%d");
 }
 
 std::string UtcText(std::int64_t timestamp) {
-    std::time_t t = static_cast<std::time_t>(timestamp);
-    std::tm utc{};
-    gmtime_r(&t, &utc);
-    char text[48];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M UTC", &utc);
-    return text;
+    return UtcTimeText(timestamp, "%Y-%m-%d %H:%M UTC");
 }
 
 void InsertFixture(Database& db, const Fixture& f) {

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <ctime>
 
+#include "TimeText.h"
 #include "games/RecentResults.h"
 #include "wallet/Holds.h"
 #include "wallet/Ledger.h"
@@ -30,13 +31,10 @@ std::int64_t Units(Minor minor) {
 
 // "YYYYMMDD" and the round of that day from 1, four digits.
 std::string PeriodOf(std::int64_t roundStart) {
-    std::time_t t = static_cast<std::time_t>(roundStart);
-    std::tm utc{};
-    gmtime_r(&t, &utc);
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d%02d%02d%04d", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday,
+    char round[16];
+    std::snprintf(round, sizeof round, "%04d",
                   static_cast<int>((roundStart % 86400) / TableEngine::kRoundSeconds) + 1);
-    return text;
+    return UtcTimeText(roundStart, "%Y%m%d") + round;
 }
 
 }  // namespace
